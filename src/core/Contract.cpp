@@ -1,0 +1,31 @@
+#include "Contract.h"
+
+namespace {
+std::string Join(std::string_view a, std::string_view b) {
+  std::string s;
+  s.reserve(a.size() + b.size());
+  s.append(a).append(b);
+  return s;
+}
+}  // namespace
+
+namespace keys {
+std::string BestScore(std::string_view scene) { return Join(BestScorePrefix, scene); }
+std::string LastScore(std::string_view scene) { return Join(LastScorePrefix, scene); }
+std::string PortalJumps(std::string_view world) { return Join(world, PortalJumpsSuffix); }
+std::string World(int n) { return "World" + std::to_string(n); }
+std::string TutorialCount(int n) { return Join(TutorialCountPrefix, std::to_string(n)); }
+std::string Achievement(std::string_view name) { return Join(AchievementPrefix, name); }
+std::string GameServiceReported(std::string_view name) {
+  return Join(Join(GameServicePrefix, Achievement(name)), GameServiceSuffix);
+}
+}  // namespace keys
+
+namespace paths {
+std::string StageBackground(std::string_view scene, int stage) {
+  return Join(scene, "Backgrounds/Background" + std::to_string(stage));
+}
+std::string Photo(std::string_view world) { return Join(PhotosPrefix, world); }
+std::string AchievementSprite(std::string_view name) { return Join(AchievementsPrefix, name); }
+std::string PlayerSprite(std::string_view skin) { return Join(PlayersPrefix, skin); }
+}  // namespace paths

@@ -1,0 +1,128 @@
+#pragma once
+/// The strings the game's code and its content agree on: stored keys and key patterns, tags, scene
+/// names, object names, resource paths and animation names. Code names them through these
+/// constants, never as new literals.
+#include <string>
+#include <string_view>
+
+namespace keys {
+// Player's choices.
+inline constexpr std::string_view AccelerationSpeed = "AccelerationSpeed";  // float
+inline constexpr std::string_view Volume = "Volume";                        // float
+inline constexpr std::string_view LangId = "LangId";                        // int
+// Run state carried across scenes.
+inline constexpr std::string_view LifeShield = "LifeShield";  // int, 1 while a life shield is held
+inline constexpr std::string_view BestScorePrefix = "BestScore";  // + scene name: decimal text
+inline constexpr std::string_view LastScorePrefix = "LastScore";  // + scene name: decimal text
+inline constexpr std::string_view WorldName = "WorldName";          // string
+inline constexpr std::string_view NextWorldName = "NextWorldName";  // string
+inline constexpr std::string_view ResetWorldName = "ResetWorldName";  // string
+inline constexpr std::string_view PortalJumpsSuffix = "PortalJumps";  // world + suffix: counter text, then int 1
+inline constexpr std::string_view EndRadio = "EndRadio";    // int
+inline constexpr std::string_view StartInfo = "StartInfo";  // int, presence tested
+inline constexpr std::string_view TutorialCountPrefix = "TutorialCount";  // + hint number: int, presence tested
+inline constexpr std::string_view AchievementPrefix = "Achievement";      // + achievement name: int
+inline constexpr std::string_view GameServicePrefix = "GPSAchivements";   // + "Achievement" + name + "Completed"
+inline constexpr std::string_view GameServiceSuffix = "Completed";
+inline constexpr std::string_view Crystal = "Crystal";  // int balance
+inline constexpr std::string_view PlayerSkin = "PlayerSkin";          // string
+inline constexpr std::string_view ActiveSkinShop = "ActiveSkinShop";  // string
+inline constexpr std::string_view InitAppServices = "InitAppServices";  // int
+
+/// "BestScore" + scene.
+std::string BestScore(std::string_view scene);
+/// "LastScore" + scene.
+std::string LastScore(std::string_view scene);
+/// world + "PortalJumps".
+std::string PortalJumps(std::string_view world);
+/// "World{n}" (1..8).
+std::string World(int n);
+/// "TutorialCount{n}".
+std::string TutorialCount(int n);
+/// "Achievement" + name.
+std::string Achievement(std::string_view name);
+/// "GPSAchivements" + "Achievement" + name + "Completed".
+std::string GameServiceReported(std::string_view name);
+}  // namespace keys
+
+namespace tags {
+inline constexpr std::string_view Player = "Player";
+inline constexpr std::string_view JumpPoint = "JumpPoint";
+inline constexpr std::string_view GreenPlatform = "GreenPlatform";
+inline constexpr std::string_view BrokenPlatform = "BrokenPlatform";
+inline constexpr std::string_view SlimePlatform = "SlimePlatform";
+inline constexpr std::string_view MovedPlatform = "MovedPlatform";
+inline constexpr std::string_view TaperingPlatform = "TaperingPlatform";
+inline constexpr std::string_view GlassPlatform = "GlassPlatform";
+inline constexpr std::string_view SlowPlatform = "SlowPlatform";
+inline constexpr std::string_view TransparentPlatform = "TransparentPlatform";
+inline constexpr std::string_view Enemy = "Enemy";
+inline constexpr std::string_view JetPack = "JetPack";
+inline constexpr std::string_view JetPackMini = "JetPackMini";
+inline constexpr std::string_view JumpBoots = "JumpBoots";
+inline constexpr std::string_view Shield = "Shield";
+inline constexpr std::string_view LifeShield = "LifeShield";
+inline constexpr std::string_view Crystal = "Crystal";
+inline constexpr std::string_view PlatformPoint = "PlatformPoint";
+inline constexpr std::string_view Bullet = "Bullet";
+inline constexpr std::string_view DestroyBulletZone = "DestroyBulletZone";
+inline constexpr std::string_view DestroyZone = "DestroyZone";
+inline constexpr std::string_view DestroyZonePlayer = "DestroyZonePlayer";
+inline constexpr std::string_view EnemyPoint = "EnemyPoint";
+inline constexpr std::string_view TutorialZone = "TutorialZone";
+/// Suffix that turns a platform or enemy tag into its achievement name.
+inline constexpr std::string_view JumpsSuffix = "Jumps";
+}  // namespace tags
+
+namespace scenes {
+inline constexpr std::string_view MainMenu = "MainMenu";
+inline constexpr std::string_view TutorialWorld = "TutorialWorld";
+inline constexpr std::string_view World1 = "World1";
+inline constexpr std::string_view PhotoWorld = "PhotoWorld";
+/// Numbered worlds run from World1 to World8.
+inline constexpr int WorldCount = 8;
+/// Developers' scene with every platform kind (not part of the scene chain).
+inline constexpr std::string_view Playground = "Playground";
+}  // namespace scenes
+
+namespace objects {
+inline constexpr std::string_view Canvas = "Canvas";
+inline constexpr std::string_view AchievementImage = "AchievementImage";
+inline constexpr std::string_view CloseButton = "CloseButton";
+}  // namespace objects
+
+namespace paths {
+inline constexpr std::string_view Localization = "Localization";
+inline constexpr std::string_view AchievementsPrefix = "Achievements/";  // + achievement name
+inline constexpr std::string_view SecretAchievements = "Achievements/SecretAchievements";
+inline constexpr std::string_view PhotosPrefix = "Photos/";  // + world scene name
+inline constexpr std::string_view PlayersPrefix = "Players/";  // + skin name
+inline constexpr std::string_view DefaultPlayer = "Players/Player";
+inline constexpr std::string_view RespawnAdsIcon = "Respawn/AdsIcon";
+inline constexpr std::string_view RespawnLifeShield = "Respawn/LifeShield";
+/// "{0}Backgrounds/Background{1}": a stage background of a world.
+std::string StageBackground(std::string_view scene, int stage);
+std::string Photo(std::string_view world);
+std::string AchievementSprite(std::string_view name);
+std::string PlayerSprite(std::string_view skin);
+}  // namespace paths
+
+namespace anims {
+inline constexpr std::string_view PlayerJump = "PlayerJump";  // state of the character
+inline constexpr std::string_view IsTeleport = "IsTeleport";  // flag of the character
+inline constexpr std::string_view IsSlimeJump = "IsSlimeJump";  // flag of a platform
+inline constexpr std::string_view IsBroken = "IsBroken";        // flag of a platform
+inline constexpr std::string_view IsShow = "IsShow";            // flag of the album's photo
+inline constexpr std::string_view IsOpen1 = "IsOpen1";
+inline constexpr std::string_view IsOpen2 = "IsOpen2";
+inline constexpr std::string_view IsOpen3 = "IsOpen3";
+inline constexpr std::string_view IsClose1 = "IsClose1";
+inline constexpr std::string_view IsClose2 = "IsClose2";
+inline constexpr std::string_view IsClose3 = "IsClose3";
+inline constexpr std::string_view HidePlayer = "HidePlayer";
+inline constexpr std::string_view ShowPlayer = "ShowPlayer";
+inline constexpr std::string_view HideButtons = "HideButtons";
+inline constexpr std::string_view ShowButtons = "ShowButtons";
+inline constexpr std::string_view ShowMenu = "ShowMenu";
+inline constexpr std::string_view HideMenu = "HideMenu";
+}  // namespace anims

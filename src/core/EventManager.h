@@ -1,0 +1,271 @@
+#pragma once
+/// The game's event bus: nineteen process-wide events that behaviours observe and raise.
+///
+/// Observing:   EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
+///              EventManager::OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this);
+/// Raising:     EventManager::SendPlayerDead();
+///
+/// How an event holds its observers
+/// - An event points at an immutable, ordered list of entries (observer, operation). The same entry
+///   may appear more than once and then runs once per occurrence. No list means no observers.
+/// - Subscribe builds a copy of the list with the entry appended; Unsubscribe builds a copy without
+///   the LAST equal entry (and does nothing when there is none). Either one swaps the copy in with
+///   compare-and-swap and starts over from the list now in place if another thread got there first.
+/// - A raise reads the list once and calls its entries in order with the arguments. Whatever a
+///   handler subscribes or unsubscribes meanwhile only affects later raises. An entry whose
+///   observer has been freed is skipped (it stays in the list, harmless, until unsubscribed).
+/// - Raising allocates nothing: one atomic load, one liveness check per entry, the calls.
+///
+/// Threads and memory
+/// - Raise (Send*), Count, CollectGarbage and ResetForTests belong to the main thread.
+/// - Subscribe and Unsubscribe are safe from any thread.
+/// - A replaced list may still be walked by a running raise, so it is not freed at once: it goes to
+///   a mutex-guarded graveyard that CollectGarbage empties. The engine calls CollectGarbage on the
+///   main thread at the end of each frame, when no raise is running (never call it from a handler).
+///   Lists another thread may still be copying from are kept for a later frame.
+/// - Lists are never cleared at scene loads; they live for the process.
+#include <atomic>
+#include <cassert>
+#include <cstddef>
+#include <new>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/Object.h"
+
+class EventManager;
+
+namespace event_detail {
+
+template <class... T>
+struct TypeList {};
+
+/// Splits a `void (B::*)(A...)` into the class that declares it and its parameters.
+template <class M>
+struct MemberHandler : std::false_type {};
+template <class B, class... A>
+struct MemberHandler<void (B::*)(A...)> : std::true_type {
+  using Class = B;
+  using Params = TypeList<A...>;
+};
+template <class B, class... A>
+struct MemberHandler<void (B::*)(A...) noexcept> : MemberHandler<void (B::*)(A...)> {};
+
+/// Subscribe and Unsubscribe hold one of these while they read an old list, so CollectGarbage
+/// knows to keep retired lists for a later frame.
+class WriteScope {
+ public:
+  WriteScope() noexcept;
+  ~WriteScope();
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+};
+
+/// Hands a replaced list (allocated with ::operator new) to the graveyard.
+void Retire(void* list);
+
+}  // namespace event_detail
+
+/// One event whose handlers take `Args...`.
+template <class... Args>
+class GameEvent {
+ public:
+  constexpr GameEvent() = default;
+  GameEvent(const GameEvent&) = delete;
+  GameEvent& operator=(const GameEvent&) = delete;
+
+  /// Adds `observer->*Method` at the end of the list. Method is a `void (B::*)(Args...)` of
+  /// observer's class or of one of its bases; the observer derives from eng::Object.
+  template <auto Method, class C>
+  void Subscribe(C* observer) {
+    assert(observer && "subscribing a null observer");
+    if (observer) Add(MakeEntry<Method>(observer));
+  }
+
+  /// Removes the last occurrence of `observer->*Method`; nothing happens when there is none.
+  template <auto Method, class C>
+  void Unsubscribe(C* observer) {
+    if (observer) Remove(MakeEntry<Method>(observer));
+  }
+
+  /// Calls every live entry of the list as it is now, in order. Main thread only.
+  void Raise(Args... args) const {
+    const List* list = _list.load(std::memory_order_acquire);
+    if (!list) return;
+    for (const Entry& e : *list) {
+      if (eng::Resolve(e.owner) == nullptr) continue;  // its observer is gone
+      e.thunk(e.object, args...);
+    }
+  }
+
+  /// Entries in the list now, freed observers included. Main thread only.
+  size_t Count() const {
+    const List* list = _list.load(std::memory_order_acquire);
+    return list ? list->size : 0;
+  }
+
+ private:
+  friend class EventManager;
+
+  using Thunk = void (*)(void*, Args...);
+
+  struct Entry {
+    eng::ObjectId owner;
+    void* object;  // points at the class that declares the handler
+    Thunk thunk;   // one per handler, so it also names the operation
+    bool operator==(const Entry&) const = default;
+  };
+
+  /// A header followed by `size` entries, in one block from ::operator new.
+  struct alignas(Entry) List {
+    size_t size;
+
+    Entry* begin() { return std::launder(reinterpret_cast<Entry*>(this + 1)); }
+    Entry* end() { return begin() + size; }
+    const Entry* begin() const { return std::launder(reinterpret_cast<const Entry*>(this + 1)); }
+    const Entry* end() const { return begin() + size; }
+
+    /// A list of n entries, left for the caller to fill.
+    static List* Make(size_t n) {
+      void* raw = ::operator new(sizeof(List) + n * sizeof(Entry));
+      List* list = ::new (raw) List{n};
+      Entry* slots = reinterpret_cast<Entry*>(list + 1);
+      for (size_t i = 0; i < n; ++i) ::new (slots + i) Entry{};
+      return list;
+    }
+    static void Free(List* list) { ::operator delete(list); }
+  };
+  static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>);
+
+  template <class B, auto Method>
+  static void Call(void* object, Args... args) {
+    (static_cast<B*>(object)->*Method)(args...);
+  }
+
+  template <auto Method, class C>
+  static Entry MakeEntry(C* observer) {
+    using M = event_detail::MemberHandler<decltype(Method)>;
+    static_assert(M::value, "a handler is a member function returning void");
+    using B = typename M::Class;
+    static_assert(std::is_same_v<typename M::Params, event_detail::TypeList<Args...>>,
+                  "the handler's parameters must be exactly the event's arguments");
+    static_assert(std::is_base_of_v<B, C>, "the handler must belong to the observer's class");
+    static_assert(std::is_base_of_v<eng::Object, C>, "an observer derives from eng::Object");
+    // Normalised to the declaring class, so subscribing through a derived pointer and
+    // unsubscribing through a base pointer name the same entry.
+    B* target = observer;
+    return Entry{static_cast<const eng::Object*>(observer)->Id(), static_cast<void*>(target),
+                 &Call<B, Method>};
+  }
+
+  void Add(const Entry& entry) {
+    event_detail::WriteScope writing;
+    List* current = _list.load();
+    for (;;) {
+      const size_t n = current ? current->size : 0;
+      List* next = List::Make(n + 1);
+      Entry* out = next->begin();
+      for (size_t i = 0; i < n; ++i) out[i] = current->begin()[i];
+      out[n] = entry;
+      if (_list.compare_exchange_weak(current, next)) {
+        if (current) event_detail::Retire(current);
+        return;
+      }
+      List::Free(next);  // never published
+    }
+  }
+
+  void Remove(const Entry& entry) {
+    event_detail::WriteScope writing;
+    List* current = _list.load();
+    for (;;) {
+      if (!current) return;
+      const size_t n = current->size;
+      const Entry* in = current->begin();
+      size_t at = n;
+      for (size_t i = n; i-- > 0;) {
+        if (in[i] == entry) {
+          at = i;
+          break;
+        }
+      }
+      if (at == n) return;
+      List* next = nullptr;
+      if (n > 1) {
+        next = List::Make(n - 1);
+        Entry* out = next->begin();
+        for (size_t i = 0, j = 0; i < n; ++i)
+          if (i != at) out[j++] = in[i];
+      }
+      if (_list.compare_exchange_weak(current, next)) {
+        event_detail::Retire(current);
+        return;
+      }
+      if (next) List::Free(next);
+    }
+  }
+
+  void Clear() {
+    event_detail::WriteScope writing;
+    if (List* old = _list.exchange(nullptr)) event_detail::Retire(old);
+  }
+
+  std::atomic<List*> _list{nullptr};
+};
+
+/// The game's events. Never instantiated.
+class EventManager {
+ public:
+  EventManager() = delete;
+
+  static constinit inline GameEvent<double, bool> OnScoreChange;
+  static constinit inline GameEvent<int> OnEnoughPlatforms;
+  static constinit inline GameEvent<> OnDestroyPlatform;
+  static constinit inline GameEvent<> OnPlayerDead;
+  static constinit inline GameEvent<double> OnShowScore;
+  static constinit inline GameEvent<std::string_view, double> OnAchievement;
+  static constinit inline GameEvent<> OnChangeTutorial;
+  static constinit inline GameEvent<int> OnAddCrystal;
+  static constinit inline GameEvent<> OnChangeSkin;
+  static constinit inline GameEvent<std::string_view> OnPlaySound;
+  static constinit inline GameEvent<int> OnChangeLanguage;
+  static constinit inline GameEvent<> OnOpenMenu;
+  static constinit inline GameEvent<> OnCloseMenu;
+  static constinit inline GameEvent<> OnBuySkin;
+  static constinit inline GameEvent<> OnAddCrystalUpdateUI;
+  static constinit inline GameEvent<> OnChangeVolume;
+  static constinit inline GameEvent<std::string_view, int> OnCheckQuest;
+  static constinit inline GameEvent<> OnRewardedAdsRespawn;
+  static constinit inline GameEvent<> OnGameServiceInit;
+
+  static void SendScoreChange(double score, bool isMultiplier) { OnScoreChange.Raise(score, isMultiplier); }
+  static void SendEnoughPlatforms(int stage) { OnEnoughPlatforms.Raise(stage); }
+  static void SendDestroyPlatform() { OnDestroyPlatform.Raise(); }
+  static void SendPlayerDead() { OnPlayerDead.Raise(); }
+  static void SendShowScore(double score) { OnShowScore.Raise(score); }
+  static void SendAchievement(std::string_view achievement, double score) { OnAchievement.Raise(achievement, score); }
+  static void SendChangeTutorial() { OnChangeTutorial.Raise(); }
+  static void SendAddCrystal(int crystal) { OnAddCrystal.Raise(crystal); }
+  static void SendChangeSkin() { OnChangeSkin.Raise(); }
+  static void SendPlaySound(std::string_view platform) { OnPlaySound.Raise(platform); }
+  static void SendChangeLanguage(int id) { OnChangeLanguage.Raise(id); }
+  static void SendOpenMenu() { OnOpenMenu.Raise(); }
+  static void SendCloseMenu() { OnCloseMenu.Raise(); }
+  static void SendBuySkin() { OnBuySkin.Raise(); }
+  static void SendAddCrystalUpdateUI() { OnAddCrystalUpdateUI.Raise(); }
+  static void SendChangeVolume() { OnChangeVolume.Raise(); }
+  static void SendCheckQuest(std::string_view name, int count) { OnCheckQuest.Raise(name, count); }
+  static void SendRewardedAdsRespawn() { OnRewardedAdsRespawn.Raise(); }
+  static void SendGameServiceInit() { OnGameServiceInit.Raise(); }
+
+  /// Frees the lists replaced since the last call, unless another thread is subscribing or
+  /// unsubscribing right now (then they wait for a later call). Main thread, no raise running.
+  static void CollectGarbage();
+
+  /// Replaced lists waiting for CollectGarbage (tests).
+  static size_t PendingGarbage();
+
+  /// Empties every event's list and collects. For tests only: the game never calls it, as its
+  /// lists live for the whole process.
+  static void ResetForTests();
+};

@@ -1,0 +1,1 @@
+// Front-end behaviours live in this folder.

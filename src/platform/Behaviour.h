@@ -1,0 +1,52 @@
+#pragma once
+/// Base of the game's behaviour classes: the per-frame hooks, physics reports, timed routines and
+/// delayed calls of operations by name.
+#include <string_view>
+
+#include "GameObject.h"
+#include "Routine.h"
+
+namespace eng {
+
+class Collider2D;
+struct Collision2D;
+
+/// Identifies a started routine so it can be stopped.
+struct RoutineId {
+  uint32_t value = 0;
+  explicit operator bool() const { return value != 0; }
+};
+
+class Behaviour : public Component {
+ public:
+  /// Once, before the behaviour's first Update (or FixedUpdate), if it is enabled by then.
+  virtual void Start() {}
+  virtual void Update() {}
+  /// After every Update of the frame and the timed routines.
+  virtual void LateUpdate() {}
+  /// Every fixed physics step, before the physics world steps.
+  virtual void FixedUpdate() {}
+  /// Another collider entered a trigger area of this object (or this object's trigger entered it).
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+  /// A physical collision with this object began.
+  virtual void OnCollisionEnter2D(Collision2D&) {}
+
+  /// Runs `routine` up to its first wait and schedules the rest. Refused (a log line) when the
+  /// object is not active.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+  /// Calls the operation `op` (declared with FieldVisitor::Op) after `delay` seconds of game time.
+  void Invoke(std::string_view op, float delay);
+  void CancelInvoke();
+  /// Calls the declared operation `op` now; false when there is none.
+  bool CallOp(std::string_view op, const OpArg& arg = {}) { return eng::CallOp(*this, op, arg); }
+
+  bool started() const { return _started; }
+
+ private:
+  friend class Scene;
+  bool _started = false;
+};
+
+}  // namespace eng

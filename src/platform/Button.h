@@ -1,0 +1,64 @@
+#pragma once
+/// A button: click listeners from scene data (an operation of a component, by name, with an
+/// optional argument) and listeners added by code are kept apart, so code removes only its own.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Fields.h"
+#include "GameObject.h"
+
+namespace eng {
+
+/// A listener kept in scene data: call `op` on `target` with `arg`.
+struct PersistentCall {
+  Ref<Component> target;
+  std::string op;
+  OpArg arg;
+  void RemapRefs(const Remap& r) {
+    r.Apply(target);
+    arg.RemapRefs(r);
+  }
+};
+
+class ClickEvent {
+ public:
+  using ListenerId = uint32_t;
+  /// Adds a listener from code; returns an id for RemoveListener.
+  ListenerId AddListener(std::function<void()> listener);
+  void RemoveListener(ListenerId id);
+  /// Removes every listener added by code; scene-data listeners stay.
+  void RemoveAllListeners();
+  /// Listeners added by code.
+  size_t listenerCount() const { return _listeners.size(); }
+  /// Calls the scene-data listeners, then those added by code, in order.
+  void Invoke();
+
+  std::vector<PersistentCall> persistent;
+  void RemapRefs(const Remap& r) {
+    for (auto& p : persistent) p.RemapRefs(r);
+  }
+
+ private:
+  struct Listener {
+    ListenerId id;
+    std::function<void()> fn;
+  };
+  std::vector<Listener> _listeners;
+  ListenerId _next = 1;
+};
+
+class Button final : public Component {
+  ENG_COMPONENT(Button)
+ public:
+  /// A disabled button ignores presses (and draws dimmed).
+  bool interactable = true;
+  ClickEvent onClick;
+  /// What a press does: calls the listeners when interactable.
+  void Click();
+
+  // Copies carry scene-data listeners only; listeners added by code stay with their button.
+  void Fields(FieldVisitor& v) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+/// The orthographic main camera: world-to-viewport and world-to-screen conversion and its view
+/// planes. Screen coordinates are the canvas's logical pixels (540 x 960 by default), origin at
+/// the bottom left, y up; viewport coordinates run from 0 to 1 across the view.
+#include <array>
+
+#include "GameObject.h"
+#include "Math.h"
+
+namespace eng {
+
+struct Ray {
+  Vector3 origin;
+  Vector3 direction;  // unit length
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+/// A plane n·p + distance = 0, its normal pointing into the view volume.
+struct Plane {
+  Vector3 normal;
+  float distance = 0;
+  /// Where `ray` meets the plane: true with `enter` > 0 when it does so in front of its origin.
+  bool Raycast(const Ray& ray, float& enter) const;
+};
+
+/// The logical screen the game draws on.
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void SetSize(int width, int height);
+};
+
+class Camera final : public Component {
+  ENG_COMPONENT(Camera)
+ public:
+  /// Half the view's height in world units.
+  float orthographicSize = 5;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  Color backgroundColor = Color::Hex(0x1b2a49);
+
+  /// The first active camera of the active scene.
+  static Camera* main();
+
+  int pixelWidth() const { return Screen::width(); }
+  int pixelHeight() const { return Screen::height(); }
+  float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  /// The six planes of the view volume: left, right, bottom, top, near, far.
+  std::array<Plane, 6> CalculateFrustumPlanes() const;
+
+  void Fields(FieldVisitor& v) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,151 @@
+#include "Engine.h"
+
+#include "Input.h"
+#include "Log.h"
+#include "Store.h"
+#include "Time.h"
+
+namespace eng {
+namespace {
+Engine* gCurrent = nullptr;
+// Never more fixed steps in one frame than this (a long stall must not snowball).
+constexpr int kMaxFixedSteps = 8;
+constexpr double kFixedStep = 1.0 / 60.0;
+}  // namespace
+
+Engine::Engine() {
+  gCurrent = this;
+  Time::Reset();
+  Input::Reset();
+}
+
+Engine::~Engine() {
+  Shutdown();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::Shutdown() {
+  if (_scene) {
+    _scene->DestroyAll();
+    _scene.reset();
+  }
+  if (_store) _store->Flush();
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  for (auto& [n, b] : _scenes)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  _scenes.emplace_back(std::move(name), std::move(builder));
+}
+
+bool Engine::HasScene(std::string_view name) const {
+  for (auto& [n, b] : _scenes)
+    if (n == name) return true;
+  return false;
+}
+
+void Engine::AddModuleFactory(ModuleFactory factory) { _moduleFactories.push_back(std::move(factory)); }
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { _systems.push_back(std::move(system)); }
+
+void Engine::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    LogWarning("scene", "no scene named \"" + std::string(name) + "\"; staying in the current scene");
+    return;
+  }
+  _pendingLoad = std::string(name);
+  _hasPendingLoad = true;
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+  for (auto& [n, b] : _scenes)
+    if (n == name) {
+      SceneBuilder builder = b;  // the builder may register scenes
+      SwitchTo(n, builder);
+      return true;
+    }
+  LogWarning("scene", "no scene named \"" + std::string(name) + "\"");
+  return false;
+}
+
+Scene& Engine::LoadSceneNow(std::string name, const SceneBuilder& builder) {
+  SwitchTo(name, builder);
+  return *_scene;
+}
+
+void Engine::SwitchTo(const std::string& name, const SceneBuilder& builder) {
+  if (_scene) {
+    _scene->DestroyAll();
+    _scene.reset();
+  }
+  // Scene loads wait for the writer and keep a backup of the last good settings.
+  if (_store) _store->Backup();
+  _fixedAccumulator = 0;
+  _scene = std::make_unique<Scene>(name);
+  for (auto& f : _moduleFactories)
+    if (auto m = f(*_scene)) _scene->AddModule(std::move(m));
+  _scene->BeginBuild();
+  if (builder) builder(*_scene);
+  _scene->EndBuild();
+  _scenesLoaded.push_back(name);
+  for (auto& s : _systems) s->SceneLoaded(*_scene);
+}
+
+void Engine::Frame(double dt) {
+  Time::BeginFrame(dt);
+  for (auto& s : _systems) s->BeginFrame();
+  if (Scene* scene = _scene.get()) {
+    scene->StartPending();
+    // The fixed step counts scaled game time: at time scale 0 physics stands still.
+    _fixedAccumulator += dt * Time::timeScale();
+    int steps = 0;
+    while (_fixedAccumulator >= kFixedStep - 1e-9 && steps < kMaxFixedSteps) {
+      scene->FixedStep(Time::fixedDeltaTime());
+      _fixedAccumulator -= kFixedStep;
+      steps++;
+    }
+    if (steps == kMaxFixedSteps) _fixedAccumulator = 0;
+    scene->StartPending();
+    scene->Update();
+    scene->RunRoutines();
+    scene->AfterUpdate();
+    scene->LateUpdate();
+    for (auto& s : _systems) s->Render(*scene);
+    scene->RunEndOfFrame();
+    scene->ApplyDestroys();
+  }
+  for (auto& s : _systems) s->EndFrame();
+  if (_store) _store->EndFrame();
+  _frames++;
+  if (_hasPendingLoad) {
+    _hasPendingLoad = false;
+    std::string name = std::move(_pendingLoad);
+    LoadSceneNow(name);
+  }
+}
+
+void Engine::Frames(int count) {
+  for (int i = 0; i < count; i++) Frame(1.0 / 60.0);
+}
+
+bool Engine::KeepRunning() const {
+  for (auto& s : _systems)
+    if (!s->KeepRunning()) return false;
+  return true;
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+  if (Engine* e = Engine::Current()) e->LoadScene(name);
+}
+
+Scene* SceneManager::GetActiveScene() {
+  Engine* e = Engine::Current();
+  return e ? e->activeScene() : nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#pragma once
+/// The frame loop: scenes registered by name, the systems around them (input, drawing, sound),
+/// and the order of work within a frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Scene.h"
+
+namespace eng {
+
+class Store;
+
+/// Engine-wide service driven once per frame (input, rendering, audio).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Before the frame's game work (poll input here).
+  virtual void BeginFrame() {}
+  /// Draw the scene (after LateUpdate).
+  virtual void Render(Scene&) {}
+  /// After the frame, before a pending scene load.
+  virtual void EndFrame() {}
+  /// A new scene was built.
+  virtual void SceneLoaded(Scene&) {}
+  /// Return false to ask the loop to stop (window closed).
+  virtual bool KeepRunning() { return true; }
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+using ModuleFactory = std::function<std::unique_ptr<SceneModule>(Scene&)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine running now (one at a time).
+  static Engine* Current();
+
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  /// Every scene gets one module from each factory when it is created.
+  void AddModuleFactory(ModuleFactory factory);
+  void AddSystem(std::unique_ptr<EngineSystem> system);
+  template <class S>
+  S* system() const {
+    for (auto& s : _systems)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+  /// The store flushed at scene loads and at the end of each frame (may be null).
+  void SetStore(Store* store) { _store = store; }
+
+  /// Asks for `name` to be loaded at the end of the frame. A name that is not registered logs one
+  /// line and leaves the current scene running.
+  void LoadScene(std::string_view name);
+  /// Loads `name` at once (start-up, tests). False for an unknown name.
+  bool LoadSceneNow(std::string_view name);
+  /// A scene built by `builder` at once, without registering it (tests).
+  Scene& LoadSceneNow(std::string name, const SceneBuilder& builder);
+
+  Scene* activeScene() const { return _scene.get(); }
+  /// One frame of `dt` seconds of real time.
+  void Frame(double dt);
+  /// `count` frames of 1/60 s.
+  void Frames(int count);
+  bool KeepRunning() const;
+
+  long frames() const { return _frames; }
+  /// Names of the scenes loaded so far, in order.
+  const std::vector<std::string>& scenesLoaded() const { return _scenesLoaded; }
+
+ private:
+  void SwitchTo(const std::string& name, const SceneBuilder& builder);
+  void Shutdown();
+
+  std::vector<std::pair<std::string, SceneBuilder>> _scenes;
+  std::vector<ModuleFactory> _moduleFactories;
+  std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::unique_ptr<Scene> _scene;
+  std::string _pendingLoad;
+  bool _hasPendingLoad = false;
+  double _fixedAccumulator = 0;
+  long _frames = 0;
+  std::vector<std::string> _scenesLoaded;
+  Store* _store = nullptr;
+};
+
+/// The game's door to scene loading.
+class SceneManager {
+ public:
+  /// Loads `name` at the end of the frame (see Engine::LoadScene).
+  static void LoadScene(std::string_view name);
+  /// The scene being run.
+  static Scene* GetActiveScene();
+};
+
+}  // namespace eng

@@ -1,0 +1,181 @@
+#pragma once
+/// Scene data declared once per component. Each component lists its fields by name in Fields();
+/// that one list serves the content (set a field by name), cloning (copy the values of a template,
+/// with references into the copied tree remapped to the copy) and debugging (list the values).
+/// Operations that animations and delayed calls invoke by name are listed the same way.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "Object.h"
+
+namespace eng {
+
+class Component;
+
+/// Maps ids of a source tree to the ids of its copy; ids outside the tree map to themselves.
+class Remap {
+ public:
+  virtual ~Remap() = default;
+  virtual ObjectId Map(ObjectId id) const = 0;
+  template <class T>
+  void Apply(Ref<T>& ref) const { ref.SetId(Map(ref.Id())); }
+};
+
+namespace detail {
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+concept HasRemapRefs = requires(T& t, const Remap& r) { t.RemapRefs(r); };
+
+template <class T>
+void RemapValue(T& value, const Remap& remap) {
+  if constexpr (IsRef<T>::value) {
+    remap.Apply(value);
+  } else if constexpr (IsVector<T>::value) {
+    for (auto& element : value) RemapValue(element, remap);
+  } else if constexpr (HasRemapRefs<T>) {
+    value.RemapRefs(remap);
+  }
+}
+
+template <class T>
+void CopyField(void* dst, const void* src, const Remap* remap) {
+  T& d = *static_cast<T*>(dst);
+  d = *static_cast<const T*>(src);
+  if (remap) RemapValue(d, *remap);
+}
+}  // namespace detail
+
+/// One declared field: its name, type and storage.
+struct FieldRef {
+  const char* name = nullptr;
+  const std::type_info* type = nullptr;
+  void* ptr = nullptr;
+  void (*copy)(void* dst, const void* src, const Remap* remap) = nullptr;
+
+  template <class T>
+  static FieldRef Make(const char* n, T& value) {
+    return FieldRef{n, &typeid(T), &value, &detail::CopyField<T>};
+  }
+};
+
+class GameObject;
+
+/// The argument an operation called by name receives (from a button's scene data or an animation
+/// event): nothing, a whole number, a number, a text or an object.
+struct OpArg {
+  enum class Kind { None, Int, Float, String, Object } kind = Kind::None;
+  int i = 0;
+  float f = 0;
+  std::string s;
+  Ref<GameObject> object;
+
+  static OpArg Int(int v) { OpArg a; a.kind = Kind::Int; a.i = v; return a; }
+  static OpArg Float(float v) { OpArg a; a.kind = Kind::Float; a.f = v; return a; }
+  static OpArg String(std::string v) { OpArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
+  static OpArg Object(GameObject* v);
+  void RemapRefs(const Remap& r) { r.Apply(object); }
+};
+
+/// An operation callable by name on a component.
+using OpThunk = void (*)(Component*, const OpArg&);
+
+namespace detail {
+template <class M> struct MethodClass;
+template <class C> struct MethodClass<void (C::*)()> { using type = C; using arg = void; };
+template <class C, class A> struct MethodClass<void (C::*)(A)> { using type = C; using arg = std::decay_t<A>; };
+
+template <class A>
+A FromOpArg(const OpArg& a) {
+  if constexpr (std::is_same_v<A, int>) return a.kind == OpArg::Kind::Float ? static_cast<int>(a.f) : a.i;
+  else if constexpr (std::is_same_v<A, float>) return a.kind == OpArg::Kind::Int ? static_cast<float>(a.i) : a.f;
+  else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>) return a.s;
+  else if constexpr (std::is_same_v<A, GameObject*>) return a.object.Get();
+  else static_assert(sizeof(A) == 0, "operations take no argument, or an int, float, string or GameObject*");
+}
+}  // namespace detail
+
+/// Walks the declared fields and operations of a component.
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  template <class T>
+  void operator()(const char* name, T& value) {
+    VisitField(FieldRef::Make(name, value));
+  }
+  /// Declares an operation that buttons, animations and delayed calls may invoke by name.
+  /// It takes no argument, or one int, float, string or GameObject*.
+  template <auto Method>
+  void Op(const char* name) {
+    using Traits = detail::MethodClass<decltype(Method)>;
+    using C = typename Traits::type;
+    using A = typename Traits::arg;
+    if constexpr (std::is_void_v<A>) {
+      VisitOp(name, [](Component* c, const OpArg&) { (static_cast<C*>(c)->*Method)(); });
+    } else {
+      VisitOp(name, [](Component* c, const OpArg& a) { (static_cast<C*>(c)->*Method)(detail::FromOpArg<A>(a)); });
+    }
+  }
+
+ protected:
+  virtual void VisitField(const FieldRef& field) = 0;
+  virtual void VisitOp(const char*, OpThunk) {}
+};
+
+/// The declared fields of a component, in declaration order.
+std::vector<FieldRef> ListFields(Component& component);
+/// The operation named `name`, or null.
+OpThunk FindOp(Component& component, std::string_view name);
+/// Calls the operation `name` of `component` with `arg`; false (and a log line) when there is none.
+bool CallOp(Component& component, std::string_view name, const OpArg& arg = {});
+/// The field named `name`, or a FieldRef with a null ptr.
+FieldRef FindField(Component& component, std::string_view name);
+
+namespace detail {
+bool AssignArithmetic(const FieldRef& field, double value);
+void LogFieldMismatch(const Component& component, std::string_view name, const char* why);
+}  // namespace detail
+
+/// Sets the field `name` of `component` (scene content). Arithmetic values convert between int,
+/// float and double; other types must match exactly. A wrong name or type logs one line.
+template <class T>
+bool SetField(Component& component, std::string_view name, const T& value) {
+  FieldRef f = FindField(component, name);
+  if (!f.ptr) {
+    detail::LogFieldMismatch(component, name, "no such field");
+    return false;
+  }
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (*f.type != typeid(T)) {
+      if (detail::AssignArithmetic(f, static_cast<double>(value))) return true;
+      detail::LogFieldMismatch(component, name, "type mismatch");
+      return false;
+    }
+  } else if constexpr (std::is_convertible_v<T, std::string_view> && !std::is_same_v<T, std::string>) {
+    return SetField(component, name, std::string(value));
+  }
+  if (*f.type != typeid(T)) {
+    detail::LogFieldMismatch(component, name, "type mismatch");
+    return false;
+  }
+  *static_cast<T*>(f.ptr) = value;
+  return true;
+}
+
+/// Reads the field `name` as T; null when there is none of that type.
+template <class T>
+const T* GetField(Component& component, std::string_view name) {
+  FieldRef f = FindField(component, name);
+  if (!f.ptr || *f.type != typeid(T)) return nullptr;
+  return static_cast<const T*>(f.ptr);
+}
+
+/// "name = value" lines of the fields whose values print simply (debugging).
+std::string DescribeFields(Component& component);
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#include "Object.h"
+
+#include <vector>
+
+namespace eng {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+// Slot 0 is never used, so ObjectId{} stays null. Freed slots are reused with a new generation.
+struct Registry {
+  std::vector<Slot> slots{Slot{}};
+  std::vector<uint32_t> freeSlots;
+  size_t live = 0;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+Object* Resolve(ObjectId id) {
+  Registry& r = Reg();
+  if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
+  const Slot& s = r.slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
+
+Object::Object() {
+  Registry& r = Reg();
+  uint32_t index;
+  if (!r.freeSlots.empty()) {
+    index = r.freeSlots.back();
+    r.freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(r.slots.size());
+    r.slots.push_back(Slot{});
+  }
+  r.slots[index].object = this;
+  _id = ObjectId{index, r.slots[index].generation};
+  r.live++;
+}
+
+Object::~Object() {
+  Registry& r = Reg();
+  Slot& s = r.slots[_id.index];
+  s.object = nullptr;
+  // Generation 0 is reserved for the null id.
+  if (++s.generation == 0) s.generation = 1;
+  r.freeSlots.push_back(_id.index);
+  r.live--;
+}
+
+size_t LiveObjectCount() { return Reg().live; }
+
+}  // namespace eng

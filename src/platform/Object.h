@@ -1,0 +1,66 @@
+#pragma once
+/// Every engine object that can die (game objects and their components) is an Object with a slot in
+/// one registry. A Ref<T> names an object by slot and generation: once the object is freed the slot's
+/// generation moves on and every Ref to it reads as null, so nothing ever calls into a dead object.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace eng {
+
+class Object;
+
+/// Slot index and generation of an object; {0, 0} is the null id.
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  constexpr bool operator==(const ObjectId&) const = default;
+  explicit constexpr operator bool() const { return generation != 0; }
+};
+
+/// The live object with this id, or null when it was freed (or the id is null).
+Object* Resolve(ObjectId id);
+
+/// Base of game objects and components.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId Id() const { return _id; }
+
+ private:
+  ObjectId _id;
+};
+
+/// A typed handle. Converts to bool (alive) and dereferences to T* (null once the target is freed).
+template <class T>
+class Ref {
+ public:
+  using element_type = T;
+  constexpr Ref() = default;
+  constexpr Ref(std::nullptr_t) {}
+  Ref(T* target) : _id(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+  Ref(const Ref<U>& other) : _id(other.Id()) {}
+
+  /// The target, or null when it is gone.
+  T* Get() const { return static_cast<T*>(Resolve(_id)); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  ObjectId Id() const { return _id; }
+  void SetId(ObjectId id) { _id = id; }
+  bool operator==(const Ref& o) const { return _id == o._id; }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+ private:
+  ObjectId _id;
+};
+
+/// Number of live objects (tests and leak checks).
+size_t LiveObjectCount();
+
+}  // namespace eng

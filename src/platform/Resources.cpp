@@ -1,0 +1,104 @@
+#include "Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "Log.h"
+
+namespace eng {
+namespace {
+
+struct Cache {
+  std::filesystem::path root;
+  bool rootSet = false;
+  std::unordered_map<std::string, std::unique_ptr<std::string>> texts;
+  std::unordered_map<std::string, std::shared_ptr<void>> assets;
+};
+
+Cache& C() {
+  static Cache c;
+  return c;
+}
+
+constexpr const char* kTextExtensions[] = {".csv", ".txt", ""};
+
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& root) {
+  C().root = root;
+  C().rootSet = true;
+  ClearCache();
+}
+
+const std::filesystem::path& Resources::Root() {
+  Cache& c = C();
+  if (!c.rootSet) {
+    const char* env = std::getenv("ORVANTA_ASSETS");
+    c.root = env && *env ? std::filesystem::path(env) : std::filesystem::path(ORVANTA_ASSET_DIR);
+    c.rootSet = true;
+  }
+  return c.root;
+}
+
+bool Resources::IsSafePath(std::string_view path) {
+  if (path.empty()) return false;
+  if (path.front() == '/') return false;
+  if (path.find('\0') != std::string_view::npos) return false;
+  if (path.find('\\') != std::string_view::npos) return false;
+  if (path.find("..") != std::string_view::npos) return false;
+  return true;
+}
+
+std::optional<std::filesystem::path> Resources::Find(std::string_view path, std::span<const char* const> extensions) {
+  if (!IsSafePath(path)) return std::nullopt;
+  std::error_code ec;
+  for (const char* ext : extensions) {
+    std::filesystem::path p = Root() / (std::string(path) + ext);
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+const std::string* Resources::LoadText(std::string_view path) {
+  if (!IsSafePath(path)) {
+    LogWarning("resources", "refused resource path \"" + std::string(path.substr(0, path.find('\0'))) + "\"");
+    return nullptr;
+  }
+  Cache& c = C();
+  std::string key(path);
+  if (auto it = c.texts.find(key); it != c.texts.end()) return it->second.get();
+  std::unique_ptr<std::string> text;
+  if (auto file = Find(path, kTextExtensions)) {
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = std::make_unique<std::string>(ss.str());
+  }
+  const std::string* result = text.get();
+  c.texts.emplace(std::move(key), std::move(text));
+  return result;
+}
+
+std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, std::string_view path,
+                                            std::span<const char* const> extensions, Loader loader) {
+  if (!IsSafePath(path)) {
+    LogWarning("resources", "refused resource path \"" + std::string(path.substr(0, path.find('\0'))) + "\"");
+    return nullptr;
+  }
+  Cache& c = C();
+  std::string key = std::string(type.name()) + ":" + std::string(path);
+  if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+  std::shared_ptr<void> asset;
+  if (auto file = Find(path, extensions)) asset = loader(*file);
+  c.assets.emplace(std::move(key), asset);
+  return asset;
+}
+
+void Resources::ClearCache() {
+  C().texts.clear();
+  C().assets.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+/// Resources by path from assets/. A path names a file without its extension ("Photos/World3"
+/// finds Photos/World3.svg or .png); loads are cached; a missing resource loads as nothing.
+/// Paths that are absolute or hold "..", a backslash or a NUL are refused, so a stored name can
+/// never reach outside assets/.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+namespace eng {
+
+class Resources {
+ public:
+  /// The assets folder (defaults to the one next to the build, or $ORVANTA_ASSETS).
+  static void SetRoot(const std::filesystem::path& root);
+  static const std::filesystem::path& Root();
+
+  /// False for absolute paths and paths holding "..", a backslash or a NUL.
+  static bool IsSafePath(std::string_view path);
+  /// The file for `path` with the first of `extensions` that exists ("" for the path as it is).
+  static std::optional<std::filesystem::path> Find(std::string_view path, std::span<const char* const> extensions);
+  /// A text resource (.csv, .txt), cached; null when missing.
+  static const std::string* LoadText(std::string_view path);
+
+  /// A resource of type T, cached per path. T provides
+  ///   static std::span<const char* const> Extensions();
+  ///   static std::shared_ptr<T> LoadFile(const std::filesystem::path&);
+  template <class T>
+  static std::shared_ptr<T> Load(std::string_view path) {
+    return std::static_pointer_cast<T>(LoadErased(typeid(T), path, T::Extensions(),
+                                                  [](const std::filesystem::path& p) -> std::shared_ptr<void> {
+                                                    return T::LoadFile(p);
+                                                  }));
+  }
+  /// Whether a resource of type T exists at `path` (no load).
+  template <class T>
+  static bool Exists(std::string_view path) {
+    return IsSafePath(path) && Find(path, T::Extensions()).has_value();
+  }
+
+  static void ClearCache();
+
+ private:
+  using Loader = std::shared_ptr<void> (*)(const std::filesystem::path&);
+  static std::shared_ptr<void> LoadErased(const std::type_info& type, std::string_view path,
+                                          std::span<const char* const> extensions, Loader loader);
+};
+
+}  // namespace eng

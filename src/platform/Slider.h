@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "Button.h"
+#include "Ui.h"
+
+namespace eng {
+
+/// A horizontal slider: dragging it sets its value between minValue and maxValue; every change
+/// calls its listeners (scene-data operations, then code listeners).
+class Slider final : public UiElement {
+  ENG_COMPONENT(Slider)
+ public:
+  float minValue = 0;
+  float maxValue = 1;
+  float value() const { return _value; }
+  /// Sets the value (clamped); listeners are called when it changes.
+  void SetValue(float v);
+  /// Sets the value without calling the listeners.
+  void SetValueWithoutNotify(float v);
+  /// Called with the new value after every change.
+  std::vector<PersistentCall> onValueChanged;
+  std::vector<std::function<void(float)>> listeners;
+  Color fillColor = Color::Hex(0x5ad1ff);
+  Color handleColor = Color::Hex(0xffffff);
+
+  void Draw(RenderContext& ctx) override;
+  void Fields(FieldVisitor& v) override;
+
+ private:
+  float _value = 0;
+};
+
+}  // namespace eng

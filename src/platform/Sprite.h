@@ -1,0 +1,53 @@
+#pragma once
+/// A picture loaded from assets/ (SVG or PNG), rasterised once per drawn size.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Math.h"
+
+namespace eng {
+
+class Sprite {
+ public:
+  /// Resource extensions, in the order they are looked for.
+  static std::span<const char* const> Extensions();
+  /// Loads the file's bytes and natural size; null when it is not a picture.
+  static std::shared_ptr<Sprite> LoadFile(const std::filesystem::path& path);
+  /// A sprite from bytes in memory (tests, generated art); `svg` tells the format.
+  static std::shared_ptr<Sprite> FromMemory(std::string bytes, bool svg, std::string name = {});
+
+  /// Natural size in pixels (the SVG's width and height, or the PNG's).
+  float width() const { return _width; }
+  float height() const { return _height; }
+  /// Pixels of the natural size per world unit: a 100 px wide sprite is 1 unit wide.
+  float pixelsPerUnit = 100;
+  Vector2 worldSize() const { return {_width / pixelsPerUnit, _height / pixelsPerUnit}; }
+  const std::string& name() const { return _name; }
+
+  /// The sprite rasterised at `w` x `h` device pixels on `renderer`, made once per size and renderer
+  /// and kept (sizes are rounded so a slowly changing size does not rasterise every frame).
+  SDL_Texture* TextureFor(SDL_Renderer* renderer, int w, int h) const;
+  /// Rasterises to a new RGBA surface of `w` x `h` (caller frees); null on failure.
+  SDL_Surface* Rasterise(int w, int h) const;
+
+  ~Sprite();
+
+ private:
+  struct CachedTexture {
+    SDL_Renderer* renderer;
+    int w, h;
+    SDL_Texture* texture;
+  };
+  std::string _bytes;
+  bool _svg = false;
+  float _width = 0, _height = 0;
+  std::string _name;
+  mutable std::vector<CachedTexture> _textures;
+};
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+/// Draws a sprite at its object's placement in the world. A negative scale mirrors it; sprites
+/// with a higher sorting order are drawn over those with a lower one.
+#include <memory>
+
+#include "Colored.h"
+#include "GameObject.h"
+#include "Sprite.h"
+
+namespace eng {
+
+class SpriteRenderer final : public Component, public Colored {
+  ENG_COMPONENT(SpriteRenderer)
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color tint{1, 1, 1, 1};
+  int sortingOrder = 0;
+  /// Size in world units before the object's scale; zero means the sprite's natural world size.
+  Vector2 size{};
+
+  Color color() const override { return tint; }
+  void SetColor(Color c) override { tint = c; }
+  /// The size drawn, before the object's scale.
+  Vector2 drawSize() const;
+
+  void Fields(FieldVisitor& v) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,1 @@
+// Progression behaviours live in this folder.

@@ -1,0 +1,1 @@
+// The game side of the platform services lives in this folder.

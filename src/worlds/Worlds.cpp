@@ -1,0 +1,1 @@
+// Worlds and story behaviours live in this folder.

@@ -1,0 +1,365 @@
+#include "core/EventManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Appends its name to a shared log whenever one of its handlers runs.
+struct Probe : eng::Object {
+  explicit Probe(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
+  void Dead() { log->push_back(name); }
+  void Other() { log->push_back(name + ".other"); }
+  std::string name;
+  std::vector<std::string>* log;
+};
+
+class EventBus : public ::testing::Test {
+ protected:
+  void SetUp() override { EventManager::ResetForTests(); }
+  void TearDown() override { EventManager::ResetForTests(); }
+
+  Probe* Make(const std::string& name) {
+    probes_.push_back(std::make_unique<Probe>(name, &log));
+    return probes_.back().get();
+  }
+
+  std::vector<std::string> log;
+
+ private:
+  std::vector<std::unique_ptr<Probe>> probes_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(EventBus, RaisingWithoutObserversDoesNothing) {
+  EXPECT_EQ(EventManager::OnPlayerDead.Count(), 0u);
+  EventManager::SendPlayerDead();
+  EventManager::SendScoreChange(1.0, false);
+  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+}
+
+TEST_F(EventBus, HandlersRunInSubscriptionOrderOncePerOccurrence) {
+  Probe* a = Make("a");
+  Probe* b = Make("b");
+  Probe* c = Make("c");
+  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(b);
+  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(a);
+  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(c);
+  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(a);
+  EXPECT_EQ(EventManager::OnPlayerDead.Count(), 4u);
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"b", "a", "c", "a"}));
+
+  log.clear();
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"b", "a", "c", "a"})) << "raising does not consume the list";
+}
+
+TEST_F(EventBus, UnsubscribeRemovesOnlyTheLastEqualEntry) {
+  Probe* a = Make("a");
+  Probe* b = Make("b");
+  auto& e = EventManager::OnPlayerDead;
+  e.Subscribe<&Probe::Dead>(a);
+  e.Subscribe<&Probe::Other>(a);
+  e.Subscribe<&Probe::Dead>(b);
+  e.Subscribe<&Probe::Dead>(a);
+
+  e.Unsubscribe<&Probe::Dead>(a);  // the fourth, not the first
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"a", "a.other", "b"}));
+
+  log.clear();
+  e.Unsubscribe<&Probe::Dead>(a);  // same object, other operation stays
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"a.other", "b"}));
+
+  e.Unsubscribe<&Probe::Other>(a);
+  e.Unsubscribe<&Probe::Dead>(b);
+  EXPECT_EQ(e.Count(), 0u);
+  log.clear();
+  EventManager::SendPlayerDead();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventBus, UnsubscribingAnAbsentEntryLeavesTheListInPlace) {
+  Probe* a = Make("a");
+  Probe* b = Make("b");
+  auto& e = EventManager::OnPlayerDead;
+  e.Unsubscribe<&Probe::Dead>(a);  // on an empty event
+  e.Subscribe<&Probe::Dead>(a);
+  EventManager::CollectGarbage();
+  ASSERT_EQ(EventManager::PendingGarbage(), 0u);
+
+  e.Unsubscribe<&Probe::Dead>(b);   // other object
+  e.Unsubscribe<&Probe::Other>(a);  // other operation
+  EventManager::OnChangeSkin.Unsubscribe<&Probe::Dead>(a);  // other event
+  EXPECT_EQ(e.Count(), 1u);
+  EXPECT_EQ(EventManager::PendingGarbage(), 0u) << "no list was replaced";
+}
+
+// A listener mixin that is not the observer's first base: the stored pointer must be adjusted.
+struct Listener {
+  virtual ~Listener() = default;
+  void Heard() { ++heard; }
+  int heard = 0;
+};
+struct Mixed : eng::Object, Listener {
+  int padding[4] = {};
+};
+struct MoreMixed : Mixed {};
+
+TEST_F(EventBus, HandlersOfABaseClassReachTheRightSubobject) {
+  MoreMixed m;
+  auto& e = EventManager::OnChangeSkin;
+  e.Subscribe<&Listener::Heard>(&m);
+  EventManager::SendChangeSkin();
+  EXPECT_EQ(m.heard, 1);
+  // The same handler named through a less derived pointer is the same entry.
+  e.Unsubscribe<&Listener::Heard>(static_cast<Mixed*>(&m));
+  EXPECT_EQ(e.Count(), 0u);
+}
+
+// Handlers that change the list while the raise is walking it.
+struct Mutator : eng::Object {
+  void LeaveSelf() {
+    ++calls;
+    EventManager::OnPlayerDead.Unsubscribe<&Mutator::LeaveSelf>(this);
+  }
+  void BringFriend() {
+    ++calls;
+    EventManager::OnPlayerDead.Subscribe<&Mutator::Counted>(friendOf);
+  }
+  void KillFriend() {
+    ++calls;
+    delete friendOf;
+    friendOf = nullptr;
+  }
+  void ClearAll() {
+    ++calls;
+    EventManager::OnPlayerDead.Unsubscribe<&Mutator::ClearAll>(this);
+    EventManager::OnPlayerDead.Unsubscribe<&Mutator::Counted>(friendOf);
+  }
+  void Counted() { ++calls; }
+  int calls = 0;
+  Mutator* friendOf = nullptr;
+};
+
+TEST_F(EventBus, ChangesMadeDuringARaiseApplyFromTheNextRaise) {
+  Mutator self, adder, later, joiner;
+  adder.friendOf = &joiner;
+  auto& e = EventManager::OnPlayerDead;
+  e.Subscribe<&Mutator::LeaveSelf>(&self);
+  e.Subscribe<&Mutator::BringFriend>(&adder);
+  e.Subscribe<&Mutator::Counted>(&later);
+
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(self.calls, 1);
+  EXPECT_EQ(adder.calls, 1);
+  EXPECT_EQ(later.calls, 1) << "entries after a removal still run in that raise";
+  EXPECT_EQ(joiner.calls, 0) << "an entry added during a raise waits for the next one";
+  EXPECT_EQ(e.Count(), 3u);  // adder, later, joiner
+
+  EventManager::CollectGarbage();
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(self.calls, 1);
+  EXPECT_EQ(joiner.calls, 1);
+}
+
+TEST_F(EventBus, ARaiseKeepsWalkingAListItsHandlersEmptied) {
+  // Under ASan this shows the running raise's list is not freed when it is replaced.
+  Mutator clearer, victim;
+  clearer.friendOf = &victim;
+  auto& e = EventManager::OnPlayerDead;
+  e.Subscribe<&Mutator::ClearAll>(&clearer);
+  e.Subscribe<&Mutator::Counted>(&victim);
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(clearer.calls, 1);
+  EXPECT_EQ(victim.calls, 1);
+  EXPECT_EQ(e.Count(), 0u);
+  EXPECT_EQ(EventManager::PendingGarbage(), 3u) << "replaced lists wait for CollectGarbage";
+}
+
+TEST_F(EventBus, EntriesOfFreedObserversAreSkipped) {
+  std::vector<std::string> heard;
+  auto* gone = new Probe("gone", &heard);
+  Probe alive("alive", &heard);
+  auto& e = EventManager::OnPlayerDead;
+  e.Subscribe<&Probe::Dead>(gone);
+  e.Subscribe<&Probe::Dead>(&alive);
+  delete gone;
+  // A new object may take the freed memory and registry slot; the stale entry must not reach it.
+  Probe reuse("reuse", &heard);
+
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(heard, (Log{"alive"}));
+  EXPECT_EQ(e.Count(), 2u) << "the dead entry stays until unsubscribed";
+}
+
+TEST_F(EventBus, AnObserverFreedByAnEarlierHandlerIsSkippedInTheSameRaise) {
+  Mutator killer;
+  killer.friendOf = new Mutator;
+  auto& e = EventManager::OnPlayerDead;
+  e.Subscribe<&Mutator::KillFriend>(&killer);
+  e.Subscribe<&Mutator::Counted>(killer.friendOf);
+  EventManager::SendPlayerDead();  // ASan reports a use after free if the dead one is called
+  EXPECT_EQ(killer.calls, 1);
+}
+
+// Records every call's arguments, keeping strings by value.
+template <class T>
+using Kept = std::conditional_t<std::is_same_v<T, std::string_view>, std::string, T>;
+
+template <class... A>
+struct Recorder : eng::Object {
+  void On(A... a) { calls.emplace_back(Kept<A>(a)...); }
+  std::vector<std::tuple<Kept<A>...>> calls;
+};
+
+TEST_F(EventBus, EverySendRaisesItsOwnEventWithItsArguments) {
+  using EM = EventManager;
+  std::vector<std::unique_ptr<eng::Object>> keep;
+  auto watch = [&]<class... A>(GameEvent<A...>& event) -> Recorder<A...>& {
+    auto* r = new Recorder<A...>;
+    keep.emplace_back(r);
+    event.template Subscribe<&Recorder<A...>::On>(r);
+    return *r;
+  };
+  auto& scoreChange = watch(EM::OnScoreChange);
+  auto& enoughPlatforms = watch(EM::OnEnoughPlatforms);
+  auto& destroyPlatform = watch(EM::OnDestroyPlatform);
+  auto& playerDead = watch(EM::OnPlayerDead);
+  auto& showScore = watch(EM::OnShowScore);
+  auto& achievement = watch(EM::OnAchievement);
+  auto& changeTutorial = watch(EM::OnChangeTutorial);
+  auto& addCrystal = watch(EM::OnAddCrystal);
+  auto& changeSkin = watch(EM::OnChangeSkin);
+  auto& playSound = watch(EM::OnPlaySound);
+  auto& changeLanguage = watch(EM::OnChangeLanguage);
+  auto& openMenu = watch(EM::OnOpenMenu);
+  auto& closeMenu = watch(EM::OnCloseMenu);
+  auto& buySkin = watch(EM::OnBuySkin);
+  auto& addCrystalUpdateUI = watch(EM::OnAddCrystalUpdateUI);
+  auto& changeVolume = watch(EM::OnChangeVolume);
+  auto& checkQuest = watch(EM::OnCheckQuest);
+  auto& rewardedAdsRespawn = watch(EM::OnRewardedAdsRespawn);
+  auto& gameServiceInit = watch(EM::OnGameServiceInit);
+
+  auto sendAll = [] {
+    const std::string sound = "GreenPlatform";  // a std::string converts on the way in
+    EM::SendScoreChange(-12.75, true);
+    EM::SendEnoughPlatforms(3);
+    EM::SendDestroyPlatform();
+    EM::SendPlayerDead();
+    EM::SendShowScore(1e9 + 0.5);
+    EM::SendAchievement(std::string_view("Green\0Jumps", 11), 40.25);
+    EM::SendChangeTutorial();
+    EM::SendAddCrystal(-7);
+    EM::SendChangeSkin();
+    EM::SendPlaySound(sound);
+    EM::SendChangeLanguage(2);
+    EM::SendOpenMenu();
+    EM::SendCloseMenu();
+    EM::SendBuySkin();
+    EM::SendAddCrystalUpdateUI();
+    EM::SendChangeVolume();
+    EM::SendCheckQuest("", 2147483647);
+    EM::SendRewardedAdsRespawn();
+    EM::SendGameServiceInit();
+  };
+  sendAll();
+
+  using std::tuple;
+  EXPECT_EQ(scoreChange.calls, (std::vector{tuple(-12.75, true)}));
+  EXPECT_EQ(enoughPlatforms.calls, (std::vector{tuple(3)}));
+  EXPECT_EQ(showScore.calls, (std::vector{tuple(1e9 + 0.5)}));
+  EXPECT_EQ(achievement.calls, (std::vector{tuple(std::string("Green\0Jumps", 11), 40.25)}));
+  EXPECT_EQ(addCrystal.calls, (std::vector{tuple(-7)}));
+  EXPECT_EQ(playSound.calls, (std::vector{tuple(std::string("GreenPlatform"))}));
+  EXPECT_EQ(changeLanguage.calls, (std::vector{tuple(2)}));
+  EXPECT_EQ(checkQuest.calls, (std::vector{tuple(std::string(), 2147483647)}));
+  for (size_t n : {destroyPlatform.calls.size(), playerDead.calls.size(), changeTutorial.calls.size(),
+                   changeSkin.calls.size(), openMenu.calls.size(), closeMenu.calls.size(),
+                   buySkin.calls.size(), addCrystalUpdateUI.calls.size(), changeVolume.calls.size(),
+                   rewardedAdsRespawn.calls.size(), gameServiceInit.calls.size()})
+    EXPECT_EQ(n, 1u);
+
+  // And the test reset reaches every one of them.
+  EM::ResetForTests();
+  EXPECT_EQ(EM::PendingGarbage(), 0u);
+  sendAll();
+  EXPECT_EQ(scoreChange.calls.size() + enoughPlatforms.calls.size() + destroyPlatform.calls.size() +
+                playerDead.calls.size() + showScore.calls.size() + achievement.calls.size() +
+                changeTutorial.calls.size() + addCrystal.calls.size() + changeSkin.calls.size() +
+                playSound.calls.size() + changeLanguage.calls.size() + openMenu.calls.size() +
+                closeMenu.calls.size() + buySkin.calls.size() + addCrystalUpdateUI.calls.size() +
+                changeVolume.calls.size() + checkQuest.calls.size() + rewardedAdsRespawn.calls.size() +
+                gameServiceInit.calls.size(),
+            19u);
+}
+
+TEST_F(EventBus, CollectGarbageFreesReplacedLists) {
+  Probe* a = Make("a");
+  Probe* b = Make("b");
+  auto& e = EventManager::OnPlayerDead;
+  e.Subscribe<&Probe::Dead>(a);  // nothing replaced yet
+  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+  e.Subscribe<&Probe::Dead>(b);
+  e.Unsubscribe<&Probe::Dead>(a);
+  e.Unsubscribe<&Probe::Dead>(b);  // the last one leaves no list behind, and retires its own
+  EXPECT_EQ(EventManager::PendingGarbage(), 3u);
+  EventManager::CollectGarbage();
+  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+  EventManager::CollectGarbage();  // nothing to do is fine
+}
+
+struct Counter : eng::Object {
+  void Hit() { hits.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<int> hits{0};
+};
+
+TEST_F(EventBus, ConcurrentSubscribersAllLandWhileTheMainThreadCollects) {
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 300;
+  // Objects are made here: the engine creates objects on the main thread only.
+  std::vector<std::unique_ptr<Counter>> counters(kThreads * kPerThread);
+  for (auto& c : counters) c = std::make_unique<Counter>();
+  auto& e = EventManager::OnDestroyPlatform;
+
+  auto runWorkers = [&](auto work) {
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kPerThread; ++i) work(*counters[t * kPerThread + i], i);
+        running.fetch_sub(1);
+      });
+    // Frames go on meanwhile: collecting must never free a list a worker is still copying.
+    while (running.load() > 0) EventManager::CollectGarbage();
+    for (auto& th : threads) th.join();
+  };
+
+  runWorkers([&](Counter& c, int) { e.Subscribe<&Counter::Hit>(&c); });
+  ASSERT_EQ(e.Count(), counters.size());
+  EventManager::SendDestroyPlatform();
+  for (auto& c : counters) ASSERT_EQ(c->hits.load(), 1);
+
+  runWorkers([&](Counter& c, int i) {
+    if (i % 2 == 0) e.Unsubscribe<&Counter::Hit>(&c);
+  });
+  ASSERT_EQ(e.Count(), counters.size() / 2);
+  EventManager::SendDestroyPlatform();
+  for (size_t k = 0; k < counters.size(); ++k)
+    ASSERT_EQ(counters[k]->hits.load(), k % kPerThread % 2 == 0 ? 1 : 2) << k;
+
+  EventManager::CollectGarbage();
+  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+}
+
+}  // namespace

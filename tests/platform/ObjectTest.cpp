@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "platform/Behaviour.h"
+#include "platform/Log.h"
+
+namespace {
+
+struct Marker : eng::Behaviour {
+  ENG_COMPONENT(Marker)
+};
+
+TEST(Handles, ReadNullOnceTheTargetIsFreedAndSlotsAreReused) {
+  TestEngine t;
+  eng::Ref<eng::GameObject> first;
+  t.Load([&](eng::Scene& s) { first = s.CreateObject("first"); });
+  ASSERT_TRUE(first);
+  t.scene().Destroy(first.Get());
+  EXPECT_TRUE(first) << "destruction waits for the end of the frame";
+  t.Frames(1);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(first.Get(), nullptr);
+  // A new object may take the freed slot; the old handle must not see it.
+  eng::GameObject* second = t.scene().CreateObject("second");
+  EXPECT_FALSE(first);
+  EXPECT_EQ(eng::Ref<eng::GameObject>(second).Get(), second);
+}
+
+TEST(Transforms, WorldPlacementFollowsParents) {
+  TestEngine t;
+  t.Load([](eng::Scene&) {});
+  auto& s = t.scene();
+  eng::GameObject* parent = s.CreateObject("parent");
+  eng::GameObject* child = s.CreateObject("child", parent->transform());
+  parent->transform()->SetPosition({2, 3, 0});
+  parent->transform()->SetLocalScale({2, 2, 1});
+  child->transform()->SetLocalPosition({1, 0.5f, 0});
+  EXPECT_EQ(child->transform()->position(), (eng::Vector3{4, 4, 0}));
+  child->transform()->SetPosition({0, 0, 0});
+  EXPECT_EQ(child->transform()->localPosition(), (eng::Vector3{-1, -1.5f, 0}));
+
+  // Re-parenting keeps the world placement, or the local one when asked.
+  eng::GameObject* other = s.CreateObject("other");
+  other->transform()->SetPosition({10, 10, 0});
+  child->transform()->SetParent(other->transform(), true);
+  EXPECT_EQ(child->transform()->position(), (eng::Vector3{0, 0, 0}));
+  eng::GameObject* pick = s.CreateObject("pick");
+  pick->transform()->SetPosition({0, 0.35f, 0});
+  pick->transform()->SetParent(other->transform(), false);
+  EXPECT_EQ(pick->transform()->position(), (eng::Vector3{10, 10.35f, 0}));
+  uint32_t before = pick->transform()->version();
+  other->transform()->Translate({1, 0, 0});
+  EXPECT_GT(pick->transform()->version(), before) << "a child's version moves with its parent";
+}
+
+TEST(SceneQueries, FindOnlyActiveObjectsByNameTagAndKind) {
+  TestEngine t;
+  t.Load([](eng::Scene& s) {
+    for (int i = 0; i < 3; i++) s.CreateObject("p")->tag = "PlatformPoint";
+    eng::GameObject* hidden = s.CreateObject("hidden");
+    hidden->tag = "PlatformPoint";
+    hidden->AddComponent<Marker>();
+    hidden->SetActive(false);
+    s.CreateTemplate("template")->tag = "PlatformPoint";
+    s.CreateObject("marked")->AddComponent<Marker>();
+  });
+  auto& s = t.scene();
+  EXPECT_EQ(s.CountActiveWithTag("PlatformPoint"), 3);
+  EXPECT_EQ(s.Find("hidden"), nullptr);
+  EXPECT_EQ(s.Find("template"), nullptr);
+  ASSERT_NE(s.FindObjectOfType<Marker>(), nullptr);
+  EXPECT_EQ(s.FindObjectOfType<Marker>()->gameObject()->name, "marked");
+  EXPECT_EQ(s.FindWithTag("Nothing"), nullptr);
+}
+
+TEST(SceneLoads, TakeEffectAtTheEndOfTheFrameAndUnknownNamesAreIgnored) {
+  TestEngine t;
+  t.engine->RegisterScene("A", [](eng::Scene& s) { s.CreateObject("inA"); });
+  t.engine->RegisterScene("B", [](eng::Scene& s) { s.CreateObject("inB"); });
+  ASSERT_TRUE(t.engine->LoadSceneNow("A"));
+  eng::Ref<eng::GameObject> inA = t.scene().Find("inA");
+  eng::SceneManager::LoadScene("B");
+  EXPECT_EQ(t.scene().name(), "A");
+  t.Frames(1);
+  EXPECT_EQ(t.scene().name(), "B");
+  EXPECT_FALSE(inA) << "the old scene's objects are gone";
+  {
+    eng::LogCapture log;
+    eng::SceneManager::LoadScene("World9");
+    t.Frames(1);
+    EXPECT_EQ(t.scene().name(), "B");
+    EXPECT_EQ(log.Count("World9"), 1);
+  }
+  EXPECT_EQ(t.engine->scenesLoaded(), (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
