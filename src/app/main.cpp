@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "content/Autoplay.h"
 #include "content/Content.h"
+#include "content/Report.h"
+#include "platform/InputSystem.h"
+#include "content/Systems.h"
+#include "platform/Device.h"
+#include "platform/Renderer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -19,16 +25,6 @@ namespace {
 int Fail(const std::string& line) {
   std::fprintf(stderr, "orvanta: %s\n", line.c_str());
   return 2;
-}
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -63,21 +59,46 @@ int main(int argc, char** argv) {
   content::RegisterScenes(engine);
   std::string scene = cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
+
+  content::SystemOptions so;
+  so.headless = cl.headless;
+  so.screenshot = cl.screenshot;
+  eng::Renderer* renderer = content::InstallSystems(engine, so);
+  if (!cl.headless && !renderer)
+    return Fail("no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report");
+  auto report = std::make_unique<content::RunReport>();
+  content::RunReport* runReport = report.get();
+  engine.AddSystem(std::move(report));
+  if (cl.autoplay)
+    if (auto* input = engine.system<eng::InputSystem>()) content::Autoplay::Install(*input);
   engine.LoadSceneNow(scene);
 
-  for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
-    if (!engine.KeepRunning()) break;
-    engine.Frame(1.0 / 60.0);
+  if (cl.headless) {
+    // Fixed 1/60 s frames, as fast as the machine goes.
+    for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
+      if (!engine.KeepRunning()) break;
+      engine.Frame(1.0 / 60.0);
+    }
+  } else {
+    // Real time, paced to the target frame rate; long stalls count as one short frame.
+    double last = eng::Time::RealSeconds();
+    for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
+      if (!engine.KeepRunning()) break;
+      double now = eng::Time::RealSeconds();
+      double dt = now - last;
+      last = now;
+      if (dt > 0.1) dt = 1.0 / 60.0;
+      engine.Frame(frame == 0 ? 1.0 / 60.0 : dt);
+      int fps = eng::Application::targetFrameRate();
+      if (fps > 0) {
+        double budget = 1.0 / fps;
+        double spent = eng::Time::RealSeconds() - now;
+        if (spent < budget) eng::Time::SleepReal(budget - spent);
+      }
+    }
+    if (!cl.screenshot.empty() && renderer) renderer->WriteScreenshot(cl.screenshot);
   }
 
-  if (cl.report) {
-    eng::Scene* s = engine.activeScene();
-    std::string loaded;
-    for (auto& n : engine.scenesLoaded()) loaded += (loaded.empty() ? "" : ",") + JsonString(n);
-    std::printf("{\"scene\":%s,\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,"
-                "\"scenesLoaded\":[%s]}\n",
-                JsonString(s ? s->name() : "").c_str(), engine.frames(), eng::Time::time(), "0", 0, 0,
-                loaded.c_str());
-  }
+  if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
   return 0;
 }

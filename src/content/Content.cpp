@@ -1,14 +1,16 @@
 #include "content/Content.h"
 
+#include "content/Scenes.h"
+#include "core/Contract.h"
 #include "platform/Engine.h"
 
 namespace content {
 
 void RegisterScenes(eng::Engine& engine) {
-  // An empty scene, until the game's scenes are built.
-  engine.RegisterScene("Empty", [](eng::Scene&) {});
+  engine.RegisterScene(std::string(scenes::Playground), BuildPlayground);
+  engine.RegisterScene(std::string(scenes::World1), [](eng::Scene& s) { BuildWorld(s, WorldLook{}); });
 }
 
-std::string FirstScene() { return "Empty"; }
+std::string FirstScene() { return std::string(scenes::World1); }
 
 }  // namespace content

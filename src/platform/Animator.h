@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Colored.h"
 #include "Fields.h"
 #include "GameObject.h"
 #include "Scene.h"
@@ -68,6 +69,16 @@ struct AnimatorController {
   const AnimationClip* Find(std::string_view state) const;
 };
 
+/// Plays an AnimatorController on its object.
+///
+/// Timing: an event fires when the clip's time passes it, once per pass of the clip; an event at the
+/// time a state was entered at (0 for a transition) fires on the first tick after entering. A looping
+/// clip's exit time counts every pass (1.5 = halfway through the second pass); a clip that does not
+/// loop holds its last frame. A tick of zero time (time scale 0) changes nothing.
+/// Targets of a state's tracks are resolved when the state is entered; children added later are
+/// picked up at the next entry. An any-state transition into the state already playing is taken
+/// only when it uses a trigger. Unknown states, parameters, children and operations log one line
+/// per name and animator, then are ignored.
 class Animator final : public Component {
   ENG_COMPONENT(Animator)
  public:
@@ -81,21 +92,56 @@ class Animator final : public Component {
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   const std::string& currentState() const { return _state; }
+  /// Seconds into the current clip (within one pass for a looping clip).
   float stateTime() const { return _time; }
 
   /// Advances by `dt` seconds of game time (the scene's animation module calls it every frame).
   void Tick(float dt);
 
   void Fields(FieldVisitor& v) override;
+  /// Enters the default state (flags keep their values).
   void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
-  void Enter(const std::string& state, float time);
+  /// A track of the current state with its resolved target.
+  struct BoundTrack {
+    const AnimationTrack* track = nullptr;
+    Ref<GameObject> target;
+    Ref<Component> coloredOwner;  // keeps `colored` safe: only used while this resolves
+    Colored* colored = nullptr;
+  };
+
+  /// Enters `clip` (a state of `controller`) at `normalizedTime` and shows its first frame.
+  void Enter(const AnimationClip& clip, float normalizedTime);
+  /// Binds to `controller` and enters its default state (none when it has no such state).
+  void EnterDefault();
   void Apply();
+  void BindTracks();
+  void FireEvents(double from, double to, bool includeFrom);
+  bool TryTransition();
+  bool ConditionsHold(const AnimTransition& t) const;
+  bool HasTrigger(std::string_view name) const;
+  /// Logs `message` the first time `key` is reported by this animator.
+  void WarnOnce(std::string_view key, const std::string& message) const;
+  void Register();
+  void Unregister();
+
   std::string _state;
   float _time = 0;
   std::vector<std::pair<std::string, bool>> _bools;
   std::vector<std::string> _triggers;
+
+  // The controller the current state belongs to (held so the clip stays alive if it is replaced).
+  std::shared_ptr<const AnimatorController> _active;
+  const AnimationClip* _clip = nullptr;
+  double _played = 0;         // seconds since the state's start, over every pass
+  bool _fromEntry = false;    // the next tick also fires events at the entry time
+  uint32_t _entries = 0;      // counts state entries, so a hook that re-enters can be noticed
+  bool _registered = false;
+  std::vector<BoundTrack> _bound;
+  mutable std::vector<std::string> _warned;
 };
 
 /// Ticks every active Animator of a scene after Update.

@@ -50,3 +50,6 @@ class Behaviour : public Component {
 };
 
 }  // namespace eng
+
+// Behaviours reach their scene all the time; make it complete for them.
+#include "Scene.h"

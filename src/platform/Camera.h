@@ -26,8 +26,10 @@ struct Plane {
 /// The logical screen the game draws on.
 class Screen {
  public:
+  /// Logical canvas size in pixels (540 x 960 unless a Renderer set another).
   static int width();
   static int height();
+  /// Set by the Renderer from its canvas size; sizes that are not positive are ignored.
   static void SetSize(int width, int height);
 };
 
@@ -47,8 +49,12 @@ class Camera final : public Component {
   int pixelHeight() const { return Screen::height(); }
   float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
+  /// Where a world point falls in the view (0 to 1 across it); z is its depth from the camera.
+  /// The camera's own rotation and scale are ignored: it only ever moves.
   Vector3 WorldToViewportPoint(Vector3 world) const;
+  /// Where a world point falls on the screen, in logical pixels from the bottom left.
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  /// The world point under a screen point; z is the depth from the camera.
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
   /// The six planes of the view volume: left, right, bottom, top, near, far.

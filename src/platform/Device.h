@@ -20,21 +20,30 @@ class Application {
   /// The system's preferred language as an ISO 639 code ("en", "es", "zh"), with the region when
   /// known ("zh-TW"); "en" when the system says nothing.
   static std::string SystemLanguage();
+  /// Makes SystemLanguage return `lang` (tests); an empty text asks the system again.
+  static void OverrideSystemLanguage(std::string lang);
   /// Opens an http or https address; anything else is refused with a log line.
   static bool OpenURL(const std::string& url);
+  /// Installs the opener OpenURL passes accepted addresses to (null: the SDL one). Not owned.
   static void SetUrlOpener(UrlOpener* opener);
 
+  /// Frames per second the window loop aims for (60 by default; 0 or less: no cap).
   static void SetTargetFrameRate(int fps);
   static int targetFrameRate();
-  /// -1: the screen never sleeps.
+  /// -1: the screen never sleeps; 0 (the default): the system decides. Applied at once when the
+  /// video subsystem is up, else remembered until ApplySleepTimeout.
   static void SetSleepTimeout(int timeout);
   static int sleepTimeout();
+  /// The window backend calls this once video is up, to apply the remembered sleep timeout.
+  static void ApplySleepTimeout();
 
   static bool isFocused();
   /// Called with false when the application loses focus and true when it gets it back.
   static void OnFocusChanged(std::function<void(bool)> listener);
   /// The window backend reports focus changes here.
   static void ReportFocus(bool focused);
+  /// Restores the defaults (focused, 60 fps, system sleep, no language override) and drops the
+  /// focus listeners and the installed opener.
   static void ResetForTests();
 };
 

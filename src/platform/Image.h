@@ -7,7 +7,8 @@
 namespace eng {
 
 /// A picture on the canvas, stretched to the element's size (or fitted, keeping its aspect).
-/// An image without a sprite draws a plain rectangle of its colour.
+/// An image without a sprite draws a plain rectangle of its colour. The look of a button: on the
+/// object of a button that is not interactable it draws at half opacity.
 class Image final : public UiElement {
   ENG_COMPONENT(Image)
  public:

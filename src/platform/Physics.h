@@ -2,9 +2,19 @@
 /// 2D physics on Box2D: one world per scene, bodies, box and circle colliders, trigger areas,
 /// one-way platforms. Contact reports are recorded during the step and dispatched after it:
 /// OnCollisionEnter2D (with the other collider and the relative velocity, read before the solver
-/// acts) to the behaviours of both objects, OnTriggerEnter2D to the behaviours of both objects.
+/// acts) to the behaviours of both bodies' objects, OnTriggerEnter2D to the behaviours of both
+/// colliders' objects. Only beginnings are reported.
 /// Game code that moves a transform moves its body; after a step the bodies move their transforms.
+///
+/// Trigger areas meet every collider, static ones included, whatever body carries them: a trigger
+/// on a kinematic or static body (or on an object without Rigidbody2D) is simulated by a dynamic
+/// stand-in without gravity, so a zone that code drags along with the camera still reports the
+/// platforms it passes. Trigger entries are found from positions at the start of a step (there is
+/// no sweep for them), so a trigger must be taller than what moves through it in one step: at
+/// 60 steps a second a body falling at 20 units/s covers a third of a unit.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "GameObject.h"
 #include "Math.h"
@@ -18,6 +28,9 @@ class PhysicsWorld;
 enum class BodyType { Dynamic, Kinematic, Static };
 
 /// A physics body. Without one, an object's colliders belong to a static body of their own.
+/// Colliders on child objects without a body of their own belong to the nearest ancestor's body.
+/// The body exists while the component is enabled on an active object; it is made at the
+/// transform's position with the pending velocity (zero unless SetVelocity was called meanwhile).
 class Rigidbody2D final : public Component {
   ENG_COMPONENT(Rigidbody2D)
  public:
@@ -26,6 +39,7 @@ class Rigidbody2D final : public Component {
   float mass = 1;
   bool fixedRotation = true;
 
+  /// Linear velocity, units per second.
   Vector2 velocity() const;
   void SetVelocity(Vector2 v);
 
@@ -38,6 +52,10 @@ class Rigidbody2D final : public Component {
   void* body = nullptr;
   Vector2 pendingVelocity{};
   uint32_t syncedVersion = 0;
+  /// Dynamic stand-in (b2Body*) carrying the triggers of a kinematic or static body.
+  void* sensorProxy = nullptr;
+  float builtMass = 0;
+  bool registered = false;
 };
 
 class Collider2D : public Component {
@@ -61,6 +79,21 @@ class Collider2D : public Component {
   // Backend state (b2Fixture*), owned by the scene's physics world.
   void* fixture = nullptr;
   Vector3 builtScale{};
+  /// The collider's own body (b2Body*) when it belongs to no Rigidbody2D.
+  void* ownBody = nullptr;
+  /// The Rigidbody2D whose body carries the fixture (null for an own body).
+  Rigidbody2D* attached = nullptr;
+  /// Transform version the fixture was last checked against.
+  uint32_t checkedVersion = 0;
+  /// What the fixture was built from: shape centre and half size (or radius) in the body's frame,
+  /// and the declared values, to notice changes.
+  Vector2 builtCenter{};
+  Vector2 builtHalf{};
+  float builtAngle = 0;
+  Vector2 builtSize{};
+  Vector2 builtOffset{};
+  bool builtTrigger = false;
+  bool registered = false;
 };
 
 class BoxCollider2D final : public Collider2D {
@@ -83,7 +116,9 @@ struct Collision2D {
   Collider2D* collider = nullptr;
   /// This object's collider.
   Collider2D* otherCollider = nullptr;
-  GameObject* gameObject = nullptr;  // the other object
+  /// The other object: the one that owns the other collider's Rigidbody2D (the collider's own
+  /// object when it has none).
+  GameObject* gameObject = nullptr;
   /// The other body's velocity relative to this one, before the solver acted.
   Vector2 relativeVelocity{};
 };
@@ -100,6 +135,10 @@ class PhysicsWorld final : public SceneModule {
   void SetGravity(Vector2 g);
   /// The physics world of `scene` (null when the engine has none).
   static PhysicsWorld* Of(const Scene* scene);
+
+  /// Replaces `out` with the colliders of active objects whose shapes overlap the axis-aligned box
+  /// of `size` around `center` (triggers included), with the transforms as they are now.
+  void OverlapBox(Vector2 center, Vector2 size, std::vector<Collider2D*>& out);
 
   struct Impl;
   Impl& impl() { return *_impl; }

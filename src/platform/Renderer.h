@@ -1,6 +1,7 @@
 #pragma once
-/// Draws the active scene: the main camera's background, every active SpriteRenderer (by sorting
-/// order, then creation order), then each active Canvas's UI elements in hierarchy order. In a
+/// Draws the active scene: the main camera's background, the canvases with a negative sorting
+/// order (backdrops), every active SpriteRenderer (by sorting order, then creation order), then the
+/// other canvases (by sorting order, then scene order), each one's UI elements in hierarchy order. In a
 /// window: a resizable portrait window (540 x 960 by default), letterboxed, F11 and Alt+Enter
 /// toggle fullscreen. Headless: nothing is drawn unless a screenshot is asked for; then frames are
 /// drawn on a software renderer and the last one is written as a PNG.
@@ -10,6 +11,8 @@
 
 #include "Engine.h"
 
+struct SDL_Renderer;
+
 namespace eng {
 
 struct RendererOptions {
@@ -17,8 +20,8 @@ struct RendererOptions {
   int width = 540;   // logical size of the canvas
   int height = 960;
   std::string title = "Orvanta";
-  /// Headless: write the last frame drawn here at exit (or when WriteScreenshot is called).
-  std::string screenshotPath;
+  /// Where the last frame drawn is written as a PNG at exit; headless runs draw every frame when set.
+  std::string screenshotPath{};  // braces: designated initialisers may leave it out without a warning
 };
 
 class Renderer final : public EngineSystem {
@@ -32,7 +35,8 @@ class Renderer final : public EngineSystem {
   void Render(Scene& scene) override;
   bool KeepRunning() override;
 
-  /// The drawn frame's pixels as 24-bit RGB, row by row from the top; false when nothing is drawn.
+  /// The drawn frame's pixels as 24-bit RGB at the canvas size, row by row from the top; false when
+  /// nothing is drawn. A window's frame is gone once shown, so there the running scene is drawn again.
   bool CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& height);
   /// Writes the last drawn frame as a PNG; false (and a log line) on failure.
   bool WriteScreenshot(const std::string& path);
@@ -40,6 +44,12 @@ class Renderer final : public EngineSystem {
   static bool EncodePng(const std::vector<unsigned char>& rgb, int width, int height, std::vector<unsigned char>& png);
   /// Draws even when headless (a screenshot or a capture is wanted).
   void SetDrawHeadless(bool draw);
+  /// Whether the window fills the screen (F11 or Alt+Enter toggle it).
+  bool fullscreen() const;
+
+  /// Calls `listener` with every SDL renderer just before a Renderer destroys it, so caches of
+  /// textures made on it (glyph atlases, pictures) can drop them first. Sprites are handled already.
+  static void OnRendererDestroyed(void (*listener)(SDL_Renderer*));
 
   struct Impl;
 

@@ -25,10 +25,16 @@ class Slider final : public UiElement {
   Color fillColor = Color::Hex(0x5ad1ff);
   Color handleColor = Color::Hex(0xffffff);
 
+  /// The value a pointer at canvas x picks (the handle's travel spans the rect, clamped).
+  float ValueAt(float canvasX) const;
+
+  void Awake() override;
   void Draw(RenderContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 
  private:
+  float Clamp(float v) const;
+  void Notify();
   float _value = 0;
 };
 

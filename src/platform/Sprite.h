@@ -1,5 +1,9 @@
 #pragma once
 /// A picture loaded from assets/ (SVG or PNG), rasterised once per drawn size.
+///
+/// SVG art is drawn by the SVG rasteriser built into SDL_image, which does not draw <text>, <use>
+/// or clip paths; gradients need gradientUnits="userSpaceOnUse" or percentage stops. Art made for
+/// the game keeps to plain shapes, paths and those gradients.
 #include <SDL.h>
 
 #include <filesystem>
@@ -14,6 +18,10 @@ namespace eng {
 
 class Sprite {
  public:
+  Sprite() = default;
+  Sprite(const Sprite&) = delete;  // owns textures
+  Sprite& operator=(const Sprite&) = delete;
+
   /// Resource extensions, in the order they are looked for.
   static std::span<const char* const> Extensions();
   /// Loads the file's bytes and natural size; null when it is not a picture.
@@ -35,9 +43,19 @@ class Sprite {
   /// Rasterises to a new RGBA surface of `w` x `h` (caller frees); null on failure.
   SDL_Surface* Rasterise(int w, int h) const;
 
+  /// Drops every sprite's textures made on `renderer` (call before destroying it).
+  static void ForgetRenderer(SDL_Renderer* renderer);
+  /// Sizes rasterised per sprite at most; the least recently drawn one makes room.
+  static constexpr size_t kMaxCachedTextures = 6;
+  /// Textures made by every sprite so far (tests check that drawing reuses them).
+  static long TexturesMade();
+
   ~Sprite();
 
  private:
+  // `source` names the bytes in log lines (a file path, or the name given).
+  static std::shared_ptr<Sprite> Make(std::string bytes, bool svg, std::string name, const std::string& source);
+
   struct CachedTexture {
     SDL_Renderer* renderer;
     int w, h;
@@ -47,7 +65,8 @@ class Sprite {
   bool _svg = false;
   float _width = 0, _height = 0;
   std::string _name;
-  mutable std::vector<CachedTexture> _textures;
+  mutable std::vector<CachedTexture> _textures;  // least recently drawn first
+  mutable bool _failed = false;                   // rasterising failed once: not tried again
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
-/// Draws a sprite at its object's placement in the world. A negative scale mirrors it; sprites
-/// with a higher sorting order are drawn over those with a lower one.
+/// Draws a sprite centred on its object's world position, sized by drawSize() times the object's
+/// world scale, turned by its world rotation and tinted (colour and opacity). A negative scale
+/// mirrors it; sprites with a higher sorting order are drawn over those with a lower one, and of
+/// equal orders the object made later is on top.
 #include <memory>
 
 #include "Colored.h"
@@ -13,6 +15,7 @@ class SpriteRenderer final : public Component, public Colored {
   ENG_COMPONENT(SpriteRenderer)
  public:
   std::shared_ptr<Sprite> sprite;
+  /// Multiplies the sprite's colours and opacity.
   Color tint{1, 1, 1, 1};
   int sortingOrder = 0;
   /// Size in world units before the object's scale; zero means the sprite's natural world size.

@@ -1,5 +1,8 @@
 #include "Time.h"
 
+#include <chrono>
+#include <thread>
+
 namespace eng {
 namespace {
 struct Clock {
@@ -24,6 +27,15 @@ void Time::SetTimeScale(float scale) { C().scale = scale < 0 ? 0 : scale; }
 double Time::time() { return C().time; }
 double Time::unscaledTime() { return C().unscaledTime; }
 long Time::frameCount() { return C().frames; }
+
+double Time::RealSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Time::SleepReal(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 void Time::Reset() { C() = Clock{}; }
 

@@ -19,6 +19,11 @@ class Time {
   /// Frames run so far.
   static long frameCount();
 
+  /// Seconds on a steady real-time clock (frame pacing).
+  static double RealSeconds();
+  /// Sleeps the calling thread for `seconds` of real time.
+  static void SleepReal(double seconds);
+
   // Engine side.
   static void Reset();
   static void BeginFrame(double unscaledDt);

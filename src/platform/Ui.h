@@ -5,11 +5,15 @@
 /// order (parents before children, siblings in order), over the world.
 #include <SDL.h>
 
+#include <vector>
+
 #include "Colored.h"
 #include "GameObject.h"
 #include "Math.h"
 
 namespace eng {
+
+class Scene;
 
 struct UiRect {
   float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size, canvas pixels, y up
@@ -27,9 +31,13 @@ struct RenderContext {
   SDL_FRect ToSdl(const UiRect& r) const { return SDL_FRect{r.x, screenHeight - r.y - r.h, r.w, r.h}; }
 };
 
-/// Marks the root of a screen-space canvas.
+/// Marks the root of a screen-space canvas. Canvases draw over the world in the scene's order;
+/// one with a negative sorting order draws behind the world (backgrounds).
 class Canvas final : public Component {
   ENG_COMPONENT(Canvas)
+ public:
+  int sortingOrder = 0;
+  void Fields(FieldVisitor& v) override { v("sortingOrder", sortingOrder); }
 };
 
 /// Base of drawable UI elements (images, labels, sliders).
@@ -48,5 +56,9 @@ class UiElement : public Component, public Colored {
 
   void Fields(FieldVisitor& v) override;
 };
+
+/// The scene's active, enabled root canvases (canvases inside another canvas are part of its walk),
+/// in the order they draw: by sorting order, then scene order. The last one is on top.
+void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out);
 
 }  // namespace eng

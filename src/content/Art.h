@@ -1,0 +1,25 @@
+#pragma once
+/// Sprites by resource path, and the palette the art is drawn in.
+#include <memory>
+#include <string_view>
+
+#include "platform/Math.h"
+#include "platform/Sprite.h"
+
+namespace content {
+
+/// The sprite at `path` under assets/ (null when missing: the image stays empty).
+std::shared_ptr<eng::Sprite> Sprite(std::string_view path);
+
+namespace palette {
+inline constexpr eng::Color Ink = eng::Color::Hex(0x1b2a49);
+inline constexpr eng::Color Night = eng::Color::Hex(0x243b6b);
+inline constexpr eng::Color Sky = eng::Color::Hex(0x4f86c6);
+inline constexpr eng::Color Mint = eng::Color::Hex(0x3ddc97);
+inline constexpr eng::Color Sun = eng::Color::Hex(0xffd23f);
+inline constexpr eng::Color Coral = eng::Color::Hex(0xff6b6b);
+inline constexpr eng::Color Cream = eng::Color::Hex(0xfff4e0);
+inline constexpr eng::Color White{1, 1, 1, 1};
+}  // namespace palette
+
+}  // namespace content

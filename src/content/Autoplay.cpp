@@ -1,0 +1,165 @@
+#include "content/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/Templates.h"
+#include "core/Contract.h"
+#include "core/Player.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+namespace content {
+namespace {
+
+constexpr float kFootBelowCentre = 0.46f;
+constexpr float kGravityAbs = -kGravity;
+
+bool IsPlatformTag(const std::string& tag) {
+  return tag == tags::GreenPlatform || tag == tags::BrokenPlatform || tag == tags::SlimePlatform ||
+         tag == tags::MovedPlatform || tag == tags::TaperingPlatform || tag == tags::GlassPlatform ||
+         tag == tags::SlowPlatform || tag == tags::TransparentPlatform;
+}
+
+bool IsPickupTag(const std::string& tag) {
+  return tag == tags::JetPack || tag == tags::JetPackMini || tag == tags::JumpBoots || tag == tags::Shield ||
+         tag == tags::LifeShield || tag == tags::Crystal;
+}
+
+/// The signed horizontal distance from `from` to `to` on a screen that wraps at +-halfWidth.
+float WrappedDx(float from, float to, float halfWidth) {
+  float width = 2 * halfWidth;
+  float dx = to - from;
+  while (dx > halfWidth) dx -= width;
+  while (dx < -halfWidth) dx += width;
+  return dx;
+}
+
+}  // namespace
+
+void Autoplay::Install(eng::InputSystem& input) {
+  auto bot = std::make_shared<Autoplay>();
+  input.SetScript([bot] { return bot->Next(); });
+}
+
+void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
+  _seen.clear();
+  for (auto& o : scene.objects()) {
+    if (!o->activeInHierarchy() || o->transform()->parent()) continue;
+    const std::string& tag = o->tag;
+    bool enemy = tag == tags::Enemy;
+    if (!enemy && !IsPlatformTag(tag)) continue;
+    eng::Vector3 p = o->transform()->position();
+    if (p.y < viewBottom || p.y > viewTop + 1.5f) continue;
+    Seen s{o.get(), p, p.y + (enemy ? 0.4f : 0.14f), enemy, false,
+           tag == tags::GlassPlatform || tag == tags::SlowPlatform || tag == tags::BrokenPlatform};
+    for (eng::Transform* child : o->transform()->children())
+      if (IsPickupTag(child->gameObject()->tag) && child->gameObject()->activeSelf()) s.bonus = true;
+    _seen.push_back(s);
+  }
+}
+
+bool Autoplay::ShouldShoot(eng::Vector3 position, float viewTop) const {
+  for (const Seen& s : _seen)
+    if (s.enemy && s.position.y > position.y + 0.8f && s.position.y < viewTop && std::abs(s.position.x - position.x) < 0.7f)
+      return true;
+  return false;
+}
+
+float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float factor) {
+  float apex = feet.y + (v.y > 0 ? v.y * v.y / (2 * kGravityAbs) : 0);
+  const Seen* best = nullptr;
+  float bestScore = -1e9f, bestT = 1;
+  for (const Seen& s : _seen) {
+    // Where the feet come down through the surface's height, on the way down.
+    float disc = v.y * v.y + 2 * kGravityAbs * (feet.y - s.top);
+    if (disc < 0) continue;
+    float t = (v.y + std::sqrt(disc)) / kGravityAbs;
+    if (t < 0.02f) continue;
+    float margin = apex - s.top;
+    if (v.y > 0 && margin < 0.12f) continue;  // barely reached: too risky
+    if (v.y <= 0 && s.top > feet.y) continue;
+    float dx = WrappedDx(feet.x, s.position.x, halfWidth);
+    float needed = std::abs(dx) / t;
+    if (needed > factor * 0.9f) continue;
+    if (s.enemy && margin < 0.8f) continue;  // only stomp an enemy from well above
+    // A person climbs: the higher the better, close ones preferred, pick-ups welcome,
+    // one-bounce platforms and anything under a monster avoided.
+    float score = s.top * 3 - std::abs(dx) * 0.25f + (s.bonus ? 1.0f : 0) - (s.risky ? 0.6f : 0) -
+                  (s.enemy ? 1.5f : 0);
+    for (const Seen& e : _seen)
+      if (e.enemy && &e != &s && std::abs(WrappedDx(e.position.x, s.position.x, halfWidth)) < 1.2f &&
+          e.position.y > s.top && e.position.y < s.top + 3.2f)
+        score -= 6;
+    if (s.object->Id() == _target) score += 0.8f;  // keep to a plan unless a better one is clear
+    if (score > bestScore) {
+      bestScore = score;
+      best = &s;
+      bestT = t;
+    }
+  }
+  if (!best) {
+    // Nothing in reach: make for the nearest thing below.
+    float nearest = 1e9f;
+    for (const Seen& s : _seen) {
+      if (s.top > feet.y || s.enemy) continue;
+      float d = feet.y - s.top + std::abs(WrappedDx(feet.x, s.position.x, halfWidth)) * 0.3f;
+      if (d < nearest) {
+        nearest = d;
+        best = &s;
+        float disc = v.y * v.y + 2 * kGravityAbs * (feet.y - s.top);
+        bestT = std::max(0.05f, (v.y + std::sqrt(std::max(0.0f, disc))) / kGravityAbs);
+      }
+    }
+    if (!best) return 0;
+  }
+  _target = best->object->Id();
+  float dx = WrappedDx(feet.x, best->position.x, halfWidth);
+  // Arrive over the middle a little early, then hold still over it.
+  float vx = dx / std::max(0.05f, bestT * 0.85f);
+  return std::clamp(vx / factor, -1.0f, 1.0f);
+}
+
+eng::ScriptedInputFrame Autoplay::Next() {
+  eng::ScriptedInputFrame frame;
+  eng::Scene* scene = eng::SceneManager::GetActiveScene();
+  eng::Camera* cam = eng::Camera::main();
+  if (!scene || !cam || eng::Time::timeScale() == 0) return frame;
+  eng::GameObject* character = scene->FindWithTag(tags::Player);
+  if (!character) {
+    _hasLast = false;
+    return frame;
+  }
+  eng::Vector3 p = character->transform()->position();
+  float dt = eng::Time::deltaTime();
+  if (_hasLast && dt > 0) {
+    eng::Vector3 d = p - _last;
+    // A wrap jumps across the screen; keep the old horizontal speed then.
+    _velocity = {std::abs(d.x) > 2 ? _velocity.x : d.x / dt, d.y / dt};
+  }
+  _last = p;
+  _hasLast = true;
+
+  float camY = cam->transform()->position().y;
+  float halfHeight = cam->orthographicSize;
+  float halfWidth = halfHeight * cam->aspect();
+  Look(*scene, camY - halfHeight, camY + halfHeight);
+
+  float factor = eng::Prefs().HasKey(keys::AccelerationSpeed) ? eng::Prefs().GetFloat(keys::AccelerationSpeed) * 30 : 25;
+  if (factor <= 0.5f) factor = 25;
+  eng::Vector3 feet{p.x, p.y - kFootBelowCentre, p.z};
+  frame.tilt = Steer(feet, _velocity, halfWidth, factor);
+
+  auto* player = character->GetComponent<Player>();
+  if (_tapCooldown > 0) _tapCooldown--;
+  if (player && !player->isJetPack() && _tapCooldown == 0 && ShouldShoot(p, camY + halfHeight)) {
+    frame.tap = true;
+    _tapCooldown = 12;
+  }
+  return frame;
+}
+
+}  // namespace content

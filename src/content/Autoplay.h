@@ -1,0 +1,46 @@
+#pragma once
+/// The bot behind --autoplay. It plays through the same inputs as a person, tilt and taps, and
+/// sees what a person sees: the character and the objects in and just above the view. It never
+/// moves the character and never asks the generator anything.
+#include <unordered_map>
+
+#include "platform/InputSystem.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace eng {
+class GameObject;
+class Scene;
+}  // namespace eng
+
+namespace content {
+
+class Autoplay {
+ public:
+  /// One frame of input for the active scene.
+  eng::ScriptedInputFrame Next();
+  /// Feeds the bot's input to `input` every frame.
+  static void Install(eng::InputSystem& input);
+
+ private:
+  struct Seen {
+    eng::GameObject* object;
+    eng::Vector3 position;
+    float top;  // the landing surface
+    bool enemy;
+    bool bonus;  // carries a pick-up
+    bool risky;  // bounces once or slows the game
+  };
+  void Look(eng::Scene& scene, float viewBottom, float viewTop);
+  float Steer(eng::Vector3 feet, eng::Vector2 velocity, float halfWidth, float factor);
+  bool ShouldShoot(eng::Vector3 position, float viewTop) const;
+
+  std::vector<Seen> _seen;
+  eng::Vector3 _last{};
+  bool _hasLast = false;
+  eng::Vector2 _velocity{};
+  eng::ObjectId _target{};
+  int _tapCooldown = 0;
+};
+
+}  // namespace content

@@ -1,0 +1,48 @@
+#include "content/Report.h"
+
+#include <cstdio>
+
+#include "core/EventManager.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+namespace content {
+namespace {
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+}  // namespace
+
+RunReport::RunReport() { EventManager::OnPlayerDead.Subscribe<&RunReport::OnDead>(this); }
+RunReport::~RunReport() { EventManager::OnPlayerDead.Unsubscribe<&RunReport::OnDead>(this); }
+
+void RunReport::SceneLoaded(eng::Scene& scene) {
+  // Only world scenes have a generator; the figures of the last one stay when another scene follows.
+  if (auto* gen = scene.FindObjectOfType<LevelGenerator>()) {
+    _generator = gen;
+    _scoreLabel = scene.FindObjectOfType<Score>();
+  }
+}
+
+void RunReport::EndFrame() {
+  if (LevelGenerator* gen = _generator.Get()) _platforms = gen->platformsCount();
+  if (Score* score = _scoreLabel.Get()) _score = score->score();
+}
+
+std::string RunReport::Json(const eng::Engine& engine) const {
+  eng::Scene* s = engine.activeScene();
+  std::string loaded;
+  for (auto& n : engine.scenesLoaded()) loaded += (loaded.empty() ? "" : ",") + JsonString(n);
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,",
+                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths);
+  return "{\"scene\":" + JsonString(s ? s->name() : "") + "," + buf + "\"scenesLoaded\":[" + loaded + "]}";
+}
+
+}  // namespace content

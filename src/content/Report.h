@@ -1,0 +1,32 @@
+#pragma once
+/// What --report prints about a run: the scene, frames, game time, the last world's score and
+/// generated platforms, deaths and the scenes loaded.
+#include <string>
+
+#include "core/LevelGenerator.h"
+#include "core/Score.h"
+#include "platform/Engine.h"
+#include "platform/Object.h"
+
+namespace content {
+
+class RunReport final : public eng::EngineSystem, public eng::Object {
+ public:
+  RunReport();
+  ~RunReport() override;
+  void SceneLoaded(eng::Scene& scene) override;
+  void EndFrame() override;
+  /// The JSON line.
+  std::string Json(const eng::Engine& engine) const;
+  int deaths() const { return _deaths; }
+
+ private:
+  void OnDead() { _deaths++; }
+  int _deaths = 0;
+  double _score = 0;
+  int _platforms = 0;
+  eng::Ref<LevelGenerator> _generator;
+  eng::Ref<Score> _scoreLabel;
+};
+
+}  // namespace content

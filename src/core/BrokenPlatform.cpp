@@ -1,0 +1,8 @@
+#include "core/BrokenPlatform.h"
+
+#include "platform/Time.h"
+
+void BrokenPlatform::Update() {
+  // It never stops falling; the clean-up zone below the view removes it.
+  if (_isFalling) transform()->Translate({0, -_fallingSpeed * eng::Time::deltaTime(), 0});
+}

@@ -1,0 +1,23 @@
+#include "core/Bullet.h"
+
+#include "core/Contract.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+void Bullet::FixedUpdate() {
+  transform()->Translate({0, _speed * eng::Time::fixedDeltaTime(), 0});
+  _speed += 0.01f;
+}
+
+void Bullet::OnTriggerEnter2D(eng::Collider2D& other) {
+  if (other.gameObject()->tag == tags::DestroyBulletZone) scene()->Destroy(gameObject());
+}
+
+void SpawnBullet::Update() {
+  if (eng::Input::tapBegan()) Shoot();
+}
+
+void SpawnBullet::Shoot() {
+  if (_bullet) scene()->Instantiate(*_bullet, transform()->position());
+}

@@ -1,0 +1,24 @@
+#pragma once
+/// On the main camera: rises with its target, never lowering, and pays a few points for every
+/// frame in which the view climbs to a new height.
+#include "platform/Behaviour.h"
+
+class CameraFollow final : public eng::Behaviour {
+  ENG_COMPONENT(CameraFollow)
+ public:
+  void Fields(eng::FieldVisitor& v) override {
+    v("_target", _target);
+    v("_offsetY", _offsetY);
+    v("_minScoreIncrease", _minScoreIncrease);
+    v("_maxScoreIncrease", _maxScoreIncrease);
+  }
+  void LateUpdate() override;
+  float lastPosY() const { return _lastPosY; }
+
+ private:
+  eng::Ref<eng::GameObject> _target;
+  float _offsetY = 1.5f;
+  int _minScoreIncrease = 1;
+  int _maxScoreIncrease = 5;
+  float _lastPosY = 0;
+};

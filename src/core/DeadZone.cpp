@@ -1,0 +1,17 @@
+#include "core/DeadZone.h"
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "core/Player.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+void DeadZone::OnTriggerEnter2D(eng::Collider2D& other) {
+  const std::string& tag = other.gameObject()->tag;
+  if (tag == tags::DestroyZonePlayer && _isTutorial) eng::SceneManager::LoadScene(scenes::TutorialWorld);
+  if (tag == tags::DestroyZonePlayer) EventManager::SendPlayerDead();
+  if (tag == tags::EnemyPoint) {
+    auto* player = gameObject()->GetComponent<Player>();
+    if (!player || !player->IsInvincible()) EventManager::SendPlayerDead();
+  }
+}

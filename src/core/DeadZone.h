@@ -1,0 +1,14 @@
+#pragma once
+/// On the character: turns contact with the kill zone below the view, or with an enemy's deadly
+/// point, into the player-dead event.
+#include "platform/Behaviour.h"
+
+class DeadZone final : public eng::Behaviour {
+  ENG_COMPONENT(DeadZone)
+ public:
+  void Fields(eng::FieldVisitor& v) override { v("_isTutorial", _isTutorial); }
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+ private:
+  bool _isTutorial = false;
+};

@@ -1,0 +1,41 @@
+#include "core/DestroyZone.h"
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "core/Player.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+
+void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
+  eng::GameObject* o = other.gameObject();
+  eng::GameObject* target = _target.Get();
+  if (!target) return;
+  if (o->tag == tags::DestroyZone) {
+    if (target->tag == tags::Enemy) return;  // enemies go through DestroyEnemy
+    // Raised before the target goes: while the generator handles it, the target still counts.
+    if (target->tag != tags::BrokenPlatform && !_isTutorial) EventManager::SendDestroyPlatform();
+    scene()->Destroy(target);
+  }
+  if (o->tag == tags::Player && target->tag == tags::Enemy) {
+    auto* player = o->GetComponent<Player>();
+    if (player && !player->IsInvincible()) {
+      o->SetActive(false);
+      EventManager::SendPlayerDead();
+    }
+  }
+  if (o->tag == tags::Bullet && target->tag == tags::Enemy) {
+    scene()->Destroy(target);
+    scene()->Destroy(o);
+    EventManager::SendScoreChange(1000, true);
+    EventManager::SendCheckQuest("FlyNearBoss", 1);
+    EventManager::SendPlaySound("Enemy");
+  }
+}
+
+void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
+  if (other.gameObject()->tag != tags::DestroyZone) return;
+  EventManager::SendCheckQuest("FlyNearBoss", 1);
+  scene()->Destroy(gameObject());
+}
+
+void DestroyObject::F() { scene()->Destroy(gameObject()); }

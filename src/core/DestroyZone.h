@@ -1,0 +1,34 @@
+#pragma once
+/// On a trigger area of a platform or enemy: removes its target when the clean-up zone below the
+/// view reaches it (and for ordinary platforms lets the generator add one). On an enemy it also
+/// kills an unprotected player who touches it and lets a bullet destroy it for points.
+#include "platform/Behaviour.h"
+
+class DestroyZone final : public eng::Behaviour {
+  ENG_COMPONENT(DestroyZone)
+ public:
+  void Fields(eng::FieldVisitor& v) override {
+    v("_target", _target);
+    v("_isTutorial", _isTutorial);
+  }
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+ private:
+  eng::Ref<eng::GameObject> _target;
+  bool _isTutorial = false;
+};
+
+/// On enemies: an enemy that reaches the clean-up zone is removed.
+class DestroyEnemy final : public eng::Behaviour {
+  ENG_COMPONENT(DestroyEnemy)
+ public:
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+};
+
+/// Removes its own object when called (by an animation or a control).
+class DestroyObject final : public eng::Behaviour {
+  ENG_COMPONENT(DestroyObject)
+ public:
+  void F();
+  void Fields(eng::FieldVisitor& v) override { v.Op<&DestroyObject::F>("F"); }
+};

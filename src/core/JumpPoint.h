@@ -1,0 +1,11 @@
+#pragma once
+/// Ties the character's foot collider to the character.
+#include "platform/Behaviour.h"
+
+class JumpPoint final : public eng::Behaviour {
+  ENG_COMPONENT(JumpPoint)
+ public:
+  /// The character object this foot belongs to.
+  eng::Ref<eng::GameObject> Player;
+  void Fields(eng::FieldVisitor& v) override { v("Player", Player); }
+};

@@ -1,0 +1,271 @@
+#include "core/LevelGenerator.h"
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Camera.h"
+#include "platform/Random.h"
+#include "platform/Store.h"
+
+using eng::R;
+using eng::U;
+
+void LevelGenerator::Fields(eng::FieldVisitor& v) {
+  v("_player", _player);
+  v("_standartPlatform", _standartPlatform);
+  v("_brokenPlatform", _brokenPlatform);
+  v("_slimePlatforms", _slimePlatforms);
+  v("_movedPlatform", _movedPlatform);
+  v("_taperingPlatform", _taperingPlatform);
+  v("_glassPlatform", _glassPlatform);
+  v("_slowPlatform", _slowPlatform);
+  v("_transparentPlatform", _transparentPlatform);
+  v("_enemys", _enemys);
+  v("_portals", _portals);
+  v("_crystal", _crystal);
+  v("_enemyHelpPlatform", _enemyHelpPlatform);
+  v("_jetPack", _jetPack);
+  v("_jetPackMini", _jetPackMini);
+  v("_shield", _shield);
+  v("_lifeShield", _lifeShield);
+  v("_jumpBoots", _jumpBoots);
+  v("_enemySpawnRate", _enemySpawnRate);
+  v("_jetSpawnRate", _jetSpawnRate);
+  v("_jetMiniSpawnRate", _jetMiniSpawnRate);
+  v("_jumpBootsSpawnRate", _jumpBootsSpawnRate);
+}
+
+void LevelGenerator::OnEnable() { EventManager::OnDestroyPlatform.Subscribe<&LevelGenerator::CreatePlatforms>(this); }
+void LevelGenerator::OnDisable() {
+  EventManager::OnDestroyPlatform.Unsubscribe<&LevelGenerator::CreatePlatforms>(this);
+}
+
+float LevelGenerator::TemplateScaleX(const eng::Ref<eng::GameObject>& tpl) const {
+  eng::GameObject* t = tpl.Get();
+  return t ? t->transform()->localScale().x : 0;
+}
+
+eng::GameObject* LevelGenerator::Create(const eng::Ref<eng::GameObject>& tpl, eng::Vector3 position) {
+  eng::GameObject* t = tpl.Get();
+  return t ? scene()->Instantiate(*t, position) : nullptr;
+}
+
+void LevelGenerator::Start() {
+  float vx = 1;
+  if (eng::Camera* cam = eng::Camera::main()) vx = cam->WorldToViewportPoint({1, 1, 0}).x;
+  _spawnPosition = {0, 0, 0};
+  _brokenSpawnPosition = {0, 0, 0};
+  _levelWidth = 0.5f / (vx - 0.5f) - TemplateScaleX(_standartPlatform);
+  if (eng::GameObject* player = _player.Get()) {
+    eng::Vector3 p = player->transform()->position();
+    player->transform()->SetPosition({U(-_levelWidth, _levelWidth), p.y, p.z});
+    p = player->transform()->position();
+    // The first platform: not counted, no pick-ups, not remembered as _platform.
+    Create(_standartPlatform, {p.x, p.y - 1, 0});
+  }
+  for (int i = 0; i < 80; i++) CreatePlatforms();
+}
+
+void LevelGenerator::CreatePlatforms() {
+  // Live cap: 80 at the start, one less every 50 platforms.
+  if (scene()->CountActiveWithTag(tags::PlatformPoint) > 80 - _platformsCount / 50) return;
+  _spawnPosition.y += U(_minY, _maxY);
+  _spawnPosition.x = U(-_levelWidth, _levelWidth);
+  eng::GameObject* tpl = GetPlatform();
+  eng::GameObject* platform = tpl ? scene()->Instantiate(*tpl, _spawnPosition) : nullptr;
+  _platform = platform;
+  IncreaseNumbers();
+  SpawnEnemy();
+  if (platform && platform->tag == tags::MovedPlatform) {
+    MovedEvent();
+    return;
+  }
+  if (platform && platform->tag == tags::GreenPlatform && _spawnTool <= 0) {
+    switch (R(3)) {
+      case 0: SpawnJetPack(platform); break;
+      case 1: SpawnJumpBoots(platform); break;
+      default: CreateCrystal(platform); break;
+    }
+  }
+  SpawnBrokenPlatform();
+  SlimeEvent();
+  TaperingEvent();
+  GlassEvent();
+  TransparentEvent();
+}
+
+eng::GameObject* LevelGenerator::GetPlatform() {
+  const bool early = _platformsCount < 31;
+  // 1: moving.
+  if ((R(11) == 1 && !early && !_slimeEvent && !_taperingEvent && !_glassEvent && !_transparentEvent) || _movedEvent) {
+    if (R(15) == 1 && !_movedEvent) {
+      _movedEventCount = 0;
+      _movedEvent = true;
+    }
+    return _movedPlatform.Get();
+  }
+  // 2: slime.
+  if ((R(11) == 1 && !early && !_movedEvent && !_taperingEvent && !_glassEvent && !_transparentEvent) || _slimeEvent) {
+    if (R(15) == 1 && !_slimeEvent) {
+      _slimeEventCount = 0;
+      _slimeEvent = true;
+    }
+    if (_slimePlatforms.empty()) return _standartPlatform.Get();
+    return _slimePlatforms[R(static_cast<int>(_slimePlatforms.size()))].Get();
+  }
+  // 3: shrinking.
+  if ((R(11) == 1 && !early && !_movedEvent && !_slimeEvent && !_glassEvent && !_transparentEvent) || _taperingEvent) {
+    if (R(20) == 1 && !_taperingEvent) {
+      _taperingEventCount = 0;
+      _taperingEvent = true;
+    }
+    return _taperingPlatform.Get();
+  }
+  // 4: glass (a transparent run does not prevent it).
+  if ((R(13) == 1 && !early && !_movedEvent && !_slimeEvent && !_taperingEvent) || _glassEvent) {
+    if (R(20) == 1 && !_glassEvent) {
+      _glassEventCount = 0;
+      _glassEvent = true;
+    }
+    return _glassPlatform.Get();
+  }
+  // 5: transparent.
+  if ((R(13) == 1 && !early && !_movedEvent && !_slimeEvent && !_taperingEvent && !_glassEvent) || _transparentEvent) {
+    if (R(20) == 1 && !_transparentEvent) {
+      _transparentEventCount = 0;
+      _transparentEvent = true;
+    }
+    return _transparentPlatform.Get();
+  }
+  if (_platformsCount >= _slowPlatformSpawnRate) {
+    if (R(30) == 1 && _slowPlatformCount >= _slowPlatformSpawnRate) {
+      _slowPlatformCount = 0;
+      return _slowPlatform.Get();
+    }
+  }
+  return _standartPlatform.Get();
+}
+
+void LevelGenerator::IncreaseNumbers() {
+  if (_minY < 1.0f) _minY += 0.005f;
+  if (_maxY < 2.1f) _maxY += 0.005f;
+  if (_platformsCount >= 5000) {
+    _slowPlatformCount++;
+    EventManager::SendEnoughPlatforms(5000);
+  } else {
+    _platformsCount++;
+    _slowPlatformCount++;
+    if (_platformsCount >= 70) EventManager::SendEnoughPlatforms(_platformsCount);
+  }
+  _spawnTool--;
+}
+
+void LevelGenerator::SpawnEnemy() {
+  if (R(10) != 1 || !(_platformsCount > _enemyCount * _enemySpawnRate + 75)) return;
+  _spawnPosition.y += U(_maxY - 0.3f, _maxY);
+  _spawnPosition.x = U(-_levelWidth, _levelWidth);
+  eng::GameObject* created = nullptr;
+  if (_platformsCount > _platformsForPortal && R(3) == 1) {
+    if (!_portals.empty()) created = Create(_portals[R(static_cast<int>(_portals.size()))], _spawnPosition);
+  } else {
+    if (!_enemys.empty()) created = Create(_enemys[R(static_cast<int>(_enemys.size()))], _spawnPosition);
+    if (R(2) == 1)
+      if (eng::GameObject* platform = _platform.Get()) CreateShield(platform);
+  }
+  if (created) {
+    eng::Vector3 p = created->transform()->position();
+    if (p.x > 0)
+      Create(_enemyHelpPlatform, {-1.5f, p.y, p.z});
+    else if (p.x < 0)
+      Create(_enemyHelpPlatform, {1.5f, p.y, p.z});
+  }
+  _enemyCount++;
+}
+
+void LevelGenerator::Attach(eng::GameObject* tpl, eng::GameObject* platform, float h) {
+  if (!tpl || !platform) return;
+  eng::GameObject* pickup = scene()->Instantiate(*tpl, {0, h, 0});
+  pickup->transform()->SetParent(platform->transform(), false);
+}
+
+void LevelGenerator::SpawnJetPack(eng::GameObject* platform) {
+  if (R(40) == 1 && _platformsCount > _jetPackCount * _jetSpawnRate + 50) {
+    CreateJetPack(platform, true);
+  } else if (R(35) == 1 && _platformsCount > _jetPackMiniCount * _jetMiniSpawnRate + 25) {
+    CreateJetPack(platform, false);
+  }
+}
+
+void LevelGenerator::CreateJetPack(eng::GameObject* platform, bool isBig) {
+  Attach(isBig ? _jetPack.Get() : _jetPackMini.Get(), platform, isBig ? 0.42f : 0.33f);
+  _spawnTool = 10;
+  if (isBig)
+    _jetPackCount++;
+  else
+    _jetPackMiniCount++;
+}
+
+void LevelGenerator::SpawnJumpBoots(eng::GameObject* platform) {
+  if (R(15) == 1 && _platformsCount > _jumpBootsCount * _jumpBootsSpawnRate + 50) CreateJumpBoots(platform);
+}
+
+void LevelGenerator::CreateJumpBoots(eng::GameObject* platform) {
+  _spawnTool = 10;
+  _jumpBootsCount++;
+  Attach(_jumpBoots.Get(), platform, 0.35f);
+}
+
+void LevelGenerator::CreateCrystal(eng::GameObject* platform) {
+  if (R(100) == 22 && _crystalCount < _crystalMax) {
+    _crystalCount++;
+    Attach(_crystal.Get(), platform, 0.33f);
+  }
+}
+
+void LevelGenerator::CreateShield(eng::GameObject* platform) {
+  if (platform->tag == tags::TaperingPlatform) return;
+  eng::GameObject* tpl = _shield.Get();
+  if (_lifeShieldCount == 0 && eng::Prefs().GetInt(keys::LifeShield) != 1 && R(3) == 2) {
+    tpl = _lifeShield.Get();
+    _lifeShieldCount = 1;
+  }
+  _spawnTool = 10;
+  Attach(tpl, platform, 0.35f);
+}
+
+void LevelGenerator::SpawnBrokenPlatform() {
+  if (R(11) >= 8) CreateBrokenPlatforms(_spawnPosition);
+}
+
+void LevelGenerator::CreateBrokenPlatforms(eng::Vector3 pos) {
+  if (_brokenCount > 150 && scene()->CountActiveWithTag(tags::BrokenPlatform) > 1) return;
+  _brokenSpawnPosition = pos;
+  float r = U(-_minY, _minY);
+  _brokenSpawnPosition.y += r > 0 ? r - 0.2f : -(r + 0.2f);
+  float c = pos.x - TemplateScaleX(_standartPlatform) - TemplateScaleX(_brokenPlatform);
+  if (pos.x < 0) c = -c;
+  // Both tests are against +1.5: a broken platform always stands at x = 1.5 or x = -1.5.
+  _brokenSpawnPosition.x = c >= 1.5f ? 1.5f : -1.5f;
+  Create(_brokenPlatform, _brokenSpawnPosition);
+  _brokenCount++;
+}
+
+void LevelGenerator::MovedEvent() {
+  if (!_movedEvent) return;
+  if (++_movedEventCount == 15) _movedEvent = false;
+}
+void LevelGenerator::SlimeEvent() {
+  if (!_slimeEvent) return;
+  if (++_slimeEventCount == 15) _slimeEvent = false;
+}
+void LevelGenerator::TaperingEvent() {
+  if (!_taperingEvent) return;
+  if (++_taperingEventCount == 15) _taperingEvent = false;
+}
+void LevelGenerator::GlassEvent() {
+  if (!_glassEvent) return;
+  if (++_glassEventCount == 15) _glassEvent = false;
+}
+void LevelGenerator::TransparentEvent() {
+  if (!_transparentEvent) return;
+  if (++_transparentEventCount == 15) _transparentEvent = false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+/// Makes the character jump: when its foot lands on the platform from above, the platform sets its
+/// upward velocity, plays its jump animation, dips under the weight, spawns a dust cloud, applies
+/// the effect of its kind (its tag) and reports the landing on the event bus.
+#include "platform/Animator.h"
+#include "platform/Behaviour.h"
+#include "platform/Physics.h"
+
+class Platform final : public eng::Behaviour {
+  ENG_COMPONENT(Platform)
+ public:
+  void Fields(eng::FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter2D(eng::Collision2D& collision) override;
+
+  double basicScore() const { return _basicScore; }
+  bool dipping() const { return _animDown || _animUp; }
+
+ private:
+  void StartDip();
+
+  bool _isMenu = false;
+  float _jumpForce = 10;
+  float _jumpBootsForce = 7;
+  eng::Ref<eng::GameObject> _dustCloud;
+  double _basicScore = 0;
+  eng::Vector3 _platformPosition{};
+  bool _animDown = false;
+  bool _animUp = false;
+  float _slow = 0.65f;
+  eng::Ref<eng::GameObject> _player;
+  eng::Ref<eng::Animator> _playerAnimator;  // the platform's own controller, despite the name
+};

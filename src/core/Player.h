@@ -1,0 +1,77 @@
+#pragma once
+/// The character: steered by tilt, facing its way, shooting on a tap, collecting pick-ups and
+/// running their timed effects, clearing them all on death. It never jumps by itself: platforms
+/// set its upward velocity when it lands on them.
+#include "platform/Behaviour.h"
+#include "platform/Physics.h"
+
+class Player final : public eng::Behaviour {
+  ENG_COMPONENT(Player)
+ public:
+  /// Protected: enemies and enemy points don't kill it. Written only by Player.
+  bool IsInvincible() const { return _isInvincible; }
+  /// Jump boots are on: a landing adds the platform's extra force. Written only by Player.
+  bool IsJumpBoots() const { return _isJumpBoots; }
+  /// Set by a portal; the per-frame work stops for good once it is true.
+  bool IsTeleport = false;
+
+  /// Creates one bullet at the spawner.
+  void Shoot();
+  /// Handler of the player-dead event.
+  void PlayerDead();
+
+  void Fields(eng::FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDestroy() override;
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+  // Run state, readable for tests and the bot.
+  bool isJetPack() const { return _isJetPack; }
+  bool isShield() const { return _isShield; }
+  bool isJumpBoost() const { return _isJumpBoost; }
+  float jetPackSpeed() const { return _jetPackSpeed; }
+  float accelerationSpeed() const { return _accelerationSpeed; }
+  bool lookRight() const { return _lookRight; }
+
+ private:
+  void StartShot();
+  void JetPackFlight();
+  void Steer();
+  void StartJetPack(eng::GameObject* pickup, bool big);
+  void StartJumpBoots(eng::GameObject* pickup);
+  void StartShield(eng::GameObject* pickup);
+  eng::Routine JetPackTimer(float timer, eng::Ref<eng::GameObject> jetPack, float maxSpeed);
+  eng::Routine JumpBootsTimer(float timer);
+  eng::Routine ShieldTimer(float timer);
+  static void SetActive(const eng::Ref<eng::GameObject>& object, bool active);
+
+  bool _isInvincible = false;
+  bool _isJumpBoots = false;
+  eng::Ref<eng::GameObject> _bullet;
+  eng::Ref<eng::GameObject> _bulletSpawner;
+  eng::Ref<eng::GameObject> _jetPack;
+  eng::Ref<eng::GameObject> _jetPackMini;
+  eng::Ref<eng::GameObject> _shield;
+  eng::Ref<eng::GameObject> _lifeShield;
+  eng::Ref<eng::GameObject> _leftJumpBoots;
+  eng::Ref<eng::GameObject> _rightJumpBoots;
+  bool _lookRight = true;
+  bool _mainMenu = false;
+  bool _isTutorial = false;
+  eng::Ref<eng::Rigidbody2D> _rb;
+  bool _isShooting = false;
+  float _accelerationSpeed = 25;
+  bool _isJetPack = false;
+  bool _isJumpBoost = false;
+  bool _isShield = false;
+  float _jetPackSpeed = 4;
+  float _jetPackTimer = 5;
+  float _jetPackMiniTimer = 2;
+  float _jumpBootsTimer = 15;
+  float _shieldTimer = 10;
+  float _jetPackMaxSpeed = 7;
+  float _jetPackMiniMaxSpeed = 4;
+  eng::Ref<eng::GameObject> _crystal;
+};

@@ -1,0 +1,72 @@
+#include "core/Score.h"
+
+#include <cstdio>
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Store.h"
+
+void Score::OnEnable() {
+  EventManager::OnScoreChange.Subscribe<&Score::ChangeScore>(this);
+  EventManager::OnPlayerDead.Subscribe<&Score::ShowBestScore>(this);
+}
+
+void Score::OnDestroy() {
+  EventManager::OnScoreChange.Unsubscribe<&Score::ChangeScore>(this);
+  EventManager::OnPlayerDead.Unsubscribe<&Score::ShowBestScore>(this);
+}
+
+void Score::Start() {
+  _sceneName = scene()->name();
+  _bestScore = eng::ParseNumber(eng::Prefs().GetString(keys::BestScore(_sceneName)));
+  _scoreText = gameObject()->GetComponent<eng::Text>();
+}
+
+void Score::ChangeScore(double score, bool isMultiplier) {
+  double points = score;
+  if (isMultiplier) {
+    // The bonus is worked out in single precision: 5 x the number of multiplied changes so far.
+    points = score + static_cast<double>(5.0f * _scoreMultiplier);
+    _scoreMultiplier += 1;
+  }
+  _score += points;
+  if (eng::Text* label = _scoreText.Get()) label->SetText(eng::FormatNumber(_score));
+  UpdateBestScore();
+  EventManager::SendAchievement("TotalPointsEarned", points);
+  EventManager::SendCheckQuest("Score", static_cast<int>(points));
+}
+
+void Score::UpdateBestScore() {
+  // _bestScore keeps the value read at the start, so every change past it rewrites the best.
+  if (_sceneName.empty()) _sceneName = scene()->name();
+  if (_score > _bestScore) eng::Prefs().SetString(keys::BestScore(_sceneName), eng::FormatNumber(_score));
+  eng::Prefs().SetString(keys::LastScore(_sceneName), eng::FormatNumber(_score));
+}
+
+void Score::ShowBestScore() {
+  EventManager::SendPlaySound("Falling");
+  EventManager::SendShowScore(_score);
+}
+
+void Timer::Awake() {
+  _timerText = gameObject()->GetComponent<eng::Text>();
+  StartCoroutine(GameTimer());
+}
+
+eng::Routine Timer::GameTimer() {
+  co_await eng::WaitForSeconds(0.1f);
+  _timer += 0.1f;
+  if (eng::Text* label = _timerText.Get()) label->SetText(FormatTimeSpan(static_cast<long long>(_timer)));
+  StartCoroutine(GameTimer());
+}
+
+std::string Timer::FormatTimeSpan(long long seconds) {
+  long long days = seconds / 86400;
+  int h = static_cast<int>((seconds / 3600) % 24), m = static_cast<int>((seconds / 60) % 60), s = static_cast<int>(seconds % 60);
+  char buf[48];
+  if (days > 0)
+    std::snprintf(buf, sizeof buf, "%lld.%02d:%02d:%02d", days, h, m, s);
+  else
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+  return buf;
+}

@@ -1,0 +1,47 @@
+#pragma once
+/// On the score label: adds up the run's score changes with the growing bonus of multiplied ones,
+/// shows the total, keeps the world's best and last score, and announces the score on death.
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Text.h"
+
+class Score final : public eng::Behaviour {
+  ENG_COMPONENT(Score)
+ public:
+  void OnEnable() override;
+  void OnDestroy() override;
+  void Start() override;
+
+  /// Handler of the score-change event.
+  void ChangeScore(double score, bool isMultiplier);
+  /// Stores the best and the last score of this world.
+  void UpdateBestScore();
+  /// Handler of the player-dead event.
+  void ShowBestScore();
+
+  double score() const { return _score; }
+  double bestScore() const { return _bestScore; }
+
+ private:
+  eng::Ref<eng::Text> _scoreText;
+  double _score = 0;
+  double _bestScore = 0;
+  float _scoreMultiplier = 0;
+  std::string _sceneName;
+};
+
+/// On a label: the run's game time in whole seconds, as hours:minutes:seconds.
+class Timer final : public eng::Behaviour {
+  ENG_COMPONENT(Timer)
+ public:
+  void Awake() override;
+  float timer() const { return _timer; }
+  /// "00:01:05" for 65 s; from a day on, "1.00:00:00".
+  static std::string FormatTimeSpan(long long seconds);
+
+ private:
+  eng::Routine GameTimer();
+  eng::Ref<eng::Text> _timerText;
+  float _timer = 0;
+};

@@ -1,1 +1,0 @@
-// Front-end behaviours live in this folder.

@@ -1,0 +1,27 @@
+#pragma once
+/// A label showing one text id in the current language, following language changes.
+#include <string>
+
+#include "platform/Behaviour.h"
+
+class LocalizationText final : public eng::Behaviour {
+  ENG_COMPONENT(LocalizationText)
+ public:
+  /// The text id to show.
+  std::string key;
+  void Fields(eng::FieldVisitor& v) override { v("key", key); }
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  /// Shows `key` in language `index`.
+  void ChangeLanguage(int index);
+};
+
+/// Picks the first language from the system's, on the very first start.
+class LanguageCheck final : public eng::Behaviour {
+  ENG_COMPONENT(LanguageCheck)
+ public:
+  void Awake() override;
+  /// The language index for a system language code ("es", "zh-TW", ...).
+  static int LanguageIndexFor(std::string_view systemLanguage);
+};

@@ -1,0 +1,452 @@
+#include "Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <typeinfo>
+
+#include "Camera.h"
+#include "Events.h"
+#include "Log.h"
+#include "SpriteRenderer.h"
+#include "Ui.h"
+
+namespace eng {
+namespace {
+
+constexpr Color kDefaultBackground = Color::Hex(0x1b2a49);
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+std::vector<void (*)(SDL_Renderer*)>& DestroyListeners() {
+  static auto* listeners = new std::vector<void (*)(SDL_Renderer*)>();
+  return *listeners;
+}
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Camera* FirstCamera(const Scene& scene) {
+  for (auto& o : scene.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+  }
+  return nullptr;
+}
+
+// A canvas inside another canvas is drawn as part of the outer one.
+bool HasCanvasAbove(const Transform* t) {
+  for (const Transform* p = t->parent(); p; p = p->parent())
+    if (p->gameObject()->GetComponent<Canvas>()) return true;
+  return false;
+}
+
+void DrawUi(Transform* t, RenderContext& ctx) {
+  GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return;
+  for (auto& c : go->components())
+    if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
+  const auto& children = t->children();
+  for (size_t i = 0; i < children.size(); i++) DrawUi(children[i], ctx);
+}
+
+// A sprite or a canvas root, in draw order: by sorting order, then by creation order.
+template <class T>
+struct DrawItem {
+  int order;
+  uint32_t index;
+  T* item;
+  bool operator<(const DrawItem& o) const { return order != o.order ? order < o.order : index < o.index; }
+};
+
+// A growable in-memory file for SDL_image to write a PNG into.
+struct MemoryFile {
+  std::vector<unsigned char>* bytes;
+  Sint64 pos;
+};
+
+MemoryFile& FileOf(SDL_RWops* rw) { return *static_cast<MemoryFile*>(rw->hidden.unknown.data1); }
+
+SDL_RWops* OpenMemoryFile(MemoryFile& file) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &file;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(FileOf(c).bytes->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    MemoryFile& f = FileOf(c);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? f.pos : static_cast<Sint64>(f.bytes->size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    f.pos = base + offset;
+    return f.pos;
+  };
+  rw->read = [](SDL_RWops* c, void* ptr, size_t size, size_t count) -> size_t {
+    MemoryFile& f = FileOf(c);
+    size_t have = f.pos < static_cast<Sint64>(f.bytes->size()) ? f.bytes->size() - static_cast<size_t>(f.pos) : 0;
+    size_t n = size ? std::min(count, have / size) : 0;
+    std::copy_n(f.bytes->data() + f.pos, n * size, static_cast<unsigned char*>(ptr));
+    f.pos += static_cast<Sint64>(n * size);
+    return n;
+  };
+  rw->write = [](SDL_RWops* c, const void* ptr, size_t size, size_t count) -> size_t {
+    MemoryFile& f = FileOf(c);
+    size_t n = size * count;
+    size_t end = static_cast<size_t>(f.pos) + n;
+    if (end > f.bytes->size()) f.bytes->resize(end);
+    std::copy_n(static_cast<const unsigned char*>(ptr), n, f.bytes->data() + f.pos);
+    f.pos = static_cast<Sint64>(end);
+    return count;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  bool ok = true;
+  bool videoStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* canvas = nullptr;  // headless drawing target
+  bool drawHeadless = false;
+  bool drawn = false;
+  bool fullscreen = false;
+  std::vector<DrawItem<SpriteRenderer>> sprites;
+  std::vector<DrawItem<Canvas>> canvases;
+  std::vector<unsigned char> readBuffer;
+  // Window runs asked for a screenshot keep each frame, since the back buffer is gone once shown.
+  std::vector<unsigned char> kept;
+
+  bool HeadlessDrawing() const { return drawHeadless || !options.screenshotPath.empty(); }
+
+  void Fail(const std::string& why) {
+    LogError("render", "cannot open a window: " + why);
+    ok = false;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    renderer = nullptr;
+    window = nullptr;
+    videoStarted = false;
+  }
+
+  void OpenWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(SDL_GetError());
+    videoStarted = true;
+    int w = options.width, h = options.height;
+    // A tall portrait window must fit a short landscape display.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 9 / 10) {
+      float shrink = static_cast<float>(usable.h) * 0.9f / static_cast<float>(h);
+      w = std::max(1, static_cast<int>(static_cast<float>(w) * shrink));
+      h = std::max(1, static_cast<int>(static_cast<float>(h) * shrink));
+    }
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return Fail(SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return Fail(SDL_GetError());
+    SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+  }
+
+  bool EnsureCanvas() {
+    if (renderer) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    canvas = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas) renderer = SDL_CreateSoftwareRenderer(canvas);
+    if (!renderer) {
+      LogError("render", std::string("cannot make an offscreen canvas: ") + SDL_GetError());
+      if (canvas) SDL_FreeSurface(canvas);
+      canvas = nullptr;
+      ok = false;
+      return false;
+    }
+    return true;
+  }
+
+  float PixelScale() const {
+    if (!window) return 1;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return 1;
+    return std::min(static_cast<float>(ow) / static_cast<float>(options.width),
+                    static_cast<float>(oh) / static_cast<float>(options.height));
+  }
+
+  void Draw(Scene& scene) {
+    SDL_Renderer* r = renderer;
+    const int W = options.width, H = options.height;
+    Camera* cam = FirstCamera(scene);
+    Color bg = cam ? cam->backgroundColor : kDefaultBackground;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    SDL_RenderClear(r);
+
+    sprites.clear();
+    canvases.clear();
+    uint32_t index = 0;
+    for (auto& o : scene.objects()) {
+      if (!o->activeInHierarchy()) continue;
+      for (auto& c : o->components()) {
+        // Both classes are final: a type compare is cheaper than a cast on every component.
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(SpriteRenderer)) {
+          auto* s = static_cast<SpriteRenderer*>(c.get());
+          if (s->enabled() && s->sprite) sprites.push_back({s->sortingOrder, index++, s});
+        } else if (type == typeid(Canvas)) {
+          auto* cv = static_cast<Canvas*>(c.get());
+          if (cv->enabled() && !HasCanvasAbove(o->transform()))
+            canvases.push_back({cv->sortingOrder, index++, cv});
+        }
+      }
+    }
+    std::sort(sprites.begin(), sprites.end());
+    std::sort(canvases.begin(), canvases.end());
+
+    RenderContext ctx;
+    ctx.renderer = r;
+    ctx.pixelScale = PixelScale();
+    ctx.screenWidth = W;
+    ctx.screenHeight = H;
+    // Canvases with a negative sorting order are backdrops behind the world.
+    size_t firstFront = 0;
+    while (firstFront < canvases.size() && canvases[firstFront].order < 0)
+      DrawUi(canvases[firstFront++].item->transform(), ctx);
+
+    if (cam && cam->orthographicSize > 0) {
+      Vector3 c = cam->transform()->position();
+      float halfH = cam->orthographicSize;
+      float halfW = halfH * static_cast<float>(W) / static_cast<float>(H);
+      float ppu = static_cast<float>(H) / (2 * halfH);
+      for (const auto& s : sprites) DrawSprite(*s.item, c, halfW, halfH, ppu, ctx.pixelScale);
+    }
+
+    for (size_t i = firstFront; i < canvases.size(); i++) DrawUi(canvases[i].item->transform(), ctx);
+    SDL_RenderSetClipRect(r, nullptr);
+    drawn = true;
+  }
+
+  void DrawSprite(SpriteRenderer& s, Vector3 cam, float halfW, float halfH, float ppu, float pixelScale) {
+    if (s.tint.a <= 0) return;
+    Transform* t = s.transform();
+    Vector2 size = s.drawSize();
+    Vector3 scale = t->lossyScale();
+    float w = size.x * std::fabs(scale.x), h = size.y * std::fabs(scale.y);
+    if (!(w > 0) || !(h > 0)) return;
+    Vector3 p = t->position();
+    float rotation = t->rotation();
+    // Cull by the rotated rectangle's bounding box.
+    float cs = 1, sn = 0;
+    if (rotation != 0) {
+      cs = std::fabs(std::cos(rotation * kDegToRad));
+      sn = std::fabs(std::sin(rotation * kDegToRad));
+    }
+    float ex = 0.5f * (w * cs + h * sn), ey = 0.5f * (w * sn + h * cs);
+    if (p.x + ex < cam.x - halfW || p.x - ex > cam.x + halfW || p.y + ey < cam.y - halfH || p.y - ey > cam.y + halfH)
+      return;
+
+    float pw = w * ppu, ph = h * ppu;
+    float sx = (p.x - cam.x) * ppu + static_cast<float>(options.width) * 0.5f;
+    float sy = static_cast<float>(options.height) * 0.5f - (p.y - cam.y) * ppu;
+    SDL_FRect dst{sx - pw * 0.5f, sy - ph * 0.5f, pw, ph};
+    SDL_Texture* tex = s.sprite->TextureFor(renderer, static_cast<int>(std::ceil(pw * pixelScale)),
+                                            static_cast<int>(std::ceil(ph * pixelScale)));
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
+    SDL_SetTextureAlphaMod(tex, Channel(s.tint.a));
+    int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (rotation == 0 && flip == 0) {
+      SDL_RenderCopyF(renderer, tex, nullptr, &dst);
+    } else {
+      // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
+      SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+  }
+
+  // The window's back buffer at the canvas's logical size, rows from the top.
+  bool ReadWindow(std::vector<unsigned char>& rgb) {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+    readBuffer.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
+    // The read covers the letterboxed view, written from the buffer's start with the output's pitch.
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, readBuffer.data(), ow * 3) != 0) return false;
+    SDL_Rect view;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetViewport(renderer, &view);
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    int vw = std::clamp(static_cast<int>(static_cast<float>(view.w) * scaleX), 1, ow);
+    int vh = std::clamp(static_cast<int>(static_cast<float>(view.h) * scaleY), 1, oh);
+    const int W = options.width, H = options.height;
+    rgb.resize(static_cast<size_t>(W) * static_cast<size_t>(H) * 3);
+    for (int y = 0; y < H; y++) {
+      int srcY = std::min(vh - 1, y * vh / H);
+      for (int x = 0; x < W; x++) {
+        int srcX = std::min(vw - 1, x * vw / W);
+        const unsigned char* src = &readBuffer[(static_cast<size_t>(srcY) * ow + srcX) * 3];
+        unsigned char* dst = &rgb[(static_cast<size_t>(y) * W + x) * 3];
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+      }
+    }
+    return true;
+  }
+
+  void Close() {
+    if (renderer) {
+      for (auto* listener : DestroyListeners()) listener(renderer);
+      Sprite::ForgetRenderer(renderer);
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+    if (canvas) SDL_FreeSurface(canvas);
+    canvas = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoStarted = false;
+  }
+};
+
+Renderer::Renderer(RendererOptions options) : _impl(std::make_unique<Impl>()) {
+  if (options.width <= 0 || options.height <= 0) {
+    LogWarning("render", "canvas size must be positive; using 540 x 960");
+    options.width = 540;
+    options.height = 960;
+  }
+  _impl->options = std::move(options);
+  Screen::SetSize(_impl->options.width, _impl->options.height);
+  if (!_impl->options.headless) _impl->OpenWindow();
+}
+
+Renderer::~Renderer() {
+  const std::string& path = _impl->options.screenshotPath;
+  if (!path.empty()) {
+    if (_impl->drawn)
+      WriteScreenshot(path);
+    else
+      LogWarning("render", "no frame was drawn; no screenshot written to " + path);
+  }
+  _impl->Close();
+}
+
+bool Renderer::ok() const { return _impl->ok; }
+
+bool Renderer::fullscreen() const { return _impl->fullscreen; }
+
+void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
+
+void Renderer::OnRendererDestroyed(void (*listener)(SDL_Renderer*)) {
+  if (listener) DestroyListeners().push_back(listener);
+}
+
+void Renderer::BeginFrame() {
+  Impl& m = *_impl;
+  if (!m.window) return;
+  for (const SDL_Event& e : FrameEvents::Current()) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) continue;
+    SDL_Keycode key = e.key.keysym.sym;
+    bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+    if (key != SDLK_F11 && !altEnter) continue;
+    bool want = !m.fullscreen;
+    if (SDL_SetWindowFullscreen(m.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+      m.fullscreen = want;
+    else
+      LogWarning("render", std::string("cannot switch fullscreen: ") + SDL_GetError());
+  }
+}
+
+void Renderer::Render(Scene& scene) {
+  Impl& m = *_impl;
+  if (!m.ok) return;
+  if (m.window) {
+    m.Draw(scene);
+    if (!m.options.screenshotPath.empty()) m.ReadWindow(m.kept);
+    SDL_RenderPresent(m.renderer);
+    return;
+  }
+  if (!m.HeadlessDrawing() || !m.EnsureCanvas()) return;
+  m.Draw(scene);
+  SDL_RenderFlush(m.renderer);
+}
+
+bool Renderer::KeepRunning() { return true; }
+
+bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& height) {
+  Impl& m = *_impl;
+  if (!m.renderer || !m.drawn) return false;
+  width = m.options.width;
+  height = m.options.height;
+  if (m.window) {
+    // What was drawn has been shown: draw the running scene again, or fall back on the kept frame.
+    if (Scene* scene = SceneManager::GetActiveScene()) {
+      m.Draw(*scene);
+      return m.ReadWindow(rgb);
+    }
+    if (m.kept.empty()) return false;
+    rgb = m.kept;
+    return true;
+  }
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0) {
+    LogWarning("render", std::string("cannot read the frame: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::WriteScreenshot(const std::string& path) {
+  std::vector<unsigned char> rgb, png;
+  int w = 0, h = 0;
+  if (!CaptureRGB(rgb, w, h)) {
+    LogWarning("render", "no frame to write to " + path);
+    return false;
+  }
+  if (!EncodePng(rgb, w, h, png)) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) {
+    LogWarning("render", "cannot write the screenshot " + path);
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::EncodePng(const std::vector<unsigned char>& rgb, int width, int height,
+                         std::vector<unsigned char>& png) {
+  png.clear();
+  if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+    LogWarning("render", "PNG encoding needs width x height x 3 bytes");
+    return false;
+  }
+  // SDL only reads the pixels; the surface merely borrows them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgb.data()), width, height,
+                                                            24, width * 3, SDL_PIXELFORMAT_RGB24);
+  if (!surface) {
+    LogWarning("render", std::string("cannot encode a PNG: ") + SDL_GetError());
+    return false;
+  }
+  MemoryFile file{&png, 0};
+  SDL_RWops* rw = OpenMemoryFile(file);
+  int result = rw ? IMG_SavePNG_RW(surface, rw, 0) : -1;
+  if (rw) SDL_FreeRW(rw);
+  SDL_FreeSurface(surface);
+  if (result != 0) {
+    LogWarning("render", std::string("cannot encode a PNG: ") + SDL_GetError());
+    png.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng

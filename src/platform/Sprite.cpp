@@ -1,0 +1,296 @@
+#include "Sprite.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "Log.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kExtensions[] = {".svg", ".png"};
+// Larger requests are clamped: a sprite scaled far past the screen must not eat the memory.
+constexpr int kMaxTextureSide = 4096;
+long gTexturesMade = 0;
+
+// Sprites that hold textures, so a renderer going away can take its textures with it. Never freed:
+// sprites cached by Resources die during static destruction, in no order we control.
+std::vector<const Sprite*>& Holders() {
+  static auto* holders = new std::vector<const Sprite*>();
+  return *holders;
+}
+
+void Unregister(const Sprite* sprite) {
+  auto& h = Holders();
+  h.erase(std::remove(h.begin(), h.end(), sprite), h.end());
+}
+
+int RoundedSide(int v) {
+  v = std::clamp(v, 1, kMaxTextureSide);
+  return std::max(8, (v + 7) / 8 * 8);
+}
+
+bool IsPng(std::string_view bytes) { return bytes.size() >= 8 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n"; }
+
+// ---- SVG natural size ------------------------------------------------------------------------
+
+// The attributes of the root <svg> element, as (name, value) pairs.
+std::vector<std::pair<std::string_view, std::string_view>> RootAttributes(std::string_view doc) {
+  std::vector<std::pair<std::string_view, std::string_view>> attrs;
+  size_t at = 0;
+  while ((at = doc.find("<svg", at)) != std::string_view::npos) {
+    char next = at + 4 < doc.size() ? doc[at + 4] : '\0';
+    if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') break;
+    at += 4;
+  }
+  if (at == std::string_view::npos) return attrs;
+  size_t i = at + 4;
+  auto skipSpace = [&] {
+    while (i < doc.size() && std::isspace(static_cast<unsigned char>(doc[i]))) i++;
+  };
+  while (true) {
+    skipSpace();
+    if (i >= doc.size() || doc[i] == '>' || doc[i] == '/') break;
+    size_t nameStart = i;
+    while (i < doc.size() && !std::isspace(static_cast<unsigned char>(doc[i])) && doc[i] != '=' && doc[i] != '>')
+      i++;
+    std::string_view name = doc.substr(nameStart, i - nameStart);
+    skipSpace();
+    if (i >= doc.size() || doc[i] != '=') continue;  // an attribute without a value
+    i++;
+    skipSpace();
+    if (i >= doc.size() || (doc[i] != '"' && doc[i] != '\'')) break;
+    char quote = doc[i++];
+    size_t end = doc.find(quote, i);
+    if (end == std::string_view::npos) break;
+    attrs.emplace_back(name, doc.substr(i, end - i));
+    i = end + 1;
+  }
+  return attrs;
+}
+
+// A length in pixels at 96 per inch; nothing for percentages and units we do not know.
+std::optional<float> ParseLength(std::string_view text) {
+  std::string s(text);
+  char* end = nullptr;
+  float v = std::strtof(s.c_str(), &end);
+  if (end == s.c_str() || !(v > 0)) return std::nullopt;
+  std::string_view unit(end);
+  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+  if (unit.empty() || unit == "px") return v;
+  if (unit == "pt") return v * 96.0f / 72.0f;
+  if (unit == "pc") return v * 16.0f;
+  if (unit == "mm") return v * 96.0f / 25.4f;
+  if (unit == "cm") return v * 96.0f / 2.54f;
+  if (unit == "in") return v * 96.0f;
+  return std::nullopt;
+}
+
+bool SvgSize(std::string_view doc, float& w, float& h) {
+  std::optional<float> width, height, boxW, boxH;
+  for (auto [name, value] : RootAttributes(doc)) {
+    if (name == "width") width = ParseLength(value);
+    else if (name == "height") height = ParseLength(value);
+    else if (name == "viewBox") {
+      std::string s(value);
+      for (char& c : s)
+        if (c == ',') c = ' ';
+      float box[4];
+      const char* p = s.c_str();
+      int n = 0;
+      for (; n < 4; n++) {
+        char* end = nullptr;
+        box[n] = std::strtof(p, &end);
+        if (end == p) break;
+        p = end;
+      }
+      if (n == 4 && box[2] > 0 && box[3] > 0) {
+        boxW = box[2];
+        boxH = box[3];
+      }
+    }
+  }
+  // One side given: the other follows the view box's shape.
+  if (width && !height && boxW) height = *width * *boxH / *boxW;
+  if (height && !width && boxW) width = *height * *boxW / *boxH;
+  if (!width || !height) {
+    width = boxW;
+    height = boxH;
+  }
+  if (!width || !height) return false;
+  w = *width;
+  h = *height;
+  return true;
+}
+
+// ---- Surfaces --------------------------------------------------------------------------------
+
+SDL_Surface* NewRgba(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32); }
+
+// `src` as an RGBA surface of exactly w x h, scaled with linear filtering; takes `src`.
+SDL_Surface* FitTo(SDL_Surface* src, int w, int h) {
+  if (!src) return nullptr;
+  if (src->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(src);
+    if (!converted) return nullptr;
+    src = converted;
+  }
+  if (src->w == w && src->h == h) return src;
+  SDL_Surface* dst = NewRgba(w, h);
+  if (dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) != 0) {
+    SDL_FreeSurface(dst);
+    dst = nullptr;
+  }
+  SDL_FreeSurface(src);
+  return dst;
+}
+
+SDL_Surface* LoadRaster(const std::string& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+SDL_Surface* LoadSvg(const std::string& bytes, int w, int h) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+  SDL_RWclose(rw);
+  return s;
+}
+
+std::shared_ptr<Sprite> Invalid(const std::string& source, const char* why) {
+  LogWarning("sprite", source + " " + why);
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const char* const> Sprite::Extensions() { return kExtensions; }
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Invalid(path.string(), "cannot be read");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool svg = !IsPng(bytes) && (ext == ".svg" || bytes.find("<svg") != std::string::npos);
+  return Make(std::move(bytes), svg, path.stem().string(), path.string());
+}
+
+std::shared_ptr<Sprite> Sprite::FromMemory(std::string bytes, bool svg, std::string name) {
+  std::string source = name.empty() ? std::string("a sprite in memory") : name;
+  return Make(std::move(bytes), svg, std::move(name), source);
+}
+
+std::shared_ptr<Sprite> Sprite::Make(std::string bytes, bool svg, std::string name, const std::string& source) {
+  float w = 0, h = 0;
+  if (svg) {
+    if (!SvgSize(bytes, w, h)) {
+      // No size on the root element: let the rasteriser decide it.
+      SDL_Surface* s = LoadSvg(bytes, 0, 0);
+      if (!s) return Invalid(source, "is not an SVG picture");
+      w = static_cast<float>(s->w);
+      h = static_cast<float>(s->h);
+      SDL_FreeSurface(s);
+    }
+  } else {
+    SDL_Surface* s = LoadRaster(bytes);
+    if (!s) return Invalid(source, std::string("is not a picture: ").append(IMG_GetError()).c_str());
+    w = static_cast<float>(s->w);
+    h = static_cast<float>(s->h);
+    SDL_FreeSurface(s);
+  }
+  if (!(w > 0) || !(h > 0)) return Invalid(source, "has no size");
+  auto sprite = std::make_shared<Sprite>();
+  sprite->_bytes = std::move(bytes);
+  sprite->_svg = svg;
+  sprite->_width = w;
+  sprite->_height = h;
+  sprite->_name = std::move(name);
+  return sprite;
+}
+
+SDL_Surface* Sprite::Rasterise(int w, int h) const {
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!_svg) return FitTo(LoadRaster(_bytes), w, h);
+  // The rasteriser keeps the picture's shape: draw it at the scale that covers w x h, then stretch.
+  float scale = std::max(static_cast<float>(w) / _width, static_cast<float>(h) / _height);
+  int rw = std::max(1, static_cast<int>(std::lround(_width * scale)));
+  int rh = std::max(1, static_cast<int>(std::lround(_height * scale)));
+  return FitTo(LoadSvg(_bytes, rw, rh), w, h);
+}
+
+SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer, int w, int h) const {
+  if (!renderer || _failed) return nullptr;
+  w = RoundedSide(w);
+  h = RoundedSide(h);
+  for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+    if (it->renderer != renderer || it->w != w || it->h != h) continue;
+    SDL_Texture* t = it->texture;
+    std::rotate(it, it + 1, _textures.end());  // now the most recently drawn
+    return t;
+  }
+  SDL_Surface* surface = Rasterise(w, h);
+  if (!surface) {
+    _failed = true;
+    LogWarning("sprite", "cannot rasterise \"" + _name + "\": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) {
+    _failed = true;
+    LogWarning("sprite", "cannot make a texture for \"" + _name + "\": " + SDL_GetError());
+    return nullptr;
+  }
+  gTexturesMade++;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (_textures.empty()) {
+    _textures.reserve(kMaxCachedTextures);
+    Holders().push_back(this);
+  } else if (_textures.size() >= kMaxCachedTextures) {
+    SDL_DestroyTexture(_textures.front().texture);
+    _textures.erase(_textures.begin());
+  }
+  _textures.push_back({renderer, w, h, texture});
+  return texture;
+}
+
+long Sprite::TexturesMade() { return gTexturesMade; }
+
+void Sprite::ForgetRenderer(SDL_Renderer* renderer) {
+  auto& holders = Holders();
+  for (size_t i = 0; i < holders.size();) {
+    auto& textures = holders[i]->_textures;
+    for (size_t j = 0; j < textures.size();) {
+      if (textures[j].renderer == renderer) {
+        SDL_DestroyTexture(textures[j].texture);
+        textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(j));
+      } else {
+        j++;
+      }
+    }
+    if (textures.empty())
+      holders.erase(holders.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      i++;
+  }
+}
+
+Sprite::~Sprite() {
+  if (_textures.empty()) return;
+  for (auto& t : _textures) SDL_DestroyTexture(t.texture);
+  Unregister(this);
+}
+
+}  // namespace eng

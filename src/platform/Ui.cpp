@@ -1,0 +1,92 @@
+#include "Ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Button.h"
+#include "Image.h"
+#include "Scene.h"
+
+namespace eng {
+namespace {
+
+Uint8 ToByte(float channel) { return static_cast<Uint8>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+bool HasCanvasAncestor(const Transform* t) {
+  for (const Transform* p = t->parent(); p; p = p->parent())
+    if (p->gameObject()->GetComponent<Canvas>()) return true;
+  return false;
+}
+
+}  // namespace
+
+UiRect UiElement::rect() const {
+  if (!gameObject()) return {-size.x / 2, -size.y / 2, size.x, size.y};
+  const Vector3 p = transform()->position();
+  const Vector3 s = transform()->lossyScale();
+  const float w = size.x * std::fabs(s.x);
+  const float h = size.y * std::fabs(s.y);
+  return {p.x - w / 2, p.y - h / 2, w, h};
+}
+
+void UiElement::Fields(FieldVisitor& v) {
+  v("size", size);
+  v("color", tint);
+  v("raycastTarget", raycastTarget);
+}
+
+void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
+  out.clear();
+  scene.FindObjectsOfType(out);
+  std::erase_if(out, [](Canvas* c) { return !c->enabled() || HasCanvasAncestor(c->transform()); });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+void Image::Draw(RenderContext& ctx) {
+  if (!ctx.renderer) return;
+  UiRect r = rect();
+  if (r.w <= 0 || r.h <= 0) return;
+  float alpha = tint.a;
+  // A disabled button's look dims with it.
+  if (const Button* b = gameObject() ? gameObject()->GetComponent<Button>() : nullptr; b && !b->interactable) alpha *= 0.5f;
+  if (alpha <= 0) return;
+
+  if (!sprite) {
+    const SDL_FRect dst = ctx.ToSdl(r);
+    SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(ctx.renderer, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(alpha));
+    SDL_RenderFillRectF(ctx.renderer, &dst);
+    return;
+  }
+
+  if (preserveAspect && sprite->width() > 0 && sprite->height() > 0) {
+    const float aspect = sprite->width() / sprite->height();
+    if (r.w / r.h > aspect) {
+      const float w = r.h * aspect;
+      r.x += (r.w - w) / 2;
+      r.w = w;
+    } else {
+      const float h = r.w / aspect;
+      r.y += (r.h - h) / 2;
+      r.h = h;
+    }
+  }
+  const int pw = std::max(1, static_cast<int>(std::lround(r.w * ctx.pixelScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(r.h * ctx.pixelScale)));
+  SDL_Texture* texture = sprite->TextureFor(ctx.renderer, pw, ph);
+  if (!texture) return;  // the sprite logged why
+  // The texture is shared by every user of this sprite and size: set its modulation each draw.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+  SDL_SetTextureAlphaMod(texture, ToByte(alpha));
+  const SDL_FRect dst = ctx.ToSdl(r);
+  SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
+}
+
+void Image::Fields(FieldVisitor& v) {
+  UiElement::Fields(v);
+  v("sprite", sprite);
+  v("preserveAspect", preserveAspect);
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#include "worlds/ChangeBackground.h"
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "frontend/CVSParser.h"
+#include "platform/Resources.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+void ChangeBackground::Fields(eng::FieldVisitor& v) {
+  v("_firstImage", _firstImage);
+  v("_secondImage", _secondImage);
+  v("_endGameBackground", _endGameBackground);
+  v("_endScore", _endScore);
+  v("_bestScore", _bestScore);
+}
+
+void ChangeBackground::Awake() { _langId = eng::Prefs().GetInt(keys::LangId); }
+
+void ChangeBackground::OnEnable() {
+  EventManager::OnEnoughPlatforms.Subscribe<&ChangeBackground::CheckBackground>(this);
+  EventManager::OnShowScore.Subscribe<&ChangeBackground::ShowBackground>(this);
+}
+
+void ChangeBackground::OnDestroy() {
+  EventManager::OnEnoughPlatforms.Unsubscribe<&ChangeBackground::CheckBackground>(this);
+  EventManager::OnShowScore.Unsubscribe<&ChangeBackground::ShowBackground>(this);
+}
+
+void ChangeBackground::CheckBackground(int stage) {
+  if (stage > _stages.back()) return;
+  // The first two entries are never compared: index i selects picture number i.
+  for (size_t i = 2; i < _stages.size(); i++) {
+    if (_stages[i] != stage) continue;
+    _stageImage = eng::Resources::Load<eng::Sprite>(paths::StageBackground(scene()->name(), static_cast<int>(i)));
+    if (eng::Image* second = _secondImage.Get()) second->sprite = _stageImage;
+    StartCoroutine(ChangeImage(255, 0));
+    break;
+  }
+}
+
+eng::Routine ChangeBackground::ChangeImage(uint8_t timer, uint8_t timer2) {
+  co_await eng::WaitForSeconds(0.04f);
+  timer = static_cast<uint8_t>(timer - 3);
+  timer2 = static_cast<uint8_t>(timer2 + 3);
+  eng::Image* first = _firstImage.Get();
+  eng::Image* second = _secondImage.Get();
+  if (timer2 == 255) {
+    if (first && second) first->sprite = second->sprite;
+    if (first) first->SetColor({1, 1, 1, 1});
+    if (second) second->SetColor({1, 1, 1, 0});
+    co_return;
+  }
+  if (first) first->SetColor({1, 1, 1, timer / 255.0f});
+  if (second) second->SetColor({1, 1, 1, timer2 / 255.0f});
+  StartCoroutine(ChangeImage(timer, timer2));
+}
+
+void ChangeBackground::ShowBackground(double score) {
+  BestScore();
+  if (eng::Text* line = _endScore.Get())
+    line->SetText(CVSParser::GetTextFromId("ID_SCORE", _langId) + " " + eng::FormatNumber(score));
+  if (eng::GameObject* panel = _endGameBackground.Get()) panel->SetActive(true);
+  eng::Time::SetTimeScale(0);
+}
+
+void ChangeBackground::BestScore() {
+  double best = eng::ParseNumber(eng::Prefs().GetString(keys::BestScore(scene()->name())));
+  if (eng::Text* line = _bestScore.Get())
+    line->SetText(CVSParser::GetTextFromId("ID_BEST", _langId) + ": " + eng::FormatNumber(best));
+}

@@ -1,1 +1,0 @@
-// Worlds and story behaviours live in this folder.

@@ -1,0 +1,71 @@
+#include "GameFixture.h"
+
+#include <sstream>
+
+#include "platform/Time.h"
+
+EventRecorder::EventRecorder() {
+  EventManager::ResetForTests();
+  EventManager::OnScoreChange.Subscribe<&EventRecorder::Score>(this);
+  EventManager::OnAchievement.Subscribe<&EventRecorder::Achievement>(this);
+  EventManager::OnCheckQuest.Subscribe<&EventRecorder::Quest>(this);
+  EventManager::OnPlaySound.Subscribe<&EventRecorder::Sound>(this);
+  EventManager::OnAddCrystal.Subscribe<&EventRecorder::Crystal>(this);
+  EventManager::OnPlayerDead.Subscribe<&EventRecorder::Dead>(this);
+}
+
+EventRecorder::~EventRecorder() { EventManager::ResetForTests(); }
+
+int EventRecorder::Count(const std::string& line) const {
+  int n = 0;
+  for (auto& l : lines) n += l == line;
+  return n;
+}
+
+std::vector<std::string> EventRecorder::With(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
+}
+
+void EventRecorder::Score(double score, bool multiplier) {
+  std::ostringstream s;
+  s << "Score:" << score << ":" << multiplier;
+  lines.push_back(s.str());
+}
+void EventRecorder::Achievement(std::string_view name, double score) {
+  std::ostringstream s;
+  s << "Achievement:" << name << ":" << score;
+  lines.push_back(s.str());
+}
+void EventRecorder::Quest(std::string_view name, int count) {
+  lines.push_back("Quest:" + std::string(name) + ":" + std::to_string(count));
+}
+void EventRecorder::Sound(std::string_view name) { lines.push_back("Sound:" + std::string(name)); }
+void EventRecorder::Crystal(int n) { lines.push_back("Crystal:" + std::to_string(n)); }
+void EventRecorder::Dead() { lines.push_back("Dead"); }
+
+GameWorld::GameWorld(uint64_t seed) : t(seed) {
+  eng::AddPhysics(*t.engine, {0, content::kGravity});
+  eng::AddAnimation(*t.engine);
+  eng::Time::SetTimeScale(1);
+}
+
+GameWorld::~GameWorld() { eng::Time::SetTimeScale(1); }
+
+void GameWorld::Build(const std::function<void(eng::Scene&, content::RunTemplates&)>& extra) {
+  t.Load([&](eng::Scene& s) {
+    templates = content::BuildRunTemplates(s);
+    content::BuildCamera(s, 0, false);
+    extra(s, templates);
+  });
+}
+
+int GameWorld::RunUntil(const std::function<bool()>& done, int limit) {
+  for (int i = 0; i < limit; i++) {
+    if (done()) return i;
+    t.Frames(1);
+  }
+  return limit;
+}

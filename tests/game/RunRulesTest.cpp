@@ -1,0 +1,357 @@
+// Score, timer, camera, zones and the end-of-run panel, driven directly where physics is not the point.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "core/CameraFollow.h"
+#include "core/Contract.h"
+#include "core/DeadZone.h"
+#include "core/DestroyZone.h"
+#include "core/Player.h"
+#include "core/Score.h"
+#include "core/SidePoint.h"
+#include "frontend/CVSParser.h"
+#include "platform/Camera.h"
+#include "platform/Store.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "worlds/ChangeBackground.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Ref;
+
+struct Rules : ::testing::Test {
+  GameWorld w;
+  Score* score = nullptr;
+  eng::Text* label = nullptr;
+
+  void BuildScore(const std::string& scene = "World1") {
+    w.t.Load(
+        [&](eng::Scene& s) {
+          GameObject* o = s.CreateObject("Score");
+          label = o->AddComponent<eng::Text>();
+          score = o->AddComponent<Score>();
+        },
+        scene);
+    w.Frames(1);
+  }
+};
+
+TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
+  BuildScore();
+  EventManager::SendScoreChange(10, true);
+  EventManager::SendScoreChange(3, false);
+  EventManager::SendScoreChange(10, true);
+  EventManager::SendScoreChange(10, true);
+  EXPECT_EQ(w.events.With("Achievement:TotalPointsEarned"),
+            (std::vector<std::string>{"Achievement:TotalPointsEarned:10", "Achievement:TotalPointsEarned:3",
+                                      "Achievement:TotalPointsEarned:15", "Achievement:TotalPointsEarned:20"}));
+  EXPECT_EQ(w.events.Count("Quest:Score:15"), 1);
+  EXPECT_EQ(score->score(), 48);
+  EXPECT_EQ(label->text(), "48");
+}
+
+TEST_F(Rules, BestAndLastScoresAreStoredPerWorld) {
+  eng::Prefs().SetString(keys::BestScore("World2"), "100");
+  BuildScore("World2");
+  EventManager::SendScoreChange(60, false);
+  EXPECT_EQ(eng::Prefs().GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";
+  EXPECT_EQ(eng::Prefs().GetString("LastScoreWorld2"), "60");
+  EventManager::SendScoreChange(60.5, false);
+  EXPECT_EQ(eng::Prefs().GetString("BestScoreWorld2"), "120.5");
+  EXPECT_EQ(eng::Prefs().GetString("LastScoreWorld2"), "120.5");
+  EXPECT_EQ(eng::Prefs().GetString("BestScoreWorld1"), "");
+  // Each death announces the running total after the falling sound.
+  EventManager::SendPlayerDead();
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(w.events.Count("Sound:Falling"), 2);
+}
+
+TEST_F(Rules, TheTimerShowsWholeSecondsWithItsSinglePrecisionLag) {
+  eng::Text* text = nullptr;
+  w.t.Load([&](eng::Scene& s) {
+    GameObject* o = s.CreateObject("Timer");
+    text = o->AddComponent<eng::Text>();
+    o->AddComponent<Timer>();
+  });
+  struct Check {
+    int ticks;
+    const char* shown;
+  } checks[] = {{9, "00:00:00"}, {10, "00:00:01"}, {20, "00:00:02"}, {30, "00:00:02"}, {31, "00:00:03"}};
+  int done = 0;
+  for (auto& c : checks) {
+    w.Frames((c.ticks - done) * 6);
+    done = c.ticks;
+    EXPECT_EQ(text->text(), c.shown) << c.ticks << " ticks";
+  }
+  EXPECT_EQ(Timer::FormatTimeSpan(65), "00:01:05");
+  EXPECT_EQ(Timer::FormatTimeSpan(86400), "1.00:00:00");
+}
+
+TEST_F(Rules, TheCameraRisesOnlyAndPaysOncePerClimbingFrame) {
+  GameObject* target = nullptr;
+  GameObject* cam = nullptr;
+  w.t.Load([&](eng::Scene& s) {
+    target = s.CreateObject("Target");
+    cam = content::BuildCamera(s, 0, false);
+    eng::SetField(*cam->AddComponent<CameraFollow>(), "_target", Ref<GameObject>(target));
+  });
+  w.Frames(1);
+  w.events.Clear();
+  struct Step {
+    float y;
+    bool pays;
+  } steps[] = {{1, true}, {2, true}, {1.5f, false}, {2, false}, {2.5f, true}, {-3, false}};
+  for (auto& st : steps) {
+    target->transform()->SetPosition({0, st.y, 0});
+    w.events.Clear();
+    w.Frames(1);
+    auto paid = w.events.With("Score:");
+    EXPECT_EQ(paid.size(), st.pays ? 1u : 0u) << st.y;
+    for (auto& line : paid) {
+      int points = std::stoi(line.substr(6));
+      EXPECT_GE(points, 1);
+      EXPECT_LE(points, 5);
+      EXPECT_EQ(line.back(), '0') << "camera points have no multiplier";
+    }
+  }
+  EXPECT_FLOAT_EQ(cam->transform()->position().y, 4.0f);
+}
+
+struct DestroyCounter final : eng::Object {
+  int n = 0;
+  void On() { n++; }
+};
+
+TEST_F(Rules, ZonesRemoveKillAndPayAsTheirTagsSay) {
+  struct Case {
+    const char* name;
+    std::string targetTag;
+    std::string otherTag;
+    bool invincible;
+    bool tutorial;
+    int destroyEvents;
+    bool targetDestroyed;
+    int deaths;
+    bool bulletKill;
+  } cases[] = {
+      {"platform below", "GreenPlatform", "DestroyZone", false, false, 1, true, 0, false},
+      {"broken platform below", "BrokenPlatform", "DestroyZone", false, false, 0, true, 0, false},
+      {"tutorial platform below", "GreenPlatform", "DestroyZone", false, true, 0, true, 0, false},
+      {"enemy below", "Enemy", "DestroyZone", false, false, 0, false, 0, false},
+      {"enemy touched", "Enemy", "Player", false, false, 0, false, 1, false},
+      {"enemy touched while invincible", "Enemy", "Player", true, false, 0, false, 0, false},
+      {"enemy shot", "Enemy", "Bullet", false, false, 0, true, 0, true},
+      {"platform shot", "GreenPlatform", "Bullet", false, false, 0, false, 0, false},
+  };
+  for (auto& c : cases) {
+    GameWorld cw;
+    DestroyCounter counter;
+    EventManager::OnDestroyPlatform.Subscribe<&DestroyCounter::On>(&counter);
+    GameObject* target = nullptr;
+    GameObject* other = nullptr;
+    cw.Build([&](eng::Scene& s, auto& t) {
+      target = s.CreateObject("target");
+      target->tag = c.targetTag;
+      auto* zone = target->AddComponent<DestroyZone>();
+      eng::SetField(*zone, "_target", Ref<GameObject>(target));
+      eng::SetField(*zone, "_isTutorial", c.tutorial);
+      if (c.otherTag == "Player") {
+        other = content::BuildCharacter(s, t, {0, 0, 0});
+      } else {
+        other = s.CreateObject("other");
+        other->tag = c.otherTag;
+        other->AddComponent<eng::BoxCollider2D>()->isTrigger = true;
+      }
+    });
+    cw.Frames(1);
+    if (Player* player = other->GetComponent<Player>(); player && c.invincible) {
+      GameObject* shield = cw.scene().Instantiate(*cw.templates.shield, {3, 3, 0});
+      player->OnTriggerEnter2D(*shield->GetComponent<eng::Collider2D>());
+      ASSERT_TRUE(player->IsInvincible());
+    }
+    cw.events.Clear();
+    Ref<GameObject> targetRef = target;
+    Ref<GameObject> otherRef = other;
+    target->GetComponent<DestroyZone>()->OnTriggerEnter2D(*other->GetComponent<eng::Collider2D>());
+    EXPECT_EQ(counter.n, c.destroyEvents) << c.name;
+    cw.Frames(1);
+    EXPECT_EQ(!targetRef, c.targetDestroyed) << c.name;
+    EXPECT_EQ(cw.events.Count("Dead"), c.deaths) << c.name;
+    EXPECT_EQ(cw.events.Count("Score:1000:1"), c.bulletKill ? 1 : 0) << c.name;
+    EXPECT_EQ(cw.events.Count("Quest:FlyNearBoss:1"), c.bulletKill ? 1 : 0) << c.name;
+    EXPECT_EQ(cw.events.Count("Sound:Enemy"), c.bulletKill ? 1 : 0) << c.name;
+    if (c.bulletKill) {
+      EXPECT_FALSE(otherRef) << "the bullet goes too";
+    }
+    if (c.otherTag == "Player") {
+      EXPECT_EQ(other->activeSelf(), c.deaths == 0) << c.name;
+    }
+  }
+}
+
+TEST_F(Rules, AnEnemyReachingTheCleanUpZoneCountsOnceAndGoes) {
+  GameObject* enemy = nullptr;
+  GameObject* zone = nullptr;
+  w.t.Load([&](eng::Scene& s) {
+    enemy = s.CreateObject("enemy");
+    enemy->tag = tags::Enemy;
+    enemy->AddComponent<DestroyEnemy>();
+    zone = s.CreateObject("zone");
+    zone->tag = tags::DestroyZone;
+    zone->AddComponent<eng::BoxCollider2D>()->isTrigger = true;
+  });
+  w.Frames(1);
+  Ref<GameObject> ref = enemy;
+  enemy->GetComponent<DestroyEnemy>()->OnTriggerEnter2D(*zone->GetComponent<eng::Collider2D>());
+  w.Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(w.events.Count("Quest:FlyNearBoss:1"), 1);
+}
+
+TEST_F(Rules, AShotEnemyPaysTheBonusOnTop) {
+  BuildScore();
+  EventManager::SendScoreChange(10, true);
+  EventManager::SendScoreChange(1000, true);  // what a bullet kill raises
+  EXPECT_EQ(score->score(), 1015);
+}
+
+TEST_F(Rules, TheWrapMovesTheTargetToTheOtherSide) {
+  GameObject* target = nullptr;
+  GameObject* left = nullptr;
+  GameObject* right = nullptr;
+  w.t.Load([&](eng::Scene& s) {
+    content::BuildCamera(s, 0, false);
+    target = s.CreateObject("Target");
+    content::BuildSidePoints(s, target);
+    left = s.Find("LeftPoint");
+    right = s.Find("RightPoint");
+  });
+  w.Frames(1);
+  float h = 5.0f * 9 / 16;
+  EXPECT_FLOAT_EQ(left->transform()->position().x, -h);
+  EXPECT_FLOAT_EQ(right->transform()->position().x, h);
+  struct Case {
+    float x;
+    float after;
+  } cases[] = {{0, 0}, {-h, -h}, {h, h}, {-h - 0.01f, h}, {h + 0.2f, -h}};
+  for (auto& c : cases) {
+    target->transform()->SetPosition({c.x, 3, 0});
+    w.Frames(1);
+    EXPECT_FLOAT_EQ(target->transform()->position().x, c.after) << c.x;
+    EXPECT_FLOAT_EQ(target->transform()->position().y, 3);
+  }
+  // After a wrap the target sits on the opposite point and does not wrap back.
+  target->transform()->SetPosition({-h - 0.5f, 0, 0});
+  w.Frames(3);
+  EXPECT_FLOAT_EQ(target->transform()->position().x, h);
+}
+
+TEST_F(Rules, DeadZoneKillsOnTheKillZoneAndUnprotectedOnEnemyPoints) {
+  GameObject* ch = nullptr;
+  GameObject* kill = nullptr;
+  GameObject* point = nullptr;
+  w.Build([&](eng::Scene& s, auto& t) {
+    ch = content::BuildCharacter(s, t, {0, 0, 0});
+    kill = s.CreateObject("kill");
+    kill->transform()->SetPosition({20, 0, 0});  // out of reach: the test hands the contacts over itself
+    kill->tag = tags::DestroyZonePlayer;
+    kill->AddComponent<eng::BoxCollider2D>()->isTrigger = true;
+    point = s.CreateObject("point");
+    point->transform()->SetPosition({-20, 0, 0});
+    point->tag = tags::EnemyPoint;
+    point->AddComponent<eng::BoxCollider2D>()->isTrigger = true;
+  });
+  w.Frames(1);
+  auto* dz = ch->GetComponent<DeadZone>();
+  GameObject* shield = w.scene().Instantiate(*w.templates.shield, {3, 3, 0});
+  ch->GetComponent<Player>()->OnTriggerEnter2D(*shield->GetComponent<eng::Collider2D>());
+  dz->OnTriggerEnter2D(*point->GetComponent<eng::Collider2D>());
+  EXPECT_EQ(w.events.Count("Dead"), 0) << "protected";
+  dz->OnTriggerEnter2D(*kill->GetComponent<eng::Collider2D>());
+  EXPECT_EQ(w.events.Count("Dead"), 1) << "falling out kills even a protected player";
+}
+
+struct PanelWorld {
+  GameWorld w;
+  ChangeBackground* bg = nullptr;
+  eng::Image* first = nullptr;
+  eng::Image* second = nullptr;
+  GameObject* panel = nullptr;
+  eng::Text* scoreLine = nullptr;
+  eng::Text* bestLine = nullptr;
+  void Build(int lang, const std::string& scene = "World1") {
+    eng::Prefs().SetInt(keys::LangId, lang);
+    CVSParser::ResetForTests();
+    w.t.Load(
+        [&](eng::Scene& s) {
+          GameObject* o = s.CreateObject("Background");
+          first = s.CreateObject("First", o->transform())->AddComponent<eng::Image>();
+          second = s.CreateObject("Second", o->transform())->AddComponent<eng::Image>();
+          second->SetColor({1, 1, 1, 0});
+          panel = s.CreateObject("Panel");
+          scoreLine = s.CreateObject("ScoreLine", panel->transform())->AddComponent<eng::Text>();
+          bestLine = s.CreateObject("BestLine", panel->transform())->AddComponent<eng::Text>();
+          panel->SetActive(false);
+          bg = o->AddComponent<ChangeBackground>();
+          eng::SetField(*bg, "_firstImage", Ref<eng::Image>(first));
+          eng::SetField(*bg, "_secondImage", Ref<eng::Image>(second));
+          eng::SetField(*bg, "_endGameBackground", Ref<GameObject>(panel));
+          eng::SetField(*bg, "_endScore", Ref<eng::Text>(scoreLine));
+          eng::SetField(*bg, "_bestScore", Ref<eng::Text>(bestLine));
+        },
+        scene);
+    w.Frames(1);
+  }
+};
+
+TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
+  PanelWorld p;
+  p.Build(0);
+  auto& w = p.w;
+  auto* first = p.first;
+  auto* second = p.second;
+  for (int stage : {70, 99, 101, 150, 399, 401, 5000}) EventManager::SendEnoughPlatforms(stage);
+  w.Frames(200);
+  EXPECT_EQ(second->sprite, nullptr) << "no threshold, no picture";
+  EventManager::SendEnoughPlatforms(100);
+  ASSERT_NE(second->sprite, nullptr) << "World1Backgrounds/Background2";
+  w.Frames(3);
+  EXPECT_GT(second->color().a, 0);
+  EXPECT_LT(first->color().a, 1);
+  // 85 steps of 0.04 s, each ending on a frame boundary (three frames at 60 per second), then the
+  // new picture is in front at full opacity.
+  w.Frames(60 * 4);
+  EXPECT_NE(first->sprite, second->sprite) << "still fading";
+  w.Frames(20);
+  EXPECT_EQ(first->sprite, second->sprite);
+  EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1}));
+  EXPECT_EQ(second->color(), (eng::Color{1, 1, 1, 0}));
+}
+
+TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
+  struct Case {
+    int lang;
+    const char* best;
+    const char* scoreText;
+    const char* bestText;
+  } cases[] = {
+      {0, nullptr, "Score 1234", "Best: 0"},
+      {0, "5000", "Score 1234", "Best: 5000"},
+      {5, "12.5", "スコア 1234", "ベスト: 12.5"},
+  };
+  for (auto& c : cases) {
+    PanelWorld p;
+    if (c.best) eng::Prefs().SetString("BestScoreWorld3", c.best);
+    p.Build(c.lang, "World3");
+    EventManager::SendShowScore(1234);
+    EXPECT_TRUE(p.panel->activeSelf());
+    EXPECT_EQ(eng::Time::timeScale(), 0);
+    EXPECT_EQ(p.scoreLine->text(), c.scoreText);
+    EXPECT_EQ(p.bestLine->text(), c.bestText);
+    eng::Time::SetTimeScale(1);
+  }
+}
+
+}  // namespace

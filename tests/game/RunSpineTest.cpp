@@ -1,0 +1,301 @@
+// The character and the platforms, simulated: landings, pick-ups, timed effects, death.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "core/BrokenPlatform.h"
+#include "core/Contract.h"
+#include "core/Platform.h"
+#include "core/Player.h"
+#include "platform/Input.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Vector3;
+
+struct Run : ::testing::Test {
+  GameWorld w;
+  GameObject* character = nullptr;
+  Player* player = nullptr;
+
+  /// The character at `start` above whatever `extra` places.
+  void Start(Vector3 start, const std::function<void(eng::Scene&, content::RunTemplates&)>& extra) {
+    w.Build([&](eng::Scene& s, content::RunTemplates& t) {
+      extra(s, t);
+      character = content::BuildCharacter(s, t, start);
+    });
+    player = character->GetComponent<Player>();
+  }
+  eng::Rigidbody2D* body() { return character->GetComponent<eng::Rigidbody2D>(); }
+  /// Frames until the next landing sound of `tag` (or the limit).
+  bool WaitForLanding(const std::string& tag, int limit = 240) {
+    int before = w.events.Count("Sound:" + tag);
+    w.RunUntil([&] { return w.events.Count("Sound:" + tag) > before; }, limit);
+    return w.events.Count("Sound:" + tag) > before;
+  }
+  /// Hands the character a pick-up copied from `tpl` as if it had touched it.
+  GameObject* Touch(GameObject* tpl) {
+    GameObject* copy = w.scene().Instantiate(*tpl, {4, 4, 0});
+    player->OnTriggerEnter2D(*copy->GetComponent<eng::Collider2D>());
+    return copy;
+  }
+};
+
+TEST_F(Run, LandingFromAboveBouncesAndReportsItOnce) {
+  GameObject* platform = nullptr;
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { platform = content::PlaceCopy(s, t.standard, {0, 0, 0}); });
+  eng::SetField(*platform->GetComponent<Platform>(), "_basicScore", 50.0);
+  ASSERT_TRUE(WaitForLanding("GreenPlatform"));
+  EXPECT_NEAR(body()->velocity().y, 10, 0.3f);
+  EXPECT_EQ(w.events.Count("Achievement:GreenPlatformJumps:1"), 1);
+  EXPECT_EQ(w.events.Count("Quest:GreenPlatform:1"), 1);
+  EXPECT_EQ(w.events.Count("Score:50:1"), 1);
+  EXPECT_TRUE(platform->GetComponent<Platform>()->dipping());
+  // The second landing pays no score but counts and sounds again.
+  ASSERT_TRUE(WaitForLanding("GreenPlatform"));
+  EXPECT_EQ(w.events.Count("Score:50:1"), 1);
+  EXPECT_EQ(w.events.Count("Achievement:GreenPlatformJumps:1"), 2);
+}
+
+TEST_F(Run, RisingThroughAPlatformFromBelowDoesNothing) {
+  Start({0, -1.0f, 0}, [&](eng::Scene& s, auto& t) { content::PlaceCopy(s, t.standard, {0, 0, 0}); });
+  body()->SetVelocity({0, 9});
+  w.Frames(20);  // up through the platform and above it
+  EXPECT_GT(character->transform()->position().y, 0.5f);
+  EXPECT_TRUE(w.events.With("Sound:").empty());
+  EXPECT_TRUE(w.events.With("Achievement:").empty());
+}
+
+TEST_F(Run, OnlyTheFootMakesALanding) {
+  GameObject* platform = nullptr;
+  Start({3.5f, 8, 0}, [&](eng::Scene& s, auto& t) { platform = content::PlaceCopy(s, t.standard, {0, 0, 0}); });
+  // A box with no foot tag falls onto the platform.
+  GameObject* crate = w.scene().CreateObject("crate");
+  crate->transform()->SetPosition({0, 1, 0});
+  crate->AddComponent<eng::Rigidbody2D>();
+  crate->AddComponent<eng::BoxCollider2D>()->size = {0.3f, 0.3f};
+  w.Frames(60);
+  EXPECT_TRUE(w.events.With("Sound:").empty());
+  EXPECT_FALSE(platform->GetComponent<Platform>()->dipping());
+}
+
+TEST_F(Run, JumpBootsAddTheirForceAndSoundBeforeThePlatform) {
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { content::PlaceCopy(s, t.standard, {0, 0, 0}); });
+  w.Frames(1);
+  Touch(w.templates.jumpBoots);
+  EXPECT_TRUE(player->IsJumpBoots());
+  EXPECT_EQ(w.events.Count("Achievement:JumpBoostTaken:1"), 2) << "jump boots count twice";
+  EXPECT_EQ(w.events.Count("Quest:TakeBoots:1"), 1);
+  EXPECT_EQ(w.events.Count("Score:300:1"), 1);
+  w.events.Clear();
+  ASSERT_TRUE(WaitForLanding("GreenPlatform"));
+  EXPECT_NEAR(body()->velocity().y, 17, 0.3f);
+  auto sounds = w.events.With("Sound:");
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0], "Sound:Boots");
+  EXPECT_EQ(sounds[1], "Sound:GreenPlatform");
+}
+
+TEST_F(Run, SevenLandingsRestoreTheTimeScaleFromTheSlowPlatform) {
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { content::PlaceCopy(s, t.standard, {0, 0, 0}); });
+  eng::Time::SetTimeScale(0.65f);
+  for (int landing = 1; landing <= 8; landing++) {
+    ASSERT_TRUE(WaitForLanding("GreenPlatform", 600)) << landing;
+    float expected = landing >= 7 ? 1.0f : 0.65f + 0.05f * landing;
+    EXPECT_NEAR(eng::Time::timeScale(), expected, 1e-5f) << landing;
+  }
+  EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+}
+
+TEST_F(Run, ASlowPlatformSlowsTheGame) {
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { content::PlaceCopy(s, t.slow, {0, 0, 0}); });
+  ASSERT_TRUE(WaitForLanding("SlowPlatform"));
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.65f);
+}
+
+TEST_F(Run, AGlassPlatformBouncesOnce) {
+  GameObject* glass = nullptr;
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { glass = content::PlaceCopy(s, t.glass, {0, 0, 0}); });
+  ASSERT_TRUE(WaitForLanding("GlassPlatform"));
+  EXPECT_FALSE(glass->activeSelf());
+  EXPECT_FALSE(WaitForLanding("GlassPlatform", 120));
+  EXPECT_LT(character->transform()->position().y, -1.0f) << "the character fell through where it was";
+}
+
+TEST_F(Run, ABrokenPlatformBouncesWithoutADipAndFallsOnlyWhenToldTo) {
+  GameObject* broken = nullptr;
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { broken = content::PlaceCopy(s, t.broken, {0, 0, 0}); });
+  ASSERT_TRUE(WaitForLanding("BrokenPlatform"));
+  EXPECT_NEAR(body()->velocity().y, 10, 0.3f);
+  EXPECT_FALSE(broken->GetComponent<Platform>()->dipping());
+  EXPECT_TRUE(broken->GetComponent<eng::Animator>()->GetBool(anims::IsBroken));
+  // In the game the break animation calls StartFalling; here the platform's own state says so.
+  w.Frames(2);
+  EXPECT_TRUE(broken->GetComponent<BrokenPlatform>()->isFalling());
+  float y = broken->transform()->position().y;
+  w.Frames(30);
+  EXPECT_NEAR(broken->transform()->position().y, y - 15 * 0.5f, 0.3f);
+}
+
+TEST_F(Run, AStompedEnemyBouncesPaysAndGoes) {
+  GameObject* enemy = nullptr;
+  Start({0, 2.2f, 0}, [&](eng::Scene& s, auto& t) { enemy = s.Instantiate(*t.enemies[0], {0, 0, 0}); });
+  eng::Ref<GameObject> ref = enemy;
+  ASSERT_TRUE(WaitForLanding("Enemy"));
+  EXPECT_GT(body()->velocity().y, 9);
+  EXPECT_EQ(w.events.Count("Achievement:EnemyJumps:1"), 1);
+  EXPECT_EQ(w.events.Count("Quest:Enemy:1"), 1);
+  EXPECT_EQ(w.events.Count("Score:500:1"), 1);
+  EXPECT_EQ(w.events.Count("Dead"), 0);
+  w.Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(character->activeSelf());
+}
+
+TEST_F(Run, TheTiltFactorComesFromTheStoredSensitivity) {
+  struct Case {
+    bool stored;
+    float value;
+    float factor;
+  } cases[] = {{false, 0, 25}, {true, 0.5f, 15}, {true, 1.0f, 30}};
+  for (auto& c : cases) {
+    GameWorld w2;
+    if (c.stored) eng::Prefs().SetFloat(keys::AccelerationSpeed, c.value);
+    GameObject* ch = nullptr;
+    w2.Build([&](eng::Scene& s, auto& t) { ch = content::BuildCharacter(s, t, {0, 0, 0}); });
+    w2.Frames(1);
+    EXPECT_FLOAT_EQ(ch->GetComponent<Player>()->accelerationSpeed(), c.factor);
+    eng::Input::SetTilt(0.4f);
+    w2.Frames(1);
+    EXPECT_NEAR(ch->GetComponent<eng::Rigidbody2D>()->velocity().x, 0.4f * c.factor, 1e-3f);
+    eng::Input::SetTilt(0);
+  }
+}
+
+TEST_F(Run, TurningNeedsATiltBeyondFiveHundredths) {
+  struct Case {
+    float tilt;
+    bool facesRight;
+  } cases[] = {{0.05f, true}, {0.0f, true}, {-0.05f, true}, {-0.051f, false}, {-0.2f, false}, {0.05f, false},
+               {0.06f, true}};
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  for (auto& c : cases) {
+    eng::Input::SetTilt(c.tilt);
+    w.Frames(1);
+    EXPECT_EQ(player->lookRight(), c.facesRight) << c.tilt;
+    EXPECT_EQ(character->transform()->localScale().x > 0, c.facesRight) << c.tilt;
+  }
+  eng::Input::SetTilt(0);
+}
+
+TEST(RunTaps, ShotsAreRefusedWhilePausedFlyingInTheTutorialOrInTheMenu) {
+  struct Case {
+    const char* name;
+    float timeScale;
+    bool jetPack;
+    content::CharacterOptions options;
+    int bullets;
+  } cases[] = {
+      {"running", 1, false, {}, 1},        {"slowed", 0.65f, false, {}, 1},          {"paused", 0, false, {}, 0},
+      {"jet pack", 1, true, {}, 0},        {"tutorial", 1, false, {false, true}, 0}, {"menu", 1, false, {true, false}, 0},
+  };
+  for (auto& c : cases) {
+    GameWorld w;
+    GameObject* ch = nullptr;
+    w.Build([&](eng::Scene& s, auto& t) {
+      content::PlaceCopy(s, t.standard, {0, -1, 0});
+      ch = content::BuildCharacter(s, t, {0, 0, 0}, c.options);
+    });
+    w.Frames(1);
+    if (c.jetPack) {
+      GameObject* pack = w.scene().Instantiate(*w.templates.jetPack, {3, 3, 0});
+      ch->GetComponent<Player>()->OnTriggerEnter2D(*pack->GetComponent<eng::Collider2D>());
+    }
+    eng::Time::SetTimeScale(c.timeScale);
+    eng::Input::SetTapBegan(true);
+    ch->GetComponent<Player>()->Update();
+    eng::Input::SetTapBegan(false);
+    eng::Time::SetTimeScale(1);
+    EXPECT_EQ(w.scene().CountActiveWithTag(tags::Bullet), c.bullets) << c.name;
+  }
+}
+
+TEST_F(Run, JetPacksRaiseTheirSpeedToTheirCeilingAndKeepIt) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  Touch(w.templates.jetPackMini);
+  w.Frames(150);  // the whole 2 s mini jet pack
+  EXPECT_FALSE(player->isJetPack());
+  EXPECT_FLOAT_EQ(player->jetPackSpeed(), 4) << "a mini jet pack alone stays at 4";
+  Touch(w.templates.jetPack);
+  EXPECT_EQ(w.events.Count("Sound:Jet"), 2);
+  w.Frames(40);  // six 0.1 s steps and more
+  EXPECT_FLOAT_EQ(player->jetPackSpeed(), 7);
+  // A second big jet pack touched during a flight is neither collected nor destroyed.
+  GameObject* second = Touch(w.templates.jetPack);
+  w.Frames(1);
+  EXPECT_TRUE(eng::Ref<GameObject>(second));
+  w.Frames(300);
+  EXPECT_FALSE(player->isJetPack());
+  Touch(w.templates.jetPackMini);
+  EXPECT_FLOAT_EQ(player->jetPackSpeed(), 7) << "the speed is never reset";
+}
+
+TEST_F(Run, AShieldEndingInsideAJetPackLeavesTheCharacterProtected) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  Touch(w.templates.shield);
+  w.Frames(60 * 6);
+  Touch(w.templates.jetPack);  // 5 s of jet pack, the shield has 4 s left
+  w.Frames(60 * 4 + 30);
+  EXPECT_FALSE(player->isShield());
+  EXPECT_TRUE(player->IsInvincible()) << "the jet pack still runs";
+  w.Frames(60 * 2);
+  EXPECT_FALSE(player->isJetPack());
+  EXPECT_FALSE(player->IsInvincible());
+}
+
+TEST_F(Run, TwoReportsOfOneCrystalInAFrameAddOneCrystal) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  GameObject* crystal = w.scene().Instantiate(*w.templates.crystal, {3, 3, 0});
+  player->OnTriggerEnter2D(*crystal->GetComponent<eng::Collider2D>());
+  player->OnTriggerEnter2D(*crystal->GetComponent<eng::Collider2D>());
+  EXPECT_EQ(w.events.Count("Crystal:1"), 1);
+}
+
+TEST_F(Run, ALifeShieldIsCollectedEveryTimeAndStored) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  Touch(w.templates.lifeShield);
+  Touch(w.templates.lifeShield);
+  EXPECT_EQ(eng::Prefs().GetInt(keys::LifeShield), 1);
+  EXPECT_EQ(w.events.Count("Achievement:ShieldsTaken:1"), 2);
+  EXPECT_EQ(w.events.Count("Score:150:1"), 2);
+  EXPECT_TRUE(character->transform()->Find("LifeShieldBadge")->gameObject()->activeSelf());
+}
+
+TEST_F(Run, DeathClearsEveryEffectAndStopsTheTimers) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  Touch(w.templates.shield);
+  Touch(w.templates.jumpBoots);
+  Touch(w.templates.jetPackMini);
+  Touch(w.templates.lifeShield);
+  EventManager::SendPlayerDead();
+  EXPECT_FALSE(character->activeSelf());
+  EXPECT_TRUE(player->IsInvincible());
+  EXPECT_FALSE(player->IsJumpBoots());
+  EXPECT_FALSE(player->isShield() || player->isJetPack() || player->isJumpBoost());
+  for (const char* visual : {"ShieldBubble", "JetPackMiniOn", "JetPackOn", "BootLeft", "BootRight", "LifeShieldBadge"})
+    EXPECT_FALSE(character->transform()->Find(visual)->gameObject()->activeSelf()) << visual;
+  EXPECT_EQ(eng::Prefs().GetInt(keys::LifeShield), 1) << "a held life shield survives death";
+  // Back to life, the old timers never resume: the shield does not switch itself off later.
+  character->SetActive(true);
+  w.Frames(60 * 12);
+  EXPECT_TRUE(player->IsInvincible()) << "invincible until the next jet pack or shield ends";
+}
+
+}  // namespace

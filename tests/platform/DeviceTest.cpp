@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+
+namespace {
+
+class RecordingOpener final : public eng::UrlOpener {
+ public:
+  bool answer = true;
+  std::vector<std::string> opened;
+  bool Open(const std::string& url) override {
+    opened.push_back(url);
+    return answer;
+  }
+};
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Application::ResetForTests();
+    eng::Application::SetUrlOpener(&opener);
+  }
+  void TearDown() override { eng::Application::ResetForTests(); }
+  RecordingOpener opener;
+};
+
+TEST_F(DeviceTest, OnlyWebAddressesAreOpened) {
+  struct Case {
+    std::string url;
+    bool opens;
+  } cases[] = {
+      {"http://example.com", true},
+      {"https://example.com/path?q=1#top", true},
+      {"HTTPS://Example.com", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+      {"https://", false},
+      {"http:///etc/passwd", false},
+      {"ftp://x", false},
+      {"httpsx://x", false},
+      {"https://exa mple.com", false},
+      {"https://example.com/\nx", false},
+      {std::string("https://example.com\0/x", 22), false},
+  };
+  for (const Case& c : cases) {
+    opener.opened.clear();
+    eng::LogCapture log;
+    EXPECT_EQ(eng::Application::OpenURL(c.url), c.opens) << c.url;
+    if (c.opens) {
+      EXPECT_EQ(opener.opened, std::vector<std::string>{c.url});
+      EXPECT_EQ(log.Count("refused"), 0) << c.url;
+    } else {
+      EXPECT_TRUE(opener.opened.empty()) << c.url;
+      EXPECT_EQ(log.Count("refused"), 1) << c.url;
+      EXPECT_EQ(log.Text().find('\n'), log.Text().size() - 1) << "one line, whatever the address holds";
+    }
+  }
+}
+
+TEST_F(DeviceTest, TheOpenersAnswerIsPassedOn) {
+  opener.answer = false;
+  EXPECT_FALSE(eng::Application::OpenURL("https://example.com"));
+  EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+TEST_F(DeviceTest, SystemLanguage) {
+  eng::Application::OverrideSystemLanguage("zh-TW");
+  EXPECT_EQ(eng::Application::SystemLanguage(), "zh-TW");
+  eng::Application::OverrideSystemLanguage("");
+  // Whatever this machine says: "ll", "lll" or either with "-RR" (letters or digits).
+  std::string lang = eng::Application::SystemLanguage();
+  size_t dash = lang.find('-');
+  std::string code = lang.substr(0, dash), region = dash == std::string::npos ? "" : lang.substr(dash + 1);
+  EXPECT_TRUE(code.size() >= 2 && code.size() <= 3 && code.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos &&
+              (dash == std::string::npos ||
+               (region.size() >= 2 && region.size() <= 3 &&
+                region.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") == std::string::npos)))
+      << lang;
+
+#ifdef __linux__
+  // SDL reads the locale from the environment on Linux.
+  const char* names[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
+  std::optional<std::string> saved[4];
+  for (int i = 0; i < 4; i++)
+    if (const char* v = std::getenv(names[i])) saved[i] = v;
+  for (const char* n : names) unsetenv(n);
+  struct Case {
+    const char* lang;
+    const char* expected;
+  } cases[] = {{"pt_BR.UTF-8", "pt-BR"}, {"de_DE", "de-DE"}, {"fr", "fr"}, {"C", "en"}, {"POSIX", "en"}};
+  for (const Case& c : cases) {
+    setenv("LANG", c.lang, 1);
+    EXPECT_EQ(eng::Application::SystemLanguage(), c.expected) << c.lang;
+  }
+  unsetenv("LANG");
+  EXPECT_EQ(eng::Application::SystemLanguage(), "en") << "no locale at all";
+  for (int i = 0; i < 4; i++)
+    if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+#endif
+}
+
+TEST_F(DeviceTest, FocusListenersHearChangesOnly) {
+  std::vector<bool> heard;
+  eng::Application::OnFocusChanged([&](bool f) { heard.push_back(f); });
+  EXPECT_TRUE(eng::Application::isFocused());
+  eng::Application::ReportFocus(true);
+  eng::Application::ReportFocus(false);
+  eng::Application::ReportFocus(false);
+  EXPECT_FALSE(eng::Application::isFocused());
+  eng::Application::ReportFocus(true);
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+
+  eng::Application::ResetForTests();
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(heard.size(), 2u) << "reset drops the listeners";
+}
+
+TEST_F(DeviceTest, ResetRestoresTheDefaults) {
+  eng::Application::SetTargetFrameRate(30);
+  eng::Application::SetSleepTimeout(-1);
+  eng::Application::OverrideSystemLanguage("es");
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(eng::Application::targetFrameRate(), 30);
+  EXPECT_EQ(eng::Application::sleepTimeout(), -1);
+  eng::Application::ResetForTests();
+  EXPECT_EQ(eng::Application::targetFrameRate(), 60);
+  EXPECT_EQ(eng::Application::sleepTimeout(), 0);
+  EXPECT_NE(eng::Application::SystemLanguage(), "es");
+  EXPECT_TRUE(eng::Application::isFocused());
+}
+
+}  // namespace

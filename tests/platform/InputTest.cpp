@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "TestEngine.h"
+#include "platform/Camera.h"
+#include "platform/Device.h"
+#include "platform/Events.h"
+#include "platform/Input.h"
+#include "platform/InputSystem.h"
+
+namespace {
+
+SDL_Event Key(SDL_Scancode code, bool down, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  return e;
+}
+
+SDL_Event MouseMotion(int x, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.which = which;
+  e.motion.x = x;
+  e.motion.y = 100;
+  return e;
+}
+
+SDL_Event MouseDown(Uint8 button, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = button;
+  e.button.which = which;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.5f;
+  return e;
+}
+
+SDL_Event LeftStickX(Sint16 value, Uint8 axis = SDL_CONTROLLER_AXIS_LEFTX) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+SDL_Event Window(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  return e;
+}
+
+/// Stands in for the user interface: takes every event of the frame when asked to.
+class ConsumeAll final : public eng::EngineSystem {
+ public:
+  bool active = false;
+  void BeginFrame() override {
+    if (!active) return;
+    for (size_t i = 0; i < eng::FrameEvents::Current().size(); i++) eng::FrameEvents::Consume(i);
+  }
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::FrameEvents::Clear();
+    eng::Application::ResetForTests();
+    t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
+    auto consumer = std::make_unique<ConsumeAll>();
+    ui = consumer.get();
+    t.engine->AddSystem(std::move(consumer));
+    auto system = std::make_unique<eng::InputSystem>(false);
+    input = system.get();
+    t.engine->AddSystem(std::move(system));
+    t.Load([](eng::Scene&) {});
+  }
+  void TearDown() override {
+    eng::FrameEvents::Clear();
+    eng::Application::ResetForTests();
+  }
+
+  /// Runs one frame with `events`.
+  void Frame(std::initializer_list<SDL_Event> events = {}) {
+    for (const SDL_Event& e : events) eng::FrameEvents::Push(e);
+    t.Frames(1);
+  }
+
+  TestEngine t;
+  ConsumeAll* ui = nullptr;
+  eng::InputSystem* input = nullptr;
+};
+
+TEST_F(InputTest, KeysEaseTowardTheirDirection) {
+  Frame({Key(SDL_SCANCODE_RIGHT, true)});
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
+  EXPECT_GT(eng::Input::tilt(), 0);
+  EXPECT_LT(eng::Input::tilt(), 0.5f) << "eased, not on-off";
+  float previous = eng::Input::tilt();
+  Frame();
+  EXPECT_GT(eng::Input::tilt(), previous) << "still held";
+  t.Frames(58);
+  EXPECT_NEAR(eng::Input::tilt(), 1, 0.01);
+
+  Frame({Key(SDL_SCANCODE_RIGHT, false)});
+  EXPECT_GT(eng::Input::tilt(), 0.5f) << "release eases back too";
+  EXPECT_LT(eng::Input::tilt(), 1);
+  t.Frames(60);
+  EXPECT_EQ(eng::Input::tilt(), 0);
+}
+
+TEST_F(InputTest, HeldKeysGiveTheirDirection) {
+  struct Case {
+    std::vector<SDL_Scancode> held;
+    float tilt;
+  } cases[] = {
+      {{SDL_SCANCODE_RIGHT}, 1},
+      {{SDL_SCANCODE_D}, 1},
+      {{SDL_SCANCODE_LEFT}, -1},
+      {{SDL_SCANCODE_A}, -1},
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_D}, 0},
+      {{SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, -1},
+  };
+  for (const Case& c : cases) {
+    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(Key(k, true));
+    t.Frames(60);
+    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 0.01) << "keys held: " << c.held.size();
+    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(Key(k, false));
+    t.Frames(60);
+    EXPECT_EQ(eng::Input::tilt(), 0);
+  }
+}
+
+TEST_F(InputTest, AKeyReleaseIsNeverLost) {
+  Frame({Key(SDL_SCANCODE_LEFT, true)});
+  ui->active = true;  // the release lands while the user interface takes every event
+  Frame({Key(SDL_SCANCODE_LEFT, false)});
+  ui->active = false;
+  t.Frames(60);
+  EXPECT_EQ(eng::Input::tilt(), 0);
+
+  Frame({Key(SDL_SCANCODE_D, true)});
+  Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)});  // no release arrives while unfocused
+  t.Frames(60);
+  EXPECT_EQ(eng::Input::tilt(), 0);
+}
+
+TEST_F(InputTest, TheSourceUsedLastWins) {
+  const int w = eng::Screen::width();
+  Frame({Key(SDL_SCANCODE_RIGHT, true)});
+  t.Frames(60);
+  ASSERT_NEAR(eng::Input::tilt(), 1, 0.01);
+
+  Frame({MouseMotion(w * 3 / 8)});
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse);
+  EXPECT_NEAR(eng::Input::tilt(), -0.5f, 0.01);
+  Frame({Key(SDL_SCANCODE_RIGHT, true, /*repeat=*/true)});
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse) << "auto-repeat is not new input";
+  Frame({MouseMotion(w / 2, SDL_TOUCH_MOUSEID)});
+  EXPECT_NEAR(eng::Input::tilt(), -0.5f, 0.01) << "a touch's synthetic mouse copy does not steer";
+
+  Frame({LeftStickX(32767)});
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Gamepad);
+  EXPECT_FLOAT_EQ(eng::Input::tilt(), 1);
+  Frame({LeftStickX(1000)});  // back inside the dead zone: still the stick, centred
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Gamepad);
+  EXPECT_EQ(eng::Input::tilt(), 0);
+
+  Frame({Key(SDL_SCANCODE_LEFT, true)});  // Right is still held too
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
+}
+
+TEST_F(InputTest, MouseTiltIsTheOffsetFromTheCentreInQuarterWidths) {
+  const float w = static_cast<float>(eng::Screen::width());
+  struct Case {
+    float x;
+    float tilt;
+  } cases[] = {
+      {w / 2, 0}, {w * 3 / 4, 1}, {w / 4, -1}, {w * 5 / 8, 0.5f}, {0, -1}, {w, 1}, {w * 4, 1},
+  };
+  for (const Case& c : cases) {
+    Frame({MouseMotion(static_cast<int>(c.x))});
+    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 0.01) << "x = " << c.x;
+  }
+}
+
+TEST_F(InputTest, TapsLastOneFrame) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    bool tap;
+  } cases[] = {
+      {"finger down", Finger(SDL_FINGERDOWN), true},
+      {"finger up", Finger(SDL_FINGERUP), false},
+      {"left click", MouseDown(SDL_BUTTON_LEFT), true},
+      {"right click", MouseDown(SDL_BUTTON_RIGHT), false},
+      {"touch copied as a click", MouseDown(SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), false},
+      {"space", Key(SDL_SCANCODE_SPACE, true), true},
+      {"space auto-repeat", Key(SDL_SCANCODE_SPACE, true, true), false},
+      {"space release", Key(SDL_SCANCODE_SPACE, false), false},
+      {"arrow key", Key(SDL_SCANCODE_RIGHT, true), false},
+  };
+  for (const Case& c : cases) {
+    Frame({c.event});
+    EXPECT_EQ(eng::Input::tapBegan(), c.tap) << c.name;
+    Frame();
+    EXPECT_FALSE(eng::Input::tapBegan()) << c.name << ", a frame later";
+  }
+}
+
+TEST_F(InputTest, EventsTheUserInterfaceTookAreNotInput) {
+  ui->active = true;
+  Frame({Finger(SDL_FINGERDOWN), MouseDown(SDL_BUTTON_LEFT), MouseMotion(0)});
+  EXPECT_FALSE(eng::Input::tapBegan());
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::None);
+  EXPECT_EQ(eng::Input::tilt(), 0);
+}
+
+TEST_F(InputTest, StickHasADeadZone) {
+  struct Case {
+    Sint16 value;
+    float tilt;
+  } cases[] = {
+      {0, 0},
+      {static_cast<Sint16>(0.14 * 32767), 0},
+      {static_cast<Sint16>(-0.14 * 32767), 0},
+      {static_cast<Sint16>(0.575 * 32767), 0.5f},  // the range past the dead zone is rescaled
+      {32767, 1},
+      {-32768, -1},
+  };
+  for (const Case& c : cases) {
+    Frame({LeftStickX(c.value)});
+    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 1e-3) << "axis value " << c.value;
+  }
+  Frame({LeftStickX(32767, SDL_CONTROLLER_AXIS_LEFTY)});
+  EXPECT_NEAR(eng::Input::tilt(), -1, 1e-3) << "only the horizontal axis steers";
+}
+
+TEST(TiltFromAccelerometer, MapsTheAngleOfTheScreensHorizontalAxis) {
+  const float g = 9.80665f;
+  // A reading of a phone whose right side is lowered by `degrees`, leaning back by `back`.
+  auto reading = [&](float degrees, float back) {
+    float a = degrees * std::numbers::pi_v<float> / 180, b = back * std::numbers::pi_v<float> / 180;
+    struct { float x, y, z; } r{-g * std::sin(a), g * std::cos(a) * std::cos(b), g * std::cos(a) * std::sin(b)};
+    return r;
+  };
+  struct Case {
+    const char* name;
+    float degrees, back, tilt;
+  } cases[] = {
+      {"upright", 0, 0, 0},           {"lying flat", 0, 90, 0},
+      {"right side down", 27.5f, 30, 1}, {"left side down", -27.5f, 60, -1},
+      {"halfway", 14.75f, 45, 0.5f},  {"beyond full tilt", 70, 20, 1},
+      {"far left", -120, 0, -1},      {"inside the dead zone", 1.5f, 45, 0},
+      {"just past it", -4.55f, 10, -0.1f},
+  };
+  for (const Case& c : cases) {
+    auto r = reading(c.degrees, c.back);
+    EXPECT_NEAR(eng::InputSystem::TiltFromAccelerometer(r.x, r.y, r.z), c.tilt, 1e-3) << c.name;
+  }
+  EXPECT_EQ(eng::InputSystem::TiltFromAccelerometer(0, 0, 0), 0) << "free fall";
+  EXPECT_EQ(eng::InputSystem::TiltFromAccelerometer(NAN, g, 0), 0);
+}
+
+TEST_F(InputTest, AScriptOverridesDevicesUntilCleared) {
+  int calls = 0;
+  input->SetScript([&] {
+    calls++;
+    return eng::ScriptedInputFrame{0.3f, calls == 1};
+  });
+  Frame({Key(SDL_SCANCODE_LEFT, true), MouseMotion(0), MouseDown(SDL_BUTTON_LEFT)});
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Script);
+  EXPECT_FLOAT_EQ(eng::Input::tilt(), 0.3f);
+  EXPECT_TRUE(eng::Input::tapBegan());
+  Frame({Finger(SDL_FINGERDOWN)});
+  EXPECT_FALSE(eng::Input::tapBegan()) << "taps come from the script alone";
+  EXPECT_EQ(calls, 2);
+
+  input->SetScript(nullptr);
+  Frame();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::None);
+  EXPECT_EQ(eng::Input::tilt(), 0) << "the key pressed under the script is not held";
+}
+
+TEST_F(InputTest, WindowFocusIsReported) {
+  std::vector<bool> changes;
+  eng::Application::OnFocusChanged([&](bool focused) { changes.push_back(focused); });
+  input->SetScript([] { return eng::ScriptedInputFrame{}; });  // focus is reported under a script too
+  Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+  EXPECT_FALSE(eng::Application::isFocused());
+  Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_TRUE(eng::Application::isFocused());
+  EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+}
+
+}  // namespace

@@ -1,0 +1,608 @@
+#include "platform/Store.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "platform/Log.h"
+
+#ifndef ORV_STORE_WRITER
+#error "ORV_STORE_WRITER must give the path of orv_store_writer"
+#endif
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using eng::Store;
+
+namespace {
+
+/// A fresh folder under the system temp folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    _path = fs::temp_directory_path() / ("orv_store_test_" + std::to_string(::getpid()) + "_" +
+                                         std::to_string(counter++) + "_" + std::to_string(rd()));
+    fs::create_directories(_path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& Path() const { return _path; }
+  std::string Str() const { return _path.string(); }
+
+ private:
+  fs::path _path;
+};
+
+/// First column of the first row of `sql` on the file, read over a connection of its own.
+std::string Query(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    result = std::string("<open failed: ") + sqlite3_errmsg(db) + ">";
+  } else {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      result = t ? t : "<null>";
+    } else if (rc == SQLITE_DONE) {
+      result = "<no row>";
+    } else {
+      result = std::string("<error: ") + sqlite3_errmsg(db) + ">";
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes, std::ios::openmode mode = std::ios::trunc) {
+  std::ofstream out(p, std::ios::binary | std::ios::out | mode);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xff);
+  return s;
+}
+
+// --- Numbers -------------------------------------------------------------------------------------
+
+TEST(StoreNumbers, ParseAcceptsDecimalTextOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", true, 0},          {"1234", true, 1234},      {"-5", true, -5},         {"+7", true, 7},
+      {"12.5", true, 12.5},    {".5", true, 0.5},         {"5.", true, 5},          {"1e3", true, 1000},
+      {"1E+15", true, 1e15},   {"1.5E-07", true, 1.5e-7}, {"  42\t\n", true, 42},   {"-0.25", true, -0.25},
+      {"0.1", true, 0.1},      {"", false, 0},            {"   ", false, 0},        {"abc", false, 0},
+      {"12abc", false, 0},     {"0x1A", false, 0},        {"inf", false, 0},        {"-infinity", false, 0},
+      {"nan", false, 0},       {"1,000", false, 0},       {".", false, 0},          {"-", false, 0},
+      {"1e", false, 0},        {"1e+", false, 0},         {"e5", false, 0},         {"+-1", false, 0},
+      {"- 1", false, 0},       {"1 2", false, 0},         {"1e400", false, 0},      {"1.2.3", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    double out = -99;
+    EXPECT_EQ(eng::TryParseNumber(c.text, out), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(out, c.value);
+    }
+    EXPECT_EQ(eng::ParseNumber(c.text), c.value);
+  }
+}
+
+TEST(StoreNumbers, FormatGivesGeneralDecimalForm) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1234, "1234"},
+      {-5, "-5"},
+      {5000000, "5000000"},
+      {999999999999999, "999999999999999"},
+      {0.1, "0.1"},
+      {1234.5, "1234.5"},
+      {-0.25, "-0.25"},
+      {0.00001, "0.00001"},
+      {1e15, "1E+15"},
+      {-2.5e20, "-2.5E+20"},
+      {1.5e-7, "1.5E-07"},
+      {1e100, "1E+100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::FormatNumber(c.value), c.text) << "value " << c.value;
+
+  // Whatever FormatNumber writes, ParseNumber reads back to the same double.
+  for (double v : {0.1, 1.0 / 3.0, 123456789012345.6, 1e300, -4.9e-324, 2.5e-6, 98765.4321}) {
+    EXPECT_EQ(eng::ParseNumber(eng::FormatNumber(v)), v) << eng::FormatNumber(v);
+  }
+}
+
+// --- The store -----------------------------------------------------------------------------------
+
+class StoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return dir_.Path() / "prefs.sqlite3"; }
+  TempDir dir_;
+};
+
+using Expected = std::variant<std::monostate, int, float, std::string>;  // monostate: absent
+
+/// Checks `key` holds exactly `want`: its own getter returns it, every other getter its default.
+void ExpectHolds(const Store& s, const std::string& key, const Expected& want) {
+  SCOPED_TRACE("key " + key);
+  EXPECT_EQ(s.HasKey(key), want.index() != 0);
+  const int* i = std::get_if<int>(&want);
+  const float* f = std::get_if<float>(&want);
+  const std::string* t = std::get_if<std::string>(&want);
+  EXPECT_EQ(s.GetInt(key, -777), i ? *i : -777);
+  EXPECT_EQ(std::bit_cast<uint32_t>(s.GetFloat(key, -7.5f)), std::bit_cast<uint32_t>(f ? *f : -7.5f));
+  EXPECT_EQ(s.GetString(key, "<default>"), t ? *t : "<default>");
+}
+
+TEST_F(StoreTest, ValuesOfEachTypeSurviveARestartExactly) {
+  const std::vector<std::pair<std::string, Expected>> values = {
+      {"IntMin", std::numeric_limits<int>::min()},
+      {"IntMax", std::numeric_limits<int>::max()},
+      {"Zero", 0},
+      {"Tenth", 0.1f},
+      {"NegZero", -0.0f},
+      {"Denormal", std::numeric_limits<float>::denorm_min()},
+      {"FloatMax", std::numeric_limits<float>::max()},
+      {"Infinity", -std::numeric_limits<float>::infinity()},
+      {"Whole", 1.0f},
+      {"Empty", std::string()},
+      {"CounterText", std::string("1")},
+      {"Unicode", std::string("Sk\xc3\xa9 \xe2\x9c\x93")},
+      {"EmbeddedNul", std::string("a\0b", 3)},
+      {"Long", std::string(100000, 'z')},
+      {"Coins", 5},
+      {"coins", std::string("lower case is another key")},
+      {std::string("key\0nul", 7), 3},
+  };
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    EXPECT_EQ(s.Path(), File().string());
+    for (const auto& [key, v] : values) {
+      if (auto* i = std::get_if<int>(&v)) s.SetInt(key, *i);
+      if (auto* f = std::get_if<float>(&v)) s.SetFloat(key, *f);
+      if (auto* t = std::get_if<std::string>(&v)) s.SetString(key, *t);
+    }
+    for (const auto& [key, v] : values) ExpectHolds(s, key, v);
+    // No EndFrame, no Flush: closing on destruction must still save everything.
+  }
+  EXPECT_EQ(Query(File(), "SELECT typeof(value) FROM prefs WHERE key='Whole'"), "real");
+  EXPECT_EQ(Query(File(), "SELECT typeof(value) FROM prefs WHERE key='CounterText'"), "text");
+  EXPECT_EQ(Query(File(), "SELECT typeof(value) FROM prefs WHERE key='Coins'"), "integer");
+
+  eng::LogCapture log;
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  for (const auto& [key, v] : values) ExpectHolds(s, key, v);
+  ExpectHolds(s, "Missing", {});
+  EXPECT_EQ(log.Text(), "");
+}
+
+TEST_F(StoreTest, PortalKeySequenceGivesTheDefaultForTheOldType) {
+  const std::string k = "World2PortalJumps";
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.SetString(k, "1");  // counter kept as text
+    s.EndFrame();
+    s.SetInt(k, 1);
+    EXPECT_EQ(s.GetString(k), "");
+    EXPECT_EQ(s.GetString(k, "none"), "none");
+    EXPECT_EQ(s.GetInt(k), 1);
+    EXPECT_TRUE(s.HasKey(k));
+    s.EndFrame();
+  }
+  EXPECT_EQ(Query(File(), "SELECT typeof(value) || ':' || value FROM prefs WHERE key='World2PortalJumps'"),
+            "integer:1");
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  EXPECT_EQ(s.GetString(k), "");
+  EXPECT_EQ(s.GetInt(k), 1);
+  EXPECT_EQ(s.GetFloat(k, 2.0f), 2.0f);
+}
+
+TEST_F(StoreTest, WritesAndDeletesApplyInOrderWithinAndAcrossFrames) {
+  using Step = std::function<void(Store&)>;
+  const Step endFrame = [](Store& s) { s.EndFrame(); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    Expected want;
+  };
+  const std::string k = "Key";
+  const std::vector<Case> cases = {
+      {"set then delete", {[&](Store& s) { s.SetInt(k, 1); }, [&](Store& s) { s.DeleteKey(k); }}, {}},
+      {"delete then set in one frame",
+       {[&](Store& s) { s.SetInt(k, 1); }, [&](Store& s) { s.DeleteKey(k); }, [&](Store& s) { s.SetString(k, "x"); }},
+       std::string("x")},
+      {"delete then set across frames",
+       {[&](Store& s) { s.SetInt(k, 1); }, endFrame, [&](Store& s) { s.DeleteKey(k); }, endFrame,
+        [&](Store& s) { s.SetFloat(k, 2.5f); }},
+       2.5f},
+      {"set across frames then delete",
+       {[&](Store& s) { s.SetString(k, "a"); }, endFrame, [&](Store& s) { s.SetInt(k, 3); }, endFrame,
+        [&](Store& s) { s.DeleteKey(k); }},
+       {}},
+      {"last of many writes wins",
+       {[&](Store& s) { s.SetFloat(k, 1.0f); }, [&](Store& s) { s.SetString(k, "b"); }, endFrame,
+        [&](Store& s) { s.SetInt(k, 9); }, [&](Store& s) { s.SetInt(k, 10); }},
+       10},
+      {"delete of an absent key", {[&](Store& s) { s.DeleteKey(k); }}, {}},
+      {"set again after a flushed delete",
+       {[&](Store& s) { s.SetInt(k, 1); }, [&](Store& s) { s.DeleteKey(k); }, [&](Store& s) { s.Flush(); },
+        [&](Store& s) { s.SetInt(k, 2); }, endFrame},
+       2},
+      {"NaN is refused and keeps the old value",
+       {[&](Store& s) { s.SetFloat(k, 4.0f); }, [&](Store& s) { s.SetFloat(k, std::nanf("")); }}, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      eng::LogCapture quiet;
+      Store s;
+      ASSERT_TRUE(s.Open(dir.Str()));
+      for (const Step& step : c.steps) step(s);
+      ExpectHolds(s, k, c.want);
+    }
+    Store s;
+    ASSERT_TRUE(s.Open(dir.Str()));
+    ExpectHolds(s, k, c.want);
+  }
+}
+
+TEST_F(StoreTest, FlushCommitsToTheFileWithTheDeclaredLayout) {
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  s.SetInt("Best", 120);
+  s.SetFloat("Volume", 0.8f);
+  s.SetString("Score", "1234.5");
+  s.EndFrame();
+  s.SetInt("Best", 121);  // not handed over yet: Flush must take it too
+  s.Flush();
+
+  // Another connection sees the committed rows while the store stays open.
+  EXPECT_EQ(Query(File(), "SELECT group_concat(key || '=' || typeof(value) || ':' || value, ' ') "
+                          "FROM (SELECT * FROM prefs ORDER BY key)"),
+            "Best=integer:121 Score=text:1234.5 Volume=real:0.800000011920929");  // the float widened
+  EXPECT_EQ(Query(File(), "PRAGMA journal_mode"), "wal");
+  const std::string sql = Query(File(), "SELECT sql FROM sqlite_schema WHERE name='prefs'");
+  EXPECT_NE(sql.find("key TEXT PRIMARY KEY NOT NULL"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("value ANY NOT NULL"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("STRICT, WITHOUT ROWID"), std::string::npos) << sql;
+}
+
+TEST_F(StoreTest, WritesWithoutAFileOnlyLiveInMemory) {
+  Store early;
+  early.SetInt("Early", 1);  // before Open
+  early.EndFrame();
+  early.Flush();
+  early.Backup();
+  EXPECT_EQ(early.GetInt("Early"), 1);
+  EXPECT_EQ(early.Path(), "");
+  ASSERT_TRUE(early.Open(dir_.Str()));
+  early.Close();
+  EXPECT_EQ(Query(File(), "SELECT count(*) FROM prefs WHERE key='Early'"), "0");
+
+  Store memory;
+  memory.OpenInMemory();
+  memory.SetString("Name", "pilot");
+  memory.EndFrame();
+  memory.Flush();
+  EXPECT_EQ(memory.GetString("Name"), "pilot");
+  EXPECT_EQ(memory.Path(), "");
+}
+
+TEST_F(StoreTest, UnusableFolderReturnsFalseAndKeepsWorkingInMemory) {
+  const fs::path blocker = dir_.Path() / "not-a-folder";
+  WriteBytes(blocker, "x");
+  eng::LogCapture log;
+  Store s;
+  EXPECT_FALSE(s.Open((blocker / "data").string()));
+  EXPECT_EQ(log.Count("[store] error:"), 1) << log.Text();
+  EXPECT_EQ(s.Path(), "");
+  s.SetInt("Coins", 3);
+  s.EndFrame();
+  s.Flush();
+  s.Backup();
+  EXPECT_EQ(s.GetInt("Coins"), 3);
+}
+
+TEST_F(StoreTest, BackupIsASoundSnapshotReplacedWhole) {
+  const fs::path backup = dir_.Path() / "prefs.backup.sqlite3";
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  s.SetInt("Coins", 10);
+  s.EndFrame();
+  s.SetString("Name", "a");  // same frame as the backup
+  s.Backup();
+  s.SetInt("Coins", 11);  // after it
+  s.Flush();
+  EXPECT_EQ(Query(backup, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Query(backup, "SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM prefs ORDER BY key)"),
+            "Coins=10 Name=a");
+
+  s.DeleteKey("Name");
+  s.Backup();
+  EXPECT_EQ(Query(backup, "SELECT group_concat(key || '=' || value, ' ') FROM prefs"), "Coins=11");
+  for (const auto& entry : fs::directory_iterator(dir_.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// --- Damage --------------------------------------------------------------------------------------
+
+enum class Damage { Garbage, GarbageWithSidecars, Short, CorruptPages };
+enum class BackupState { None, Good, Garbage };
+
+struct DamageCase {
+  const char* name;
+  Damage damage;
+  BackupState backup;
+};
+
+class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(StoreDamageTest, DamagedFileIsSetAsideWholeAndTheGameGoesOn) {
+  const DamageCase& c = GetParam();
+  const fs::path backup = dir_.Path() / "prefs.backup.sqlite3";
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.SetInt("Coins", 10);
+    for (int i = 0; i < 300; ++i) s.SetString("Filler" + std::to_string(i), std::string(100, 'f'));
+    if (c.backup == BackupState::Good) s.Backup();
+    s.SetInt("Coins", 99);  // newer than the backup: lost with the damaged file
+  }
+  if (c.backup == BackupState::Garbage) WriteBytes(backup, RandomBytes(8192, 7));
+  const std::string backupBytes = ReadBytes(backup);
+
+  std::string mainBytes;
+  switch (c.damage) {
+    case Damage::Garbage:
+    case Damage::GarbageWithSidecars:
+      mainBytes = RandomBytes(16384, 1);
+      break;
+    case Damage::Short:
+      mainBytes = "not a database";
+      break;
+    case Damage::CorruptPages:
+      mainBytes = ReadBytes(File());
+      ASSERT_GT(mainBytes.size(), 3u * 4096u);
+      mainBytes.replace(4096, mainBytes.size() - 4096, RandomBytes(mainBytes.size() - 4096, 3));
+      break;
+  }
+  WriteBytes(File(), mainBytes);
+  const std::string walBytes = RandomBytes(20000, 2);
+  if (c.damage == Damage::GarbageWithSidecars) {
+    WriteBytes(File().string() + "-wal", walBytes);
+    WriteBytes(File().string() + "-shm", RandomBytes(32768, 4));
+  }
+
+  eng::LogCapture log;
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  EXPECT_EQ(log.Count("\n"), 1) << log.Text();  // one line, even for a multi-line check report
+  EXPECT_EQ(log.Count("[store] error:"), 1) << log.Text();
+  EXPECT_EQ(log.Count("was damaged"), 1) << log.Text();
+
+  // The damaged file is kept, byte for byte, under a new name that the log line gives.
+  std::vector<std::string> aside;
+  for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("prefs.sqlite3.damaged-", 0) == 0) aside.push_back(name);
+  }
+  std::sort(aside.begin(), aside.end());
+  ASSERT_FALSE(aside.empty());
+  const fs::path moved = dir_.Path() / aside.front();
+  EXPECT_EQ(ReadBytes(moved), mainBytes);
+  EXPECT_NE(log.Text().find(moved.string()), std::string::npos) << log.Text();
+  const std::vector<std::string> all = {aside.front(), aside.front() + "-shm", aside.front() + "-wal"};
+  if (c.damage == Damage::GarbageWithSidecars) {
+    EXPECT_EQ(aside, all);
+    EXPECT_EQ(ReadBytes(moved.string() + "-wal"), walBytes);
+    EXPECT_NE(ReadBytes(File().string() + "-wal"), walBytes);
+  } else {
+    // Only the sidecars SQLite itself may have made while checking the file, under the same name.
+    EXPECT_TRUE(std::includes(all.begin(), all.end(), aside.begin(), aside.end())) << ::testing::PrintToString(aside);
+  }
+
+  // The backup is never consumed or altered, good or bad.
+  EXPECT_EQ(ReadBytes(backup), backupBytes);
+  if (c.backup == BackupState::Good) {
+    EXPECT_EQ(log.Count("restored the last backup"), 1) << log.Text();
+    EXPECT_EQ(s.GetInt("Coins"), 10);
+    EXPECT_EQ(s.GetString("Filler299"), std::string(100, 'f'));
+  } else {
+    EXPECT_EQ(log.Count("no usable backup"), 1) << log.Text();
+    EXPECT_FALSE(s.HasKey("Coins"));
+    EXPECT_FALSE(s.HasKey("Filler0"));
+  }
+
+  // The replacement file takes writes and reopens cleanly.
+  s.SetInt("After", 1);
+  s.Close();
+  log.Clear();
+  Store again;
+  ASSERT_TRUE(again.Open(dir_.Str()));
+  EXPECT_EQ(again.GetInt("After"), 1);
+  EXPECT_EQ(log.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreDamageTest,
+                         ::testing::Values(DamageCase{"GarbageNoBackup", Damage::Garbage, BackupState::None},
+                                           DamageCase{"GarbageWithWalAndShm", Damage::GarbageWithSidecars,
+                                                      BackupState::Good},
+                                           DamageCase{"ShortGarbage", Damage::Short, BackupState::Good},
+                                           DamageCase{"CorruptPages", Damage::CorruptPages, BackupState::Good},
+                                           DamageCase{"CorruptPagesBadBackup", Damage::CorruptPages,
+                                                      BackupState::Garbage}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// --- Kill ----------------------------------------------------------------------------------------
+
+/// The writer process and what it has acknowledged so far on its stdout.
+class WriterProcess {
+ public:
+  explicit WriterProcess(const std::string& dataDir) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string exe = ORV_STORE_WRITER;
+    std::string dir = dataDir;
+    char* argv[] = {exe.data(), dir.data(), nullptr};
+    if (posix_spawn(&_pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    _fd = fds[0];
+  }
+  ~WriterProcess() {
+    if (_pid > 0) Kill();
+    if (_fd >= 0) ::close(_fd);
+  }
+  WriterProcess(const WriterProcess&) = delete;
+  WriterProcess& operator=(const WriterProcess&) = delete;
+
+  bool Started() const { return _pid > 0 && _fd >= 0; }
+  int LastAck() const { return _lastAck; }
+  bool Exited() const { return _eof; }
+
+  /// Reads whatever arrives within `timeout`.
+  void Pump(std::chrono::milliseconds timeout) {
+    if (_eof) return;
+    pollfd p{_fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return;
+    char buf[4096];
+    ssize_t n = ::read(_fd, buf, sizeof buf);
+    if (n <= 0) {
+      _eof = true;
+      return;
+    }
+    _partial.append(buf, static_cast<size_t>(n));
+    for (size_t nl; (nl = _partial.find('\n')) != std::string::npos; _partial.erase(0, nl + 1))
+      _lastAck = std::stoi(_partial.substr(0, nl));
+  }
+
+  /// SIGKILL, reap, then read the lines it printed before dying.
+  void Kill() {
+    ::kill(_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(_pid, &status, 0);
+    _pid = -1;
+    while (!_eof) Pump(std::chrono::milliseconds(1000));
+  }
+
+ private:
+  pid_t _pid = -1;
+  int _fd = -1;
+  int _lastAck = 0;
+  bool _eof = false;
+  std::string _partial;
+};
+
+TEST_F(StoreTest, KillAtAnyMomentKeepsEveryAcknowledgedFrame) {
+  const fs::path backup = dir_.Path() / "prefs.backup.sqlite3";
+  int previous = 0;
+  for (int delayMs : {0, 7, 25, 60, 110}) {
+    SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after the first acknowledged frame");
+    WriterProcess writer(dir_.Str());
+    ASSERT_TRUE(writer.Started());
+    const auto startDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (writer.LastAck() <= previous && !writer.Exited() && std::chrono::steady_clock::now() < startDeadline)
+      writer.Pump(std::chrono::milliseconds(5));
+    ASSERT_GT(writer.LastAck(), previous) << "the writer acknowledged no frame";
+    const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
+    while (std::chrono::steady_clock::now() < killAt) writer.Pump(std::chrono::milliseconds(1));
+    writer.Kill();
+    const int acked = writer.LastAck();
+
+    eng::LogCapture log;
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    EXPECT_EQ(log.Count("damaged"), 0) << log.Text();
+    EXPECT_EQ(log.Count("[store] error:"), 0) << log.Text();
+    const int counter = s.GetInt("Counter", -1);
+    // Every acknowledged frame is kept; at most the one in flight got further.
+    EXPECT_GE(counter, acked);
+    EXPECT_LE(counter, acked + 1);
+    // A frame is committed whole or not at all.
+    EXPECT_EQ(s.GetString("Text"), eng::FormatNumber(counter));
+    EXPECT_EQ(s.GetFloat("Half"), static_cast<float>(counter) * 0.5f);
+    EXPECT_EQ(Query(File(), "PRAGMA integrity_check"), "ok");
+    if (fs::exists(backup)) {
+      EXPECT_EQ(Query(backup, "PRAGMA integrity_check"), "ok");
+    }
+    previous = counter;
+  }
+  EXPECT_TRUE(fs::exists(backup)) << "no run lasted long enough to take a backup";
+}
+
+// --- Prefs() -------------------------------------------------------------------------------------
+
+TEST(StorePrefs, InstallSwapsTheStoreAndAFallbackAlwaysExists) {
+  Store* before = eng::InstallPrefs(nullptr);
+  Store& fallback = eng::Prefs();
+  fallback.SetInt("FallbackKey", 4);
+  EXPECT_EQ(eng::Prefs().GetInt("FallbackKey"), 4);
+  EXPECT_EQ(fallback.Path(), "");
+
+  Store mine;
+  mine.OpenInMemory();
+  EXPECT_EQ(eng::InstallPrefs(&mine), nullptr);
+  EXPECT_EQ(&eng::Prefs(), &mine);
+  EXPECT_FALSE(eng::Prefs().HasKey("FallbackKey"));
+  EXPECT_EQ(eng::InstallPrefs(before), &mine);
+  fallback.DeleteKey("FallbackKey");
+}
+
+}  // namespace

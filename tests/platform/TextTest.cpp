@@ -1,0 +1,344 @@
+// Labels: colour markup, font fallback per glyph, line breaking, and drawing through the glyph
+// atlas on a software renderer (glyphs rasterised once, ink inside the box, colours multiplied).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace {
+
+using eng::Color;
+using eng::TextAnchor;
+using eng::TextRun;
+
+const Color kWhite{1, 1, 1, 1};
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+
+std::string Describe(const std::vector<TextRun>& runs) {
+  std::string out;
+  for (const auto& r : runs)
+    out += "[" + r.text + "|" + std::to_string(r.color.r) + "," + std::to_string(r.color.g) + "," +
+           std::to_string(r.color.b) + "," + std::to_string(r.color.a) + "|font " + std::to_string(r.font) + "]";
+  return out;
+}
+
+bool HaveDebianFonts() {
+  const auto& paths = eng::FontLibrary::Paths();
+  return paths.size() == 2 && paths[0].find("DejaVuSans.ttf") != std::string::npos &&
+         paths[1].find("DroidSansFallbackFull.ttf") != std::string::npos;
+}
+
+TEST(ColorMarkup, SplitsTextIntoColouredRuns) {
+  struct Case {
+    const char* text;
+    std::vector<TextRun> runs;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"Score 12", {{"Score 12", kWhite}}},
+      {"a<color=#FF0000>b</color>c", {{"a", kWhite}, {"b", kRed}, {"c", kWhite}}},
+      {"<color=#ff0000>a<color=#00FF00>b</color>c</color>d",
+       {{"a", kRed}, {"b", kGreen}, {"c", kRed}, {"d", kWhite}}},
+      {"<color=#FF000080>half</color>", {{"half", Color(1, 0, 0, 128 / 255.0f)}}},
+      // Tags without a partner, unknown tags and malformed colours stay as they were written.
+      {"<color=#FF0000>open", {{"<color=#FF0000>open", kWhite}}},
+      {"a</color>b", {{"a</color>b", kWhite}}},
+      {"<color=#GG0000>x</color>", {{"<color=#GG0000>x</color>", kWhite}}},
+      {"<color=#FF00>x</color>", {{"<color=#FF00>x</color>", kWhite}}},
+      {"<color=red>x</color>", {{"<color=red>x</color>", kWhite}}},
+      {"<b>x</b>", {{"<b>x</b>", kWhite}}},
+      {"<color=#FF0000>a</color></color>", {{"a", kRed}, {"</color>", kWhite}}},
+      {"<color=#FF0000><color=#00FF00>a</color>", {{"<color=#FF0000>", kWhite}, {"a", kGreen}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Describe(eng::ParseColorMarkup(c.text, kWhite)), Describe(c.runs)) << c.text;
+}
+
+TEST(FontFallback, EachGlyphGoesToTheFirstFontThatHasIt) {
+  if (!HaveDebianFonts()) GTEST_SKIP() << "DejaVu Sans and Droid Sans Fallback are not installed";
+  struct Case {
+    std::vector<TextRun> in;
+    std::vector<TextRun> out;
+  };
+  const std::vector<Case> cases = {
+      {{{"Score 12 Счёт 分数", kWhite}}, {{"Score 12 Счёт ", kWhite, 0}, {"分数", kWhite, 1}}},
+      {{{"A分", kRed}, {"B", kWhite}}, {{"A", kRed, 0}, {"分", kRed, 1}, {"B", kWhite, 0}}},
+      // A line break has no glyph anywhere, but must not cut a CJK run in two.
+      {{{"分\n数", kWhite}}, {{"分\n数", kWhite, 1}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Describe(eng::SplitByFont(c.in)), Describe(c.out)) << c.in[0].text;
+}
+
+class LineBreaking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+  }
+};
+
+TEST_F(LineBreaking, EnglishWrapsGreedilyAtSpaces) {
+  const std::string sentence = "The quick brown fox jumps over the lazy dog and keeps on running far away";
+  const float width = 180;
+  auto lines = eng::Text::LayoutLines(sentence, 20, width);
+  ASSERT_GT(lines.size(), 2u);
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    EXPECT_LE(eng::Text::LineWidth(line, 20), width) << line;
+    EXPECT_NE(line.front(), ' ');
+    EXPECT_NE(line.back(), ' ');
+    if (i + 1 < lines.size()) {
+      // The next word would not have fitted.
+      std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+      EXPECT_GT(eng::Text::LineWidth(line + " " + next, 20), width) << line << " + " << next;
+    }
+    joined += (i ? " " : "") + line;
+  }
+  EXPECT_EQ(joined, sentence);
+}
+
+TEST_F(LineBreaking, WordsWiderThanTheBoxAndCjkBreakBetweenCharacters) {
+  const std::vector<std::string> texts = {"Supercalifragilisticexpialidocious", "分数分数分数分数分数分数"};
+  for (const std::string& text : texts) {
+    const float width = 100;
+    auto lines = eng::Text::LayoutLines(text, 24, width);
+    EXPECT_GT(lines.size(), 1u) << text;
+    std::string joined;
+    for (const auto& line : lines) {
+      EXPECT_LE(eng::Text::LineWidth(line, 24), width) << line;
+      joined += line;
+    }
+    EXPECT_EQ(joined, text);
+  }
+}
+
+TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
+  struct Case {
+    const char* text;
+    bool wrap;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a\nb", true, {"a", "b"}},
+      {"a\n\nb", true, {"a", "", "b"}},
+      {"a\n", true, {"a", ""}},
+      {"<color=#FF0000>red</color> text", true, {"red text"}},
+      {"one two three four five six seven eight nine ten", false, {"one two three four five six seven eight nine ten"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eng::Text::LayoutLines(c.text, 20, 300, c.wrap), c.lines) << c.text;
+  if (HaveDebianFonts()) {
+    // Closing CJK punctuation stays with the character before it.
+    const float threeWide = eng::Text::LineWidth("分分分", 20);
+    EXPECT_EQ(eng::Text::LayoutLines("分分分。", 20, threeWide), (std::vector<std::string>{"分分", "分。"}));
+  }
+}
+
+// A label drawn on a software renderer over a black surface.
+class TextDrawing : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 200;
+
+  void SetUp() override {
+    if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+    label = scene.CreateObject("label")->AddComponent<eng::Text>();
+    label->size = {120, 60};
+    label->transform()->SetPosition({100, 100, 0});
+    UseScale(1);
+  }
+  void TearDown() override { ReleaseCanvas(); }
+
+  void ReleaseCanvas() {
+    if (renderer) {
+      eng::Text::ReleaseRenderer(renderer);
+      SDL_DestroyRenderer(renderer);
+    }
+    if (surface) SDL_FreeSurface(surface);
+    renderer = nullptr;
+    surface = nullptr;
+  }
+  // A canvas of kSize logical pixels, `scale` device pixels each.
+  void UseScale(int factor) {
+    ReleaseCanvas();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kSize * factor, kSize * factor, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(renderer, kSize, kSize);
+    ctx.renderer = renderer;
+    ctx.pixelScale = static_cast<float>(factor);
+    ctx.screenWidth = kSize;
+    ctx.screenHeight = kSize;
+    scale = factor;
+  }
+  void Draw() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    label->Draw(ctx);
+    SDL_RenderFlush(renderer);
+  }
+  SDL_Color Pixel(int x, int y) const {
+    SDL_Color c;
+    Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  struct Ink {
+    int count = 0, outside = 0;
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;  // device pixels, y down
+    int maxR = 0, maxG = 0, maxB = 0;
+  };
+  // The lit pixels, and how many of them fall outside the label's box (one pixel of slack).
+  Ink Measure() const {
+    const eng::UiRect r = label->rect();
+    const float x0 = r.x * scale - 1, x1 = (r.x + r.w) * scale + 1;
+    const float y0 = (kSize - r.y - r.h) * scale - 1, y1 = (kSize - r.y) * scale + 1;
+    Ink ink;
+    for (int y = 0; y < surface->h; ++y)
+      for (int x = 0; x < surface->w; ++x) {
+        SDL_Color c = Pixel(x, y);
+        if (c.r + c.g + c.b == 0) continue;
+        ++ink.count;
+        if (x < x0 || x > x1 || y < y0 || y > y1) ++ink.outside;
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+        ink.maxR = std::max<int>(ink.maxR, c.r);
+        ink.maxG = std::max<int>(ink.maxG, c.g);
+        ink.maxB = std::max<int>(ink.maxB, c.b);
+      }
+    return ink;
+  }
+
+  eng::Scene scene{"text"};
+  eng::Text* label = nullptr;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  eng::RenderContext ctx;
+  int scale = 1;
+};
+
+TEST_F(TextDrawing, SeenGlyphsAreNeverRasterisedAgain) {
+  label->fontSize = 24;
+  label->SetText("123");
+  const int textures = eng::Text::AtlasTexturesCreated();
+  int before = eng::Text::LastRasterisedGlyphs();
+  Draw();
+  EXPECT_EQ(eng::Text::LastRasterisedGlyphs() - before, 3);
+  const int firstInk = Measure().count;
+  EXPECT_GT(firstInk, 0);
+
+  before = eng::Text::LastRasterisedGlyphs();
+  Draw();
+  label->SetText("321");
+  Draw();
+  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(), before);
+  EXPECT_EQ(eng::Text::AtlasTexturesCreated(), textures + 1);
+  EXPECT_EQ(Measure().count, firstInk);  // the same glyphs, reordered
+
+  // Text set by name (scene data, animations) is noticed too, and only the new glyph is made.
+  eng::SetField(*label, "text", std::string("3214"));
+  Draw();
+  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(), before + 1);
+  EXPECT_GT(Measure().count, firstInk);
+}
+
+TEST_F(TextDrawing, InkStaysInsideTheBoxAtEveryPixelScale) {
+  label->fontSize = 16;
+  label->SetText("Score 12 Счёт 分数 and a few more words");
+  int widthAtOne = 0;
+  for (int s : {1, 2}) {
+    UseScale(s);
+    Draw();
+    Ink ink = Measure();
+    EXPECT_GT(ink.count, 100 * s * s) << "scale " << s;
+    EXPECT_EQ(ink.outside, 0) << "scale " << s;
+    // Glyphs are rasterised at the device size, so the text spans twice the device pixels.
+    if (s == 1) widthAtOne = ink.right - ink.left;
+    else EXPECT_NEAR(ink.right - ink.left, 2 * widthAtOne, widthAtOne / 10) << "scale " << s;
+  }
+}
+
+TEST_F(TextDrawing, AlignmentPlacesTheBlockInTheBox) {
+  struct Case {
+    TextAnchor anchor;
+    int horizontal, vertical;  // -1 left / top, 0 centre, 1 right / bottom
+  };
+  const std::vector<Case> cases = {
+      {TextAnchor::UpperLeft, -1, -1},    {TextAnchor::UpperRight, 1, -1}, {TextAnchor::MiddleCenter, 0, 0},
+      {TextAnchor::LowerLeft, -1, 1},     {TextAnchor::LowerCenter, 0, 1}, {TextAnchor::MiddleRight, 1, 0},
+  };
+  label->fontSize = 20;
+  label->SetText("88");
+  const eng::UiRect r = label->rect();
+  for (const auto& c : cases) {
+    label->alignment = c.anchor;
+    Draw();
+    Ink ink = Measure();
+    ASSERT_GT(ink.count, 0);
+    const int leftGap = ink.left - static_cast<int>(r.x), rightGap = static_cast<int>(r.x + r.w) - 1 - ink.right;
+    const int topGap = ink.top - static_cast<int>(kSize - r.y - r.h), bottomGap = static_cast<int>(kSize - r.y) - 1 - ink.bottom;
+    auto side = [](int before, int after) { return std::abs(before - after) <= 4 ? 0 : before < after ? -1 : 1; };
+    EXPECT_EQ(side(leftGap, rightGap), c.horizontal) << static_cast<int>(c.anchor);
+    EXPECT_EQ(side(topGap, bottomGap), c.vertical) << static_cast<int>(c.anchor);
+  }
+}
+
+TEST_F(TextDrawing, TintMultipliesRunColoursAndOutlineDrawsUnderneath) {
+  struct Case {
+    const char* text;
+    Color tint;
+    int outline;
+    int r, g, b;  // brightest channel values expected
+  };
+  const std::vector<Case> cases = {
+      {"<color=#00FF00>8</color>", Color(1, 1, 1, 1), 0, 0, 255, 0},
+      {"<color=#00FF00>8</color>", Color(0.5f, 0.5f, 0.5f, 1), 0, 0, 128, 0},
+      {"8", Color(1, 1, 1, 0.5f), 0, 128, 128, 128},
+      {"8", Color(0, 0, 1, 1), 2, 255, 0, 255},  // red outline around a blue fill
+  };
+  label->fontSize = 40;
+  label->outlineColor = kRed;
+  for (const auto& c : cases) {
+    label->SetText(c.text);
+    label->tint = c.tint;
+    label->outline = c.outline;
+    Draw();
+    Ink ink = Measure();
+    EXPECT_NEAR(ink.maxR, c.r, 3) << c.text;
+    EXPECT_NEAR(ink.maxG, c.g, 3) << c.text;
+    EXPECT_NEAR(ink.maxB, c.b, 3) << c.text;
+  }
+}
+
+TEST_F(TextDrawing, WithoutFontsLabelsDrawNothing) {
+  const char* previous = std::getenv("ORVANTA_FONTS");
+  std::string saved = previous ? previous : "";
+  setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
+  {
+    eng::LogCapture log;
+    eng::FontLibrary::Reload();
+    EXPECT_EQ(eng::FontLibrary::Count(), 0);
+    EXPECT_EQ(log.Count("no font"), 1);
+    label->SetText("Score 12");
+    Draw();
+    EXPECT_EQ(Measure().count, 0);
+    EXPECT_EQ(eng::Text::LayoutLines("a b", 20, 100), (std::vector<std::string>{"a b"}));
+  }
+  if (previous) setenv("ORVANTA_FONTS", saved.c_str(), 1);
+  else unsetenv("ORVANTA_FONTS");
+  eng::FontLibrary::Reload();
+  Draw();
+  EXPECT_GT(Measure().count, 0);
+}
+
+}  // namespace
