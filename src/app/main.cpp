@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
 
   content::SystemOptions so;
   so.headless = cl.headless;
-  so.screenshot = cl.screenshot;
+  // Headless runs draw only the frame that is asked for, after the last one; a window keeps
+  // its drawn frames.
+  so.screenshot = cl.headless ? std::string() : cl.screenshot;
+  so.drawHeadless = false;
   eng::Renderer* renderer = content::InstallSystems(engine, so);
   if (!cl.headless && !renderer)
     return Fail("no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report");
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
     for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
       if (!engine.KeepRunning()) break;
       engine.Frame(1.0 / 60.0);
+    }
+    if (!cl.screenshot.empty()) {
+      auto* r = engine.system<eng::Renderer>();
+      if (!r || !r->WriteScreenshot(cl.screenshot)) return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
     }
   } else {
     // Real time, paced to the target frame rate; long stalls count as one short frame.

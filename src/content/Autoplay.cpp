@@ -64,7 +64,7 @@ void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
 
 bool Autoplay::ShouldShoot(eng::Vector3 position, float viewTop) const {
   for (const Seen& s : _seen)
-    if (s.enemy && s.position.y > position.y + 0.8f && s.position.y < viewTop && std::abs(s.position.x - position.x) < 0.7f)
+    if (s.enemy && s.position.y > position.y + 0.5f && s.position.y < viewTop && std::abs(s.position.x - position.x) < 0.45f)
       return true;
   return false;
 }
@@ -90,10 +90,25 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
     // one-bounce platforms and anything under a monster avoided.
     float score = s.top * 3 - std::abs(dx) * 0.25f + (s.bonus ? 1.0f : 0) - (s.risky ? 0.6f : 0) -
                   (s.enemy ? 1.5f : 0);
-    for (const Seen& e : _seen)
-      if (e.enemy && &e != &s && std::abs(WrappedDx(e.position.x, s.position.x, halfWidth)) < 1.2f &&
-          e.position.y > s.top && e.position.y < s.top + 3.2f)
-        score -= 6;
+    // Monsters kill on touch: follow the arc to this landing and keep clear of every monster on
+    // it; one right above the landing is trouble for the next bounce; line up under those further
+    // up, to shoot them.
+    float vx = dx / std::max(0.05f, t);
+    for (const Seen& e : _seen) {
+      if (!e.enemy || &e == &s) continue;
+      float ex = WrappedDx(feet.x, e.position.x, halfWidth);
+      for (float ts = 0; ts <= t; ts += 0.04f) {
+        float bx = vx * ts, by = feet.y + kFootBelowCentre + v.y * ts - 0.5f * kGravityAbs * ts * ts;
+        if (std::abs(bx - ex) < 0.8f && std::abs(by - e.position.y) < 0.85f) {
+          score -= 10;
+          break;
+        }
+      }
+      float above = e.position.y - s.top;
+      float side = std::abs(WrappedDx(s.position.x, e.position.x, halfWidth));
+      if (above > 0 && above < 3.6f && side < 0.8f) score -= 3;
+      if (above > 3.6f && above < 8 && side < 0.5f) score += 1.0f;
+    }
     if (s.object->Id() == _target) score += 0.8f;  // keep to a plan unless a better one is clear
     if (score > bestScore) {
       bestScore = score;
@@ -153,9 +168,29 @@ eng::ScriptedInputFrame Autoplay::Next() {
   eng::Vector3 feet{p.x, p.y - kFootBelowCentre, p.z};
   frame.tilt = Steer(feet, _velocity, halfWidth, factor);
 
+  // No new height for a few seconds: a monster bars the way. Go under it on the way up and shoot.
+  if (feet.y > _bestHeight + 0.3f) {
+    _bestHeight = feet.y;
+    _stuckSeconds = 0;
+  } else {
+    _stuckSeconds += dt;
+  }
+  const Seen* blocker = nullptr;
+  if (_stuckSeconds > 2.5f && _velocity.y > 0) {
+    for (const Seen& e : _seen)
+      if (e.enemy && e.position.y > p.y + 0.8f && e.position.y < p.y + 7 &&
+          (!blocker || e.position.y < blocker->position.y))
+        blocker = &e;
+    if (blocker) {
+      float dx = WrappedDx(p.x, blocker->position.x, halfWidth);
+      frame.tilt = std::clamp(dx * 6 / factor, -1.0f, 1.0f);
+    }
+  }
+
   auto* player = character->GetComponent<Player>();
   if (_tapCooldown > 0) _tapCooldown--;
-  if (player && !player->isJetPack() && _tapCooldown == 0 && ShouldShoot(p, camY + halfHeight)) {
+  bool aligned = blocker && std::abs(WrappedDx(p.x, blocker->position.x, halfWidth)) < 0.35f;
+  if (player && !player->isJetPack() && _tapCooldown == 0 && (aligned || ShouldShoot(p, camY + halfHeight))) {
     frame.tap = true;
     _tapCooldown = 12;
   }

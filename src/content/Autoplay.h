@@ -41,6 +41,8 @@ class Autoplay {
   eng::Vector2 _velocity{};
   eng::ObjectId _target{};
   int _tapCooldown = 0;
+  float _bestHeight = -1e9f;
+  float _stuckSeconds = 0;
 };
 
 }  // namespace content

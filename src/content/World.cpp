@@ -91,7 +91,8 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
 
   GameObject* camera = BuildCamera(s, 0, true);
   camera->GetComponent<eng::Camera>()->backgroundColor = look.sky;
-  GameObject* player = BuildCharacter(s, t, {0, -2.5f, 0});
+  // The generator starts its climb at height 0 and puts the first platform 1 under the character.
+  GameObject* player = BuildCharacter(s, t, {0, 0.4f, 0});
   auto* follow = camera->AddComponent<CameraFollow>();
   eng::SetField(*follow, "_target", Ref<GameObject>(player));
   BuildSidePoints(s, player);

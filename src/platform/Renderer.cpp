@@ -405,6 +405,11 @@ bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& heig
 }
 
 bool Renderer::WriteScreenshot(const std::string& path) {
+  // A headless run that drew nothing so far draws the running scene now: a screenshot at the end
+  // costs one software frame instead of one every frame.
+  Impl& m = *_impl;
+  if (!m.window && !m.drawn)
+    if (Scene* scene = SceneManager::GetActiveScene(); scene && m.EnsureCanvas()) m.Draw(*scene);
   std::vector<unsigned char> rgb, png;
   int w = 0, h = 0;
   if (!CaptureRGB(rgb, w, h)) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "Log.h"
+#include "Renderer.h"
 
 namespace eng {
 namespace {
@@ -343,6 +344,10 @@ struct Atlas {
 std::vector<std::unique_ptr<Atlas>>& g_atlases = *new std::vector<std::unique_ptr<Atlas>>;
 
 Atlas& AtlasFor(SDL_Renderer* renderer) {
+  // Atlas textures die with their renderer: drop them first, or a later renderer at the same
+  // address would draw with freed textures.
+  static const bool hooked = (Renderer::OnRendererDestroyed(&Text::ReleaseRenderer), true);
+  (void)hooked;
   for (auto& a : g_atlases)
     if (a->renderer == renderer) return *a;
   g_atlases.push_back(std::make_unique<Atlas>());

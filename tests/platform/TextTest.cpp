@@ -255,16 +255,20 @@ TEST_F(TextDrawing, SeenGlyphsAreNeverRasterisedAgain) {
 TEST_F(TextDrawing, InkStaysInsideTheBoxAtEveryPixelScale) {
   label->fontSize = 16;
   label->SetText("Score 12 Счёт 分数 and a few more words");
-  int widthAtOne = 0;
+  Ink atOne;
   for (int s : {1, 2}) {
     UseScale(s);
     Draw();
     Ink ink = Measure();
     EXPECT_GT(ink.count, 100 * s * s) << "scale " << s;
     EXPECT_EQ(ink.outside, 0) << "scale " << s;
-    // Glyphs are rasterised at the device size, so the text spans twice the device pixels.
-    if (s == 1) widthAtOne = ink.right - ink.left;
-    else EXPECT_NEAR(ink.right - ink.left, 2 * widthAtOne, widthAtOne / 10) << "scale " << s;
+    // Glyphs are rasterised at the device size: the same block, twice as many device pixels across.
+    if (s == 1) {
+      atOne = ink;
+      continue;
+    }
+    EXPECT_NEAR(ink.right - ink.left, 2 * (atOne.right - atOne.left), 8);
+    EXPECT_NEAR(ink.bottom - ink.top, 2 * (atOne.bottom - atOne.top), 8);
   }
 }
 
