@@ -54,12 +54,23 @@ void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
     if (!enemy && !IsPlatformTag(tag)) continue;
     eng::Vector3 p = o->transform()->position();
     if (p.y < viewBottom || p.y > viewTop + 1.5f) continue;
-    Seen s{o.get(), p, p.y + (enemy ? 0.4f : 0.14f), enemy, false,
+    Seen s{o.get(), o.get(), p, p.y + (enemy ? 0.4f : 0.14f), enemy, false,
            tag == tags::GlassPlatform || tag == tags::SlowPlatform || tag == tags::BrokenPlatform};
     for (eng::Transform* child : o->transform()->children())
       if (IsPickupTag(child->gameObject()->tag) && child->gameObject()->activeSelf()) s.bonus = true;
     _seen.push_back(s);
   }
+}
+
+void Autoplay::Refresh() {
+  std::erase_if(_seen, [](Seen& s) {
+    eng::GameObject* o = s.ref.Get();
+    if (!o || !o->activeInHierarchy()) return true;
+    eng::Vector3 p = o->transform()->position();
+    s.top += p.y - s.position.y;
+    s.position = p;
+    return false;
+  });
 }
 
 bool Autoplay::ShouldShoot(eng::Vector3 position, float viewTop) const {
@@ -161,7 +172,10 @@ eng::ScriptedInputFrame Autoplay::Next() {
   float camY = cam->transform()->position().y;
   float halfHeight = cam->orthographicSize;
   float halfWidth = halfHeight * cam->aspect();
-  Look(*scene, camY - halfHeight, camY + halfHeight);
+  if (_frame++ % 3 == 0)
+    Look(*scene, camY - halfHeight, camY + halfHeight);
+  else
+    Refresh();
 
   float factor = eng::Prefs().HasKey(keys::AccelerationSpeed) ? eng::Prefs().GetFloat(keys::AccelerationSpeed) * 30 : 25;
   if (factor <= 0.5f) factor = 25;

@@ -25,6 +25,7 @@ class Autoplay {
  private:
   struct Seen {
     eng::GameObject* object;
+    eng::Ref<eng::GameObject> ref;
     eng::Vector3 position;
     float top;  // the landing surface
     bool enemy;
@@ -32,6 +33,8 @@ class Autoplay {
     bool risky;  // bounces once or slows the game
   };
   void Look(eng::Scene& scene, float viewBottom, float viewTop);
+  /// Follows what was seen last time (a full look every few frames is plenty).
+  void Refresh();
   float Steer(eng::Vector3 feet, eng::Vector2 velocity, float halfWidth, float factor);
   bool ShouldShoot(eng::Vector3 position, float viewTop) const;
 
@@ -41,6 +44,7 @@ class Autoplay {
   eng::Vector2 _velocity{};
   eng::ObjectId _target{};
   int _tapCooldown = 0;
+  int _frame = 0;
   float _bestHeight = -1e9f;
   float _stuckSeconds = 0;
 };

@@ -184,6 +184,8 @@ GameObject* BuildPlatform(eng::Scene& s, const PlatformLook& look, GameObject* d
                           std::shared_ptr<const eng::AnimatorController> controller) {
   GameObject* root = s.CreateTemplate(look.name);
   root->tag = look.tag;
+  // One static body for the platform and everything on it (its trigger area, its pick-ups).
+  root->AddComponent<eng::Rigidbody2D>()->bodyType = eng::BodyType::Static;
   GameObject* body = Child(s, root, "Body");
   AddSprite(body, look.sprite, kOrderPlatform);
   // The landing surface: a thin one-way box whose top is the slab's top.
@@ -191,9 +193,9 @@ GameObject* BuildPlatform(eng::Scene& s, const PlatformLook& look, GameObject* d
   auto* platform = root->AddComponent<Platform>();
   eng::SetField(*platform, "_dustCloud", Ref<GameObject>(dust));
   AddAnimator(root, std::move(controller));
-  GameObject* cleanup = Child(s, root, "Cleanup");
-  AddBox(cleanup, {look.width, 0.3f}, {}, true);
-  eng::SetField(*cleanup->AddComponent<DestroyZone>(), "_target", Ref<GameObject>(root));
+  // The clean-up zone below the view is a trigger: meeting the landing surface reports to the
+  // platform itself, so the surface doubles as the platform's trigger area.
+  eng::SetField(*root->AddComponent<DestroyZone>(), "_target", Ref<GameObject>(root));
   if (counted) {
     GameObject* point = Child(s, root, "Point");
     point->tag = tags::PlatformPoint;
@@ -206,6 +208,7 @@ GameObject* BuildEnemy(eng::Scene& s, const char* name, const char* sprite, Vect
                        std::shared_ptr<const eng::AnimatorController> idle) {
   GameObject* root = s.CreateTemplate(name);
   root->tag = tags::Enemy;
+  root->AddComponent<eng::Rigidbody2D>()->bodyType = eng::BodyType::Static;
   GameObject* body = Child(s, root, "Body");
   AddSprite(body, sprite, kOrderEnemy);
   float top = size.y / 2;

@@ -25,6 +25,7 @@ class AnimationModule final : public SceneModule {
   void Remove(Animator* a) {
     for (auto& r : _animators)
       if (r.Get() == a) r = nullptr;
+    _removed = true;
     if (!_walking) Compact();
   }
 
@@ -38,13 +39,15 @@ class AnimationModule final : public SceneModule {
       if (a && a->isActiveAndEnabled()) a->Tick(dt * a->speed);
     }
     _walking = false;
-    Compact();
+    if (_removed) Compact();
   }
 
  private:
   void Compact() {
     std::erase_if(_animators, [](const Ref<Animator>& r) { return !r; });
+    _removed = false;
   }
+  bool _removed = false;
   std::vector<Ref<Animator>> _animators;
   bool _walking = false;
 };
@@ -103,6 +106,7 @@ void Animator::SetBool(std::string_view name, bool value) {
     WarnOnce(std::string("bool:") + std::string(name), "no flag \"" + std::string(name) + "\"; ignored");
     return;
   }
+  _paramsChanged = true;
   for (auto& [n, v] : _bools)
     if (n == name) {
       v = value;
@@ -127,6 +131,7 @@ void Animator::SetTrigger(std::string_view name) {
     return;
   }
   if (!HasTrigger(name)) _triggers.emplace_back(name);
+  _paramsChanged = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -159,6 +164,11 @@ void Animator::Enter(const AnimationClip& clip, float normalizedTime) {
   _active = controller;
   _clip = &clip;
   _state = clip.name;
+  _paramsChanged = true;
+  _timedTransitions = false;
+  if (_active)
+    for (const AnimTransition& t : _active->transitions)
+      if (t.exitTime > 0 && (t.from.empty() || t.from == _state)) _timedTransitions = true;
   double t = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0;
   if (!clip.loop) t = std::min(t, 1.0);
   _played = t * std::max(0.0f, clip.length);
@@ -341,6 +351,13 @@ bool Animator::TryTransition() {
   return false;
 }
 
+float Animator::stateTime() const {
+  if (!_clip) return 0;
+  double length = std::max(0.0f, _clip->length);
+  if (length <= 0) return 0;
+  return _clip->loop ? static_cast<float>(std::fmod(_played, length)) : static_cast<float>(std::min(_played, length));
+}
+
 void Animator::Tick(float dt) {
   // A new controller (or the first one, set after OnEnable): start over at its default state.
   if (controller != _active) EnterDefault();
@@ -348,6 +365,14 @@ void Animator::Tick(float dt) {
   uint32_t entry = _entries;
   double from = _played;
   _played += dt;
+  if (_bound.empty() && _clip->events.empty()) {
+    // A state that keys nothing (a platform waiting for its flag): only its transitions matter.
+    if (_paramsChanged || _timedTransitions) {
+      _paramsChanged = false;
+      TryTransition();
+    }
+    return;
+  }
   double length = std::max(0.0f, _clip->length);
   _time = length <= 0  ? 0
           : _clip->loop ? static_cast<float>(std::fmod(_played, length))
@@ -358,7 +383,10 @@ void Animator::Tick(float dt) {
   _fromEntry = false;
   FireEvents(from, _played, includeFrom);
   if (_entries != entry || !isActiveAndEnabled()) return;
-  TryTransition();
+  if (_paramsChanged || _timedTransitions) {
+    _paramsChanged = false;
+    TryTransition();
+  }
 }
 
 void Animator::EnterDefault() {

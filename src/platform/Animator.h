@@ -93,7 +93,7 @@ class Animator final : public Component {
   void ResetTrigger(std::string_view name);
   const std::string& currentState() const { return _state; }
   /// Seconds into the current clip (within one pass for a looping clip).
-  float stateTime() const { return _time; }
+  float stateTime() const;
 
   /// Advances by `dt` seconds of game time (the scene's animation module calls it every frame).
   void Tick(float dt);
@@ -130,6 +130,10 @@ class Animator final : public Component {
 
   std::string _state;
   float _time = 0;
+  // Transitions are looked at again only when a flag or trigger changed, a state was entered, or
+  // the state has transitions that wait for its exit time.
+  bool _paramsChanged = true;
+  bool _timedTransitions = false;
   std::vector<std::pair<std::string, bool>> _bools;
   std::vector<std::string> _triggers;
 

@@ -34,9 +34,20 @@ void Screen::SetSize(int width, int height) {
 Camera* Camera::main() {
   Scene* scene = SceneManager::GetActiveScene();
   if (!scene) return nullptr;
+  // Asked every frame: keep the last answer while it still holds.
+  static Ref<Camera> cached;
+  static const Scene* cachedScene = nullptr;
+  if (Camera* c = cached.Get(); c && cachedScene == scene && c->isActiveAndEnabled() &&
+                                    c->gameObject()->scene() == scene)
+    return c;
+  cached = nullptr;
+  cachedScene = scene;
   for (auto& o : scene->objects()) {
     if (!o->activeInHierarchy()) continue;
-    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) {
+      cached = c;
+      return c;
+    }
   }
   return nullptr;
 }

@@ -13,7 +13,6 @@ namespace eng {
 Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
 Scene* Component::scene() const { return _gameObject ? _gameObject->scene() : nullptr; }
 
-bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
@@ -88,8 +87,15 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   return {SafeDiv(d.x, s.x), SafeDiv(d.y, s.y), SafeDiv(d.z, s.z)};
 }
 
+namespace {
+uint32_t gHierarchyEpoch = 1;
+}  // namespace
+
+uint32_t Transform::hierarchyEpoch() { return gHierarchyEpoch; }
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent || parent == this) return;
+  gHierarchyEpoch++;
   Vector3 worldPos = position();
   Vector3 worldScale = lossyScale();
   float worldRot = rotation();

@@ -106,6 +106,8 @@ class Transform final : public Component {
 
   /// Increases whenever this transform or one of its parents moves (physics sync).
   uint32_t version() const { return _version; }
+  /// Increases whenever any transform changes parent (caches of "the nearest X above" use it).
+  static uint32_t hierarchyEpoch();
 
   void Fields(FieldVisitor& v) override;
 
@@ -189,5 +191,9 @@ class GameObject final : public Object {
   bool _destroyQueued = false;
   bool _isTemplate = false;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+  return _enabled && _gameObject && _gameObject->activeInHierarchy();
+}
 
 }  // namespace eng

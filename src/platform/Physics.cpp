@@ -52,11 +52,11 @@ Vector2 Rotate(Vector2 v, float radians) {
 bool Near(Vector2 a, Vector2 b) { return std::abs(a.x - b.x) <= kSameGeometry && std::abs(a.y - b.y) <= kSameGeometry; }
 
 /// The declared size: a box's size, or a circle's radius twice.
-Vector2 DeclaredSize(const Collider2D& c) {
-  if (auto* box = dynamic_cast<const BoxCollider2D*>(&c)) return box->size;
-  if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) return {circle->radius, circle->radius};
-  return {};
-}
+Vector2 DeclaredSize(const Collider2D& c) { return c.shapeSize(); }
+
+/// Bumped whenever a body comes or goes, so colliders know when to look for their body again.
+uint64_t gBodyEpoch = 1;
+uint64_t StructureEpoch() { return (gBodyEpoch << 32) ^ Transform::hierarchyEpoch(); }
 
 /// The nearest enabled Rigidbody2D on the collider's object or above it. `wait` tells that it is
 /// being enabled right now and has no body yet: the collider joins it once it has.
@@ -136,6 +136,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   void RegisterBody(Rigidbody2D& rb) {
     if (rb.registered) return;
     rb.registered = true;
+    gBodyEpoch++;
     bodies.push_back(&rb);
     CreateBody(rb);
   }
@@ -143,6 +144,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   void UnregisterBody(Rigidbody2D& rb) {
     if (!rb.registered) return;
     rb.registered = false;
+    gBodyEpoch++;
     std::erase(bodies, &rb);
     DetachColliders(rb);
     if (!ending) {
@@ -168,6 +170,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     if (def.type != b2_staticBody) def.linearVelocity = ToB2(rb.pendingVelocity);
     rb.pendingVelocity = {};
     rb.body = world.CreateBody(&def);
+    gBodyEpoch++;
     rb.syncedVersion = t->version();
     ApplyMass(rb);
     AttachSubtree(rb);
@@ -199,7 +202,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
       if (c->attached == &rb) Unbuild(*c);
   }
 
-  /// The dynamic stand-in that carries the triggers of a kinematic or static body.
+  /// The dynamic stand-in that carries the triggers of a kinematic body (a zone moved with the
+  /// camera), so that they meet static colliders too. Static bodies keep their triggers: they only
+  /// need to meet moving things, which are dynamic or stand in as dynamic.
   b2Body* ProxyOf(Rigidbody2D& rb) {
     if (!rb.sensorProxy) {
       b2Body* body = AsBody(rb.body);
@@ -265,21 +270,29 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Unbuild(c);
   }
 
-  Plan MakePlan(const Collider2D& c) const {
+  Plan MakePlan(Collider2D& c) const {
     Plan p;
     bool wait = false;
-    p.rb = NearestBody(c, wait);
-    if (wait) return p;
+    // Finding the body walks the parents' components: only when bodies or parents changed.
+    uint64_t epoch = StructureEpoch();
+    if (c.fixture && c.planEpoch == epoch) {
+      p.rb = c.attached;
+    } else {
+      p.rb = NearestBody(c, wait);
+      if (wait) return p;
+      c.planEpoch = epoch;
+    }
     const Transform* t = c.transform();
     Vector3 s = t->lossyScale();
     // Sizes take the scale's magnitude; a negative scale mirrors the offset.
     Vector2 offset{c.offset.x * s.x, c.offset.y * s.y};
-    if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
-      float r = std::max(circle->radius * std::max(std::abs(s.x), std::abs(s.y)), kMinExtent);
+    Vector2 size = c.shapeSize();
+    if (c.isCircle()) {
+      float r = std::max(size.x * std::max(std::abs(s.x), std::abs(s.y)), kMinExtent);
       p.half = {r, r};
       p.circle = true;
-    } else if (auto* box = dynamic_cast<const BoxCollider2D*>(&c)) {
-      p.half = {std::max(std::abs(box->size.x * s.x) / 2, kMinExtent), std::max(std::abs(box->size.y * s.y) / 2, kMinExtent)};
+    } else {
+      p.half = {std::max(std::abs(size.x * s.x) / 2, kMinExtent), std::max(std::abs(size.y * s.y) / 2, kMinExtent)};
     }
     float rotation = t->rotation() * kDegToRad;
     if (p.rb && p.rb->gameObject() != c.gameObject()) {
@@ -312,13 +325,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     b2Body* body = nullptr;
     if (p.rb) {
       body = AsBody(p.rb->body);
-      if (c.isTrigger && body->GetType() != b2_dynamicBody) body = ProxyOf(*p.rb);
+      if (c.isTrigger && body->GetType() == b2_kinematicBody) body = ProxyOf(*p.rb);
     } else {
       // A body of its own that follows the transform: static, or a dynamic stand-in for a
       // trigger so that it meets static colliders too.
       Vector3 pos = t->position();
       b2BodyDef def;
-      def.type = c.isTrigger ? b2_dynamicBody : b2_staticBody;
+      def.type = b2_staticBody;
       def.position = {pos.x, pos.y};
       def.angle = t->rotation() * kDegToRad;
       def.gravityScale = 0;

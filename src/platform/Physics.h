@@ -6,10 +6,11 @@
 /// colliders' objects. Only beginnings are reported.
 /// Game code that moves a transform moves its body; after a step the bodies move their transforms.
 ///
-/// Trigger areas meet every collider, static ones included, whatever body carries them: a trigger
-/// on a kinematic or static body (or on an object without Rigidbody2D) is simulated by a dynamic
-/// stand-in without gravity, so a zone that code drags along with the camera still reports the
-/// platforms it passes. Trigger entries are found from positions at the start of a step (there is
+/// Box2D makes no contact between two bodies that are not dynamic. A trigger on a kinematic body is
+/// therefore carried by a dynamic stand-in without gravity: a zone that code drags along with the
+/// camera (give it a kinematic Rigidbody2D) still reports the static platforms it passes. Triggers
+/// on static bodies, or on objects without Rigidbody2D, stay static: they meet whatever moves.
+/// Trigger entries are found from positions at the start of a step (there is
 /// no sweep for them), so a trigger must be taller than what moves through it in one step: at
 /// 60 steps a second a body falling at 20 units/s covers a third of a unit.
 #include <cstdint>
@@ -52,7 +53,7 @@ class Rigidbody2D final : public Component {
   void* body = nullptr;
   Vector2 pendingVelocity{};
   uint32_t syncedVersion = 0;
-  /// Dynamic stand-in (b2Body*) carrying the triggers of a kinematic or static body.
+  /// Dynamic stand-in (b2Body*) carrying the triggers of a kinematic body.
   void* sensorProxy = nullptr;
   float builtMass = 0;
   bool registered = false;
@@ -70,6 +71,9 @@ class Collider2D : public Component {
 
   /// The body this collider belongs to (null for an object without Rigidbody2D).
   Rigidbody2D* attachedRigidbody() const;
+  /// A box's size, or a circle's radius twice over (the declared shape, before scaling).
+  virtual Vector2 shapeSize() const = 0;
+  virtual bool isCircle() const = 0;
 
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
@@ -94,12 +98,16 @@ class Collider2D : public Component {
   Vector2 builtOffset{};
   bool builtTrigger = false;
   bool registered = false;
+  /// The structure (bodies enabled, parents) the cached `attached` was found under.
+  uint64_t planEpoch = 0;
 };
 
 class BoxCollider2D final : public Collider2D {
   ENG_COMPONENT(BoxCollider2D)
  public:
   Vector2 size{1, 1};
+  Vector2 shapeSize() const override { return size; }
+  bool isCircle() const override { return false; }
   void Fields(FieldVisitor& v) override;
 };
 
@@ -107,6 +115,8 @@ class CircleCollider2D final : public Collider2D {
   ENG_COMPONENT(CircleCollider2D)
  public:
   float radius = 0.5f;
+  Vector2 shapeSize() const override { return {radius, radius}; }
+  bool isCircle() const override { return true; }
   void Fields(FieldVisitor& v) override;
 };
 

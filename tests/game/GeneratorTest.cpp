@@ -43,7 +43,7 @@ struct Recorder : eng::Behaviour {
 
 class Generator {
  public:
-  explicit Generator(uint64_t seed, bool withPoints = true) : t(seed) {
+  explicit Generator(uint64_t seed, bool withPoints = true, float playerY = 0) : t(seed) {
     gMade.clear();
     gOrder = 0;
     EventManager::ResetForTests();
@@ -53,6 +53,7 @@ class Generator {
       cam->AddComponent<eng::Camera>()->orthographicSize = content::kViewHalfHeight;
       player = s.CreateObject("Player");
       player->tag = tags::Player;
+      player->transform()->SetPosition({0, playerY, 0});
       GameObject* g = s.CreateObject("Generator");
       gen = g->AddComponent<LevelGenerator>();
       auto tpl = [&](std::string_view tag, bool point) {
@@ -284,6 +285,29 @@ TEST(LevelGenerator, TheLiveCapEndsGenerationPastFourThousandFifty) {
   EXPECT_EQ(g.gen->platformsCount(), 4050);
   EXPECT_EQ(stages, (std::vector<int>{4049, 4050}));
   EventManager::OnEnoughPlatforms.Unsubscribe<&Stage::On>(&probe);
+}
+
+TEST(LevelGenerator, EveryGapBetweenSupportsIsWithinTheJumpOverAThousandSeeds) {
+  // The default jump force 10 under the world's gravity rises this high.
+  const float jumpHeight = 10.0f * 10.0f / (2 * -content::kGravity);
+  float worst = 0;
+  for (uint64_t seed = 1; seed <= 1000; seed++) {
+    // No live cap here (the platforms carry no points), and the scene is swept as it goes.
+    Generator g(seed, /*withPoints=*/false, /*playerY=*/0.4f);
+    while (g.gen->platformsCount() < 1000) {
+      for (int i = 0; i < 50; i++) g.gen->CreatePlatforms();
+      for (auto& o : g.t.scene().objects())
+        if (o->GetComponent<Recorder>() && !o->isTemplate()) g.t.scene().Destroy(o.get());
+      g.t.scene().ApplyDestroys();
+    }
+    std::vector<float> tops;
+    for (auto& m : gMade)
+      if (IsMainKind(m.tag) || m.tag == tags::BrokenPlatform || m.tag == "Help") tops.push_back(m.position.y);
+    std::sort(tops.begin(), tops.end());
+    for (size_t i = 1; i < tops.size(); i++) worst = std::max(worst, tops[i] - tops[i - 1]);
+    ASSERT_LE(worst, jumpHeight - 0.45f) << "seed " << seed;
+  }
+  EXPECT_GT(worst, 2.0f) << "the largest gaps do come up";
 }
 
 TEST(LevelGenerator, GapsGrowToTheirLimits) {

@@ -107,7 +107,9 @@ TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
       std::string t = CVSParser::GetTextFromId(id, lang);
       EXPECT_FALSE(t.empty()) << id << " in " << languages[lang];
       // Only languages that share the word may repeat the English (Menu, Score, ...).
-      if (lang == 1 || lang == 3 || lang == 5 || lang == 7) EXPECT_NE(t, english) << id << " in " << languages[lang];
+      if (lang == 1 || lang == 3 || lang == 5 || lang == 7) {
+        EXPECT_NE(t, english) << id << " in " << languages[lang];
+      }
     }
   }
 }

@@ -166,8 +166,8 @@ const Case kCases[] = {
       "B:LateUpdate", "K:LateUpdate", "A:OnDisable", "A:OnDestroy", "B:OnDisable", "B:OnDestroy"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Lifecycle, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Cases, Lifecycle, ::testing::ValuesIn(kCases), [](const auto& param) {
+  std::string n = param.param.name;
   std::string id;
   for (char ch : n) id += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return id.substr(0, 60);

@@ -293,12 +293,13 @@ TEST_F(PhysicsTest, TriggerEntryReachesBothObjectsOnce) {
 }
 
 TEST_F(PhysicsTest, ZoneMovedWithTheCameraMeetsStaticPlatformsAndTheirTriggers) {
-  enum class Zone { NoBody, KinematicMovedByCode, KinematicByVelocity };
+  // A zone that must meet static colliders carries a kinematic body: its trigger then stands in
+  // as dynamic. (Triggers without a body are static and only meet moving things.)
+  enum class Zone { KinematicMovedByCode, KinematicByVelocity };
   struct Case {
     const char* name;
     Zone kind;
   } cases[] = {
-      {"no body, moved by code", Zone::NoBody},
       {"kinematic body, moved by code", Zone::KinematicMovedByCode},
       {"kinematic body, moved by velocity", Zone::KinematicByVelocity},
   };
@@ -309,11 +310,9 @@ TEST_F(PhysicsTest, ZoneMovedWithTheCameraMeetsStaticPlatformsAndTheirTriggers) 
       GameObject* camera = s.CreateObject("Camera");
       zone = Box(s, "Zone", {0, -1, 0}, {8, 2}, camera->transform());
       zone->GetComponent<BoxCollider2D>()->isTrigger = true;
-      if (c.kind != Zone::NoBody) {
-        auto* rb = zone->AddComponent<Rigidbody2D>();  // after the collider, as content does
-        rb->bodyType = BodyType::Kinematic;
-        if (c.kind == Zone::KinematicByVelocity) rb->SetVelocity({0, 6});
-      }
+      auto* rb = zone->AddComponent<Rigidbody2D>();  // after the collider, as content does
+      rb->bodyType = BodyType::Kinematic;
+      if (c.kind == Zone::KinematicByVelocity) rb->SetVelocity({0, 6});
       if (c.kind != Zone::KinematicByVelocity) camera->AddComponent<Mover>()->speed = {0, 6, 0};
       // A platform as content builds it: a solid box and a trigger area on a child.
       solid = Platform(s, {-2, 3, 0});

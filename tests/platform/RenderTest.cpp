@@ -404,7 +404,7 @@ TEST(Renderer, DrawsCanvasesOverTheWorldInHierarchyOrder) {
   EXPECT_TRUE(Near(At(rgb, 0, 2), {0, 255, 0})) << "the backdrop over the background";
 }
 
-TEST(Renderer, HeadlessDrawsNothingUnlessAsked) {
+TEST(Renderer, HeadlessDrawsNothingUntilAScreenshotIsAskedFor) {
   UseDummyDrivers();
   TestEngine t;
   t.engine->AddSystem(std::make_unique<eng::Renderer>(eng::RendererOptions{}));
@@ -413,10 +413,14 @@ TEST(Renderer, HeadlessDrawsNothingUnlessAsked) {
   auto* renderer = t.engine->system<eng::Renderer>();
   std::vector<unsigned char> rgb;
   int w = 0, h = 0;
-  EXPECT_FALSE(renderer->CaptureRGB(rgb, w, h));
-  eng::LogCapture log;
-  EXPECT_FALSE(renderer->WriteScreenshot(TempPath("never.png").string()));
-  EXPECT_EQ(log.Count("no frame"), 1);
+  EXPECT_FALSE(renderer->CaptureRGB(rgb, w, h)) << "no frame was drawn";
+  // A screenshot draws the running scene once, then there is a frame to read.
+  fs::path shot = TempPath("late.png");
+  EXPECT_TRUE(renderer->WriteScreenshot(shot.string()));
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(renderer->CaptureRGB(rgb, w, h));
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
 }
 
 TEST(Renderer, WritesScreenshotsThatLoadBack) {

@@ -1,0 +1,181 @@
+// Frame costs of the engine and of a World1 run, with heap allocations counted.
+//   build/release/bench/orv_engine_bench
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "content/Art.h"
+#include "content/Autoplay.h"
+#include "content/Scenes.h"
+#include "content/Systems.h"
+#include "core/EventManager.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/InputSystem.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Store.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+
+// Counts every heap allocation of the process (malloc and free behind new and delete).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Headless {
+  Headless() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    store.OpenInMemory();
+    eng::InstallPrefs(&store);
+    eng::Random::InitState(1);
+  }
+  ~Headless() {
+    engine.reset();
+    eng::InstallPrefs(nullptr);
+  }
+  eng::Store store;
+  std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
+};
+
+/// Runs `state` over frames, reporting allocations per frame.
+void FrameLoop(benchmark::State& state, eng::Engine& engine) {
+  for (int i = 0; i < 120; i++) engine.Frame(1.0 / 60.0);  // warm up: caches, pools
+  long before = gAllocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    engine.Frame(1.0 / 60.0);
+    frames++;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+}
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+  Headless h;
+  h.engine->LoadSceneNow("Empty", [](eng::Scene&) {});
+  FrameLoop(state, *h.engine);
+}
+BENCHMARK(BM_EmptySceneFrame);
+
+/// 100 sprites, 80 of them on bodies (a few dynamic ones bouncing on static ground).
+void BuildSpriteScene(eng::Scene& s, int labels) {
+  eng::GameObject* cam = s.CreateObject("Camera");
+  cam->transform()->SetPosition({0, 0, -10});
+  cam->AddComponent<eng::Camera>();
+  auto sprite = content::Sprite("Platforms/Green");
+  for (int i = 0; i < 100; i++) {
+    eng::GameObject* o = s.CreateObject("Sprite");
+    o->transform()->SetPosition({-2.5f + (i % 10) * 0.55f, -4.5f + (i / 10) * 1.0f, 0});
+    o->AddComponent<eng::SpriteRenderer>()->sprite = sprite;
+    if (i < 80) {
+      auto* box = o->AddComponent<eng::BoxCollider2D>();
+      box->size = {1.0f, 0.2f};
+      box->oneWay = true;
+      if (i % 10 == 0) {
+        auto* rb = o->AddComponent<eng::Rigidbody2D>();
+        rb->gravityScale = 0;
+        rb->SetVelocity({0.5f, 0});
+      }
+    }
+  }
+  if (labels > 0) {
+    eng::GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    for (int i = 0; i < labels; i++) {
+      eng::GameObject* l = s.CreateObject("Label", canvas->transform());
+      l->transform()->SetLocalPosition({270, 80.0f + i * 80, 0});
+      auto* t = l->AddComponent<eng::Text>();
+      t->size = {400, 60};
+      t->fontSize = 32;
+      t->SetText("Score " + std::to_string(i * 1234));
+    }
+  }
+}
+
+void BM_SpritesAndBodiesHeadlessFrame(benchmark::State& state) {
+  Headless h;
+  eng::AddPhysics(*h.engine, {0, -18});
+  h.engine->LoadSceneNow("Sprites", [](eng::Scene& s) { BuildSpriteScene(s, 0); });
+  FrameLoop(state, *h.engine);
+}
+BENCHMARK(BM_SpritesAndBodiesHeadlessFrame);
+
+void BM_DrawnSoftwareFrameWithTenLabels(benchmark::State& state) {
+  Headless h;
+  eng::AddPhysics(*h.engine, {0, -18});
+  auto renderer = std::make_unique<eng::Renderer>(eng::RendererOptions{});
+  renderer->SetDrawHeadless(true);
+  h.engine->AddSystem(std::move(renderer));
+  h.engine->LoadSceneNow("Drawn", [](eng::Scene& s) { BuildSpriteScene(s, 10); });
+  FrameLoop(state, *h.engine);
+}
+BENCHMARK(BM_DrawnSoftwareFrameWithTenLabels)->Unit(benchmark::kMillisecond);
+
+void BM_EightCharacterLabelUpdate(benchmark::State& state) {
+  Headless h;
+  auto renderer = std::make_unique<eng::Renderer>(eng::RendererOptions{});
+  renderer->SetDrawHeadless(true);
+  eng::Renderer* r = renderer.get();
+  h.engine->AddSystem(std::move(renderer));
+  eng::Text* label = nullptr;
+  h.engine->LoadSceneNow("Label", [&](eng::Scene& s) {
+    eng::GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    eng::GameObject* l = s.CreateObject("Label", canvas->transform());
+    l->transform()->SetLocalPosition({270, 900, 0});
+    label = l->AddComponent<eng::Text>();
+    label->size = {300, 60};
+  });
+  h.engine->Frames(2);
+  char text[16];
+  long n = 12345678;
+  long before = gAllocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    std::snprintf(text, sizeof text, "%08ld", n++ % 100000000);
+    label->SetText(text);
+    r->Render(*h.engine->activeScene());
+    frames++;
+  }
+  state.counters["allocs_per_update"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_EightCharacterLabelUpdate)->Unit(benchmark::kMicrosecond);
+
+/// A World1 run with the bot playing, headless: the cost of a steady frame.
+void BM_World1BotFrame(benchmark::State& state) {
+  Headless h;
+  content::SystemOptions options;
+  options.headless = true;
+  content::InstallSystems(*h.engine, options);
+  content::Autoplay::Install(*h.engine->system<eng::InputSystem>());
+  h.engine->LoadSceneNow("World1", [](eng::Scene& s) { content::BuildWorld(s, content::WorldLook{}); });
+  for (int i = 0; i < 600; i++) h.engine->Frame(1.0 / 60.0);
+  long before = gAllocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    h.engine->Frame(1.0 / 60.0);
+    frames++;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  EventManager::ResetForTests();
+}
+BENCHMARK(BM_World1BotFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
