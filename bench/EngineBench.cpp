@@ -165,12 +165,21 @@ void BM_World1BotFrame(benchmark::State& state) {
   h.engine->LoadSceneNow("World1", [](eng::Scene& s) { content::BuildWorld(s, content::WorldLook{}); });
   for (int i = 0; i < 600; i++) h.engine->Frame(1.0 / 60.0);
   long before = gAllocations.load();
-  long frames = 0;
+  long frames = 0, steadyFrames = 0, steadyAllocations = 0;
   for (auto _ : state) {
+    long a = gAllocations.load();
+    size_t made = eng::CreatedObjectCount();
     h.engine->Frame(1.0 / 60.0);
     frames++;
+    // Frames that made no object (no platform, dust cloud or bullet) should allocate nothing.
+    if (eng::CreatedObjectCount() == made) {
+      steadyFrames++;
+      steadyAllocations += gAllocations.load() - a;
+    }
   }
   state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["steady_allocs_per_frame"] =
+      steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   EventManager::ResetForTests();
 }

@@ -17,7 +17,10 @@ void Platform::Fields(eng::FieldVisitor& v) {
   v("_basicScore", _basicScore);
 }
 
-void Platform::Start() { _playerAnimator = gameObject()->GetComponent<eng::Animator>(); }
+void Platform::Start() {
+  _playerAnimator = gameObject()->GetComponent<eng::Animator>();
+  _achievement = gameObject()->tag + std::string(tags::JumpsSuffix);
+}
 
 void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {
   eng::GameObject* foot = collision.collider ? collision.collider->gameObject() : nullptr;
@@ -46,7 +49,8 @@ void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {
     if (tag == tags::SlowPlatform) eng::Time::SetTimeScale(_slow);
     if (tag != tags::SlowPlatform && eng::Time::timeScale() < 1) eng::Time::SetTimeScale(eng::Time::timeScale() + 0.05f);
     if (tag == tags::GlassPlatform) gameObject()->SetActive(false);
-    EventManager::SendAchievement(tag + std::string(tags::JumpsSuffix), 1);
+    if (_achievement.empty()) _achievement = tag + std::string(tags::JumpsSuffix);
+    EventManager::SendAchievement(_achievement, 1);
   }
   if (_basicScore > 0) {
     EventManager::SendScoreChange(_basicScore, true);

@@ -2,6 +2,8 @@
 /// Makes the character jump: when its foot lands on the platform from above, the platform sets its
 /// upward velocity, plays its jump animation, dips under the weight, spawns a dust cloud, applies
 /// the effect of its kind (its tag) and reports the landing on the event bus.
+#include <string>
+
 #include "platform/Animator.h"
 #include "platform/Behaviour.h"
 #include "platform/Physics.h"
@@ -31,4 +33,5 @@ class Platform final : public eng::Behaviour {
   float _slow = 0.65f;
   eng::Ref<eng::GameObject> _player;
   eng::Ref<eng::Animator> _playerAnimator;  // the platform's own controller, despite the name
+  std::string _achievement;                  // the tag followed by "Jumps", made once
 };

@@ -15,6 +15,7 @@ struct Registry {
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> freeSlots;
   size_t live = 0;
+  size_t created = 0;
 };
 
 Registry& Reg() {
@@ -44,6 +45,7 @@ Object::Object() {
   r.slots[index].object = this;
   _id = ObjectId{index, r.slots[index].generation};
   r.live++;
+  r.created++;
 }
 
 Object::~Object() {
@@ -57,5 +59,6 @@ Object::~Object() {
 }
 
 size_t LiveObjectCount() { return Reg().live; }
+size_t CreatedObjectCount() { return Reg().created; }
 
 }  // namespace eng

@@ -62,5 +62,7 @@ class Ref {
 
 /// Number of live objects (tests and leak checks).
 size_t LiveObjectCount();
+/// Number of objects made since the process started (benchmarks tell creating frames apart).
+size_t CreatedObjectCount();
 
 }  // namespace eng

@@ -509,10 +509,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   static void Deliver(const Ref<GameObject>& target, const Ref<Collider2D>& own, const Ref<Collider2D>& other, F&& call) {
     GameObject* go = target.Get();
     if (!go || !go->activeInHierarchy()) return;
-    std::vector<Behaviour*> found;
-    go->GetComponents(found);
-    std::vector<Ref<Behaviour>> receivers(found.begin(), found.end());
-    for (const Ref<Behaviour>& r : receivers) {
+    // Handles to the receivers, taken before the first call (a handler may add or remove
+    // components). Reports are delivered one at a time, so one scratch list serves them all.
+    static std::vector<Ref<Behaviour>> receivers;
+    receivers.clear();
+    for (auto& component : go->components())
+      if (auto* b = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(b);
+    for (size_t i = 0, n = receivers.size(); i < n; i++) {
+      const Ref<Behaviour> r = receivers[i];
       Collider2D* mine = own.Get();
       Collider2D* theirs = other.Get();
       if (!Usable(mine) || !Usable(theirs)) return;

@@ -335,8 +335,10 @@ void Scene::RunEndOfFrame() {
 // ---- Destruction ----------------------------------------------------------------------------
 
 void Scene::DestroyNow(GameObject* root) {
-  // Collect the subtree, parents first.
-  std::vector<GameObject*> subtree{root};
+  // Collect the subtree, parents first (into a list kept for the next time).
+  std::vector<GameObject*>& subtree = _subtree;
+  subtree.clear();
+  subtree.push_back(root);
   for (size_t i = 0; i < subtree.size(); i++)
     for (Transform* child : subtree[i]->_transform->children()) subtree.push_back(child->gameObject());
   for (GameObject* go : subtree) go->_destroyQueued = true;
@@ -364,11 +366,13 @@ void Scene::DestroyNow(GameObject* root) {
 
 void Scene::ApplyDestroys() {
   bool any = false;
-  while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
+  // Walked by index: a hook may queue more, which this same pass then handles. The lists keep
+  // their capacity, so steady frames allocate nothing here.
+  size_t ci = 0, oi = 0;
+  while (ci < _componentDestroyQueue.size() || oi < _destroyQueue.size()) {
     any = true;
-    std::vector<Component*> comps;
-    comps.swap(_componentDestroyQueue);
-    for (Component* c : comps) {
+    for (; ci < _componentDestroyQueue.size(); ci++) {
+      Component* c = _componentDestroyQueue[ci];
       GameObject* go = c->gameObject();
       if (go->_destroyQueued) continue;  // goes with its object
       if (auto* b = dynamic_cast<Behaviour*>(c)) {
@@ -391,10 +395,10 @@ void Scene::ApplyDestroys() {
         list.erase(it);
       }
     }
-    std::vector<GameObject*> roots;
-    roots.swap(_destroyQueue);
-    for (GameObject* go : roots) DestroyNow(go);
+    for (; oi < _destroyQueue.size() && ci == _componentDestroyQueue.size(); oi++) DestroyNow(_destroyQueue[oi]);
   }
+  _componentDestroyQueue.clear();
+  _destroyQueue.clear();
   if (!any) return;
   auto dead = [](Behaviour* b) { return b->gameObject()->_destroyQueued && !b->_awoken; };
   _behaviours.erase(std::remove_if(_behaviours.begin(), _behaviours.end(), dead), _behaviours.end());

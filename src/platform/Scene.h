@@ -146,6 +146,7 @@ class Scene {
   std::vector<Behaviour*> _behaviours;
   std::vector<Behaviour*> _pendingStart;
   std::vector<GameObject*> _destroyQueue;
+  std::vector<GameObject*> _subtree;
   std::vector<Component*> _componentDestroyQueue;
   // A deque keeps entries in place while routines started during a pass are appended.
   std::deque<RoutineEntry> _routines;
