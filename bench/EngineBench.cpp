@@ -126,11 +126,10 @@ void BM_DrawnSoftwareFrameWithTenLabels(benchmark::State& state) {
 BENCHMARK(BM_DrawnSoftwareFrameWithTenLabels)->Unit(benchmark::kMillisecond);
 
 void BM_EightCharacterLabelUpdate(benchmark::State& state) {
+  // One label whose eight digits change every frame, laid out and drawn on a software canvas.
   Headless h;
-  auto renderer = std::make_unique<eng::Renderer>(eng::RendererOptions{});
-  renderer->SetDrawHeadless(true);
-  eng::Renderer* r = renderer.get();
-  h.engine->AddSystem(std::move(renderer));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   eng::Text* label = nullptr;
   h.engine->LoadSceneNow("Label", [&](eng::Scene& s) {
     eng::GameObject* canvas = s.CreateObject("Canvas");
@@ -140,7 +139,10 @@ void BM_EightCharacterLabelUpdate(benchmark::State& state) {
     label = l->AddComponent<eng::Text>();
     label->size = {300, 60};
   });
-  h.engine->Frames(2);
+  eng::RenderContext ctx;
+  ctx.renderer = renderer;
+  label->SetText("01234567");
+  label->Draw(ctx);  // every digit is in the atlas from here on
   char text[16];
   long n = 12345678;
   long before = gAllocations.load();
@@ -148,10 +150,13 @@ void BM_EightCharacterLabelUpdate(benchmark::State& state) {
   for (auto _ : state) {
     std::snprintf(text, sizeof text, "%08ld", n++ % 100000000);
     label->SetText(text);
-    r->Render(*h.engine->activeScene());
+    label->Draw(ctx);
     frames++;
   }
   state.counters["allocs_per_update"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  eng::Text::ReleaseRenderer(renderer);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_EightCharacterLabelUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The executable's command line: errors exit 2 with one line; a headless bot run reports and
+# takes a screenshot; a run is the same run twice with the same seed. Usage: cli_test.sh ORVANTA
+set -u
+GAME="$1"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+
+for args in "--bogus" "--frames abc" "--frames" "--scene World9 --headless" "--ads=sometimes" "--game-service=maybe"; do
+  # shellcheck disable=SC2086
+  "$GAME" $args --data-dir "$TMP/d" > "$TMP/out" 2> "$TMP/err"
+  code=$?
+  check "'$args' exits 2" "[ $code -eq 2 ]"
+  check "'$args' prints one line" "[ \$(wc -l < '$TMP/err') -eq 1 ]"
+done
+touch "$TMP/file"
+"$GAME" --headless --frames 1 --data-dir "$TMP/file/sub" > /dev/null 2> "$TMP/err"
+check "an unusable data folder exits 2" "[ $? -eq 2 ]"
+check "--version prints the version" "'$GAME' --version | grep -q '^orvanta [0-9]'"
+check "--help prints the usage" "'$GAME' --help | grep -q -- '--autoplay'"
+
+run() { "$GAME" --headless --scene World1 --autoplay --seed 7 --frames 900 --report --data-dir "$1" "${@:2}" 2> /dev/null | tail -1; }
+first="$(run "$TMP/a" --screenshot "$TMP/shot.png")"
+second="$(run "$TMP/b")"
+check "the report is one JSON line with every field" \
+  "echo '$first' | grep -Eq '^\{\"scene\":\"World1\",\"frames\":900,\"gameSeconds\":[0-9.]+,\"score\":[0-9.]+,\"platforms\":[0-9]+,\"deaths\":[0-9]+,\"scenesLoaded\":\[\"World1\"\]\}$'"
+check "the same seed gives the same run" "[ '$first' = '$second' ]"
+check "the bot climbs" "[ \$(echo '$first' | sed -E 's/.*\"platforms\":([0-9]+).*/\1/') -gt 100 ]"
+check "the screenshot is a 540x960 PNG" "[ \"\$(head -c 24 '$TMP/shot.png' | od -An -tx1 | tr -d ' \n' | cut -c1-16)\" = 89504e470d0a1a0a ] && [ \"\$(od -An -tu1 -j16 -N8 '$TMP/shot.png' | tr -s ' ')\" = ' 0 0 2 28 0 0 3 192' ]"
+check "stored settings live in the data folder" "[ -f '$TMP/a/prefs.sqlite3' ]"
+exit $fail
