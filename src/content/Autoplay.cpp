@@ -62,6 +62,30 @@ void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
   }
 }
 
+void Autoplay::UpdateSpeeds() {
+  double now = eng::Time::time();
+  for (Seen& s : _seen) {
+    Track* track = nullptr;
+    for (Track& t : _tracks)
+      if (t.id == s.ref.Id()) track = &t;
+    if (!track) {
+      if (_tracks.size() < 96) _tracks.push_back({s.ref.Id(), s.position.x, now, 0});
+      continue;
+    }
+    if (now - track->time > 1e-4) {
+      float v = static_cast<float>((s.position.x - track->x) / (now - track->time));
+      track->v = std::abs(v) < 3 ? v : 0;  // a jump across the screen is no speed
+      track->x = s.position.x;
+      track->time = now;
+    }
+    s.vx = track->v;
+  }
+  // Forget what is no longer seen.
+  std::erase_if(_tracks, [&](const Track& t) {
+    return std::none_of(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.ref.Id() == t.id; });
+  });
+}
+
 void Autoplay::Refresh() {
   std::erase_if(_seen, [](Seen& s) {
     eng::GameObject* o = s.ref.Get();
@@ -93,7 +117,8 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
     float margin = apex - s.top;
     if (v.y > 0 && margin < 0.12f) continue;  // barely reached: too risky
     if (v.y <= 0 && s.top > feet.y) continue;
-    float dx = WrappedDx(feet.x, s.position.x, halfWidth);
+    // Where the platform will be by then (moving ones slide).
+    float dx = WrappedDx(feet.x, s.position.x + s.vx * t, halfWidth);
     float needed = std::abs(dx) / t;
     if (needed > factor * 0.9f) continue;
     if (s.enemy && margin < 0.8f) continue;  // only stomp an enemy from well above
@@ -143,7 +168,7 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
     if (!best) return 0;
   }
   _target = best->object->Id();
-  float dx = WrappedDx(feet.x, best->position.x, halfWidth);
+  float dx = WrappedDx(feet.x, best->position.x + best->vx * bestT, halfWidth);
   // Arrive over the middle a little early, then hold still over it.
   float vx = dx / std::max(0.05f, bestT * 0.85f);
   return std::clamp(vx / factor, -1.0f, 1.0f);
@@ -176,6 +201,7 @@ eng::ScriptedInputFrame Autoplay::Next() {
     Look(*scene, camY - halfHeight, camY + halfHeight);
   else
     Refresh();
+  UpdateSpeeds();
 
   float factor = eng::Prefs().HasKey(keys::AccelerationSpeed) ? eng::Prefs().GetFloat(keys::AccelerationSpeed) * 30 : 25;
   if (factor <= 0.5f) factor = 25;

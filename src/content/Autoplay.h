@@ -31,14 +31,24 @@ class Autoplay {
     bool enemy;
     bool bonus;  // carries a pick-up
     bool risky;  // bounces once or slows the game
+    float vx = 0;  // horizontal speed, from what was seen before
+  };
+  struct Track {
+    eng::ObjectId id;
+    float x;
+    double time;
+    float v;
   };
   void Look(eng::Scene& scene, float viewBottom, float viewTop);
   /// Follows what was seen last time (a full look every few frames is plenty).
   void Refresh();
+  /// Tells the horizontal speed of what is seen from where it was before.
+  void UpdateSpeeds();
   float Steer(eng::Vector3 feet, eng::Vector2 velocity, float halfWidth, float factor);
   bool ShouldShoot(eng::Vector3 position, float viewTop) const;
 
   std::vector<Seen> _seen;
+  std::vector<Track> _tracks;  // last seen x of moving things, to tell their speed
   eng::Vector3 _last{};
   bool _hasLast = false;
   eng::Vector2 _velocity{};
