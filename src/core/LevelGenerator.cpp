@@ -249,23 +249,15 @@ void LevelGenerator::CreateBrokenPlatforms(eng::Vector3 pos) {
   _brokenCount++;
 }
 
-void LevelGenerator::MovedEvent() {
-  if (!_movedEvent) return;
-  if (++_movedEventCount == 15) _movedEvent = false;
+namespace {
+/// One more platform of a run; a run covers 15 platforms, the one that started it included.
+void AdvanceRun(bool& running, int& count) {
+  if (running && ++count == 15) running = false;
 }
-void LevelGenerator::SlimeEvent() {
-  if (!_slimeEvent) return;
-  if (++_slimeEventCount == 15) _slimeEvent = false;
-}
-void LevelGenerator::TaperingEvent() {
-  if (!_taperingEvent) return;
-  if (++_taperingEventCount == 15) _taperingEvent = false;
-}
-void LevelGenerator::GlassEvent() {
-  if (!_glassEvent) return;
-  if (++_glassEventCount == 15) _glassEvent = false;
-}
-void LevelGenerator::TransparentEvent() {
-  if (!_transparentEvent) return;
-  if (++_transparentEventCount == 15) _transparentEvent = false;
-}
+}  // namespace
+
+void LevelGenerator::MovedEvent() { AdvanceRun(_movedEvent, _movedEventCount); }
+void LevelGenerator::SlimeEvent() { AdvanceRun(_slimeEvent, _slimeEventCount); }
+void LevelGenerator::TaperingEvent() { AdvanceRun(_taperingEvent, _taperingEventCount); }
+void LevelGenerator::GlassEvent() { AdvanceRun(_glassEvent, _glassEventCount); }
+void LevelGenerator::TransparentEvent() { AdvanceRun(_transparentEvent, _transparentEventCount); }
