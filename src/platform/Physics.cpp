@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_set>
 
 #include "Behaviour.h"
 #include "Engine.h"
@@ -127,7 +126,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::vector<Began> began;
   std::vector<Began> dispatching;
   // One-way contacts met from below (or from inside): never solid while they last.
-  std::unordered_set<b2Contact*> passing;
+  // A handful at a time, so a plain list (which keeps its capacity) beats a hash set's nodes.
+  std::vector<b2Contact*> passing;
+  bool IsPassing(const b2Contact* c) const { return std::find(passing.begin(), passing.end(), c) != passing.end(); }
   float stepDt = 1.0f / 60.0f;
   bool ending = false;
 
@@ -577,7 +578,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
       // Decided once: a body that met the platform rising, or from inside, passes until it leaves.
       bool fromAbove = vy <= kRisingSpeed && bottom >= top - (kLandingSlack + std::abs(vy) * stepDt);
       if (!fromAbove) {
-        passing.insert(contact);
+        if (!IsPassing(contact)) passing.push_back(contact);
         contact->SetEnabled(false);
         return;
       }
@@ -585,11 +586,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     began.push_back(std::move(e));
   }
 
-  void EndContact(b2Contact* contact) override { passing.erase(contact); }
+  void EndContact(b2Contact* contact) override { std::erase(passing, contact); }
 
   void PreSolve(b2Contact* contact, const b2Manifold*) override {
     // Box2D enables every contact again at each step.
-    if (!passing.empty() && passing.count(contact)) contact->SetEnabled(false);
+    if (!passing.empty() && IsPassing(contact)) contact->SetEnabled(false);
   }
 
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
