@@ -188,7 +188,8 @@ void BM_World1BotFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   EventManager::ResetForTests();
 }
-BENCHMARK(BM_World1BotFrame)->Unit(benchmark::kMicrosecond);
+// A fixed length: a longer run would end (a fall, or the end of the climb) and time an idle scene.
+BENCHMARK(BM_World1BotFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 

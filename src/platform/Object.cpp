@@ -12,6 +12,11 @@ struct Slot {
 
 // Slot 0 is never used, so ObjectId{} stays null. Freed slots are reused with a new generation.
 struct Registry {
+  // Room up front, so freeing objects in a long run does not grow the lists now and then.
+  Registry() {
+    slots.reserve(8192);
+    freeSlots.reserve(8192);
+  }
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> freeSlots;
   size_t live = 0;

@@ -15,6 +15,9 @@ constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 16;
 
 struct Pool {
+  Pool() {
+    for (auto& list : freeLists) list.reserve(256);
+  }
   std::vector<void*> freeLists[kClasses];
   std::size_t bytes = 0;
   ~Pool() {
