@@ -167,8 +167,13 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
     }
     if (!best) return 0;
   }
+  bool sameTarget = best->object->Id() == _target;
   _target = best->object->Id();
   float dx = WrappedDx(feet.x, best->position.x + best->vx * bestT, halfWidth);
+  // Half a screen away, both ways round are as long: keep going the way already taken, or the
+  // shorter way flips from frame to frame and the character dithers at the edge.
+  if (sameTarget && _lastDx * dx < 0 && std::abs(dx) > halfWidth - 0.5f) dx += dx > 0 ? -2 * halfWidth : 2 * halfWidth;
+  _lastDx = dx;
   // Arrive over the middle a little early, then hold still over it.
   float vx = dx / std::max(0.05f, bestT * 0.85f);
   return std::clamp(vx / factor, -1.0f, 1.0f);

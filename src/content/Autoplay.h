@@ -55,6 +55,7 @@ class Autoplay {
   eng::ObjectId _target{};
   int _tapCooldown = 0;
   int _frame = 0;
+  float _lastDx = 0;
   float _bestHeight = -1e9f;
   float _stuckSeconds = 0;
 };
