@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/Templates.h"
+#include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -33,6 +34,7 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   eng::RendererOptions ro;
   ro.headless = options.headless;
   ro.screenshotPath = options.screenshot;
+  ro.icon = std::string(paths::DefaultPlayer);
   auto renderer = std::make_unique<eng::Renderer>(ro);
   if (options.drawHeadless) renderer->SetDrawHeadless(true);
   eng::Renderer* r = renderer->ok() ? renderer.get() : nullptr;

@@ -36,6 +36,8 @@ void EventPump::BeginFrame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) _quit = true;
+      // Escape (or a phone's back key) leaves the game on the desktop.
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) _quit = true;
       FrameEvents::Push(e);
     }
   }

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "Resources.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -152,6 +154,12 @@ struct Renderer::Impl {
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return Fail(SDL_GetError());
+    if (!options.icon.empty())
+      if (auto sprite = Resources::Load<Sprite>(options.icon))
+        if (SDL_Surface* icon = sprite->Rasterise(64, 64)) {
+          SDL_SetWindowIcon(window, icon);
+          SDL_FreeSurface(icon);
+        }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return Fail(SDL_GetError());

@@ -22,6 +22,8 @@ struct RendererOptions {
   std::string title = "Orvanta";
   /// Where the last frame drawn is written as a PNG at exit; headless runs draw every frame when set.
   std::string screenshotPath{};  // braces: designated initialisers may leave it out without a warning
+  /// Sprite resource shown as the window's icon (empty: none).
+  std::string icon{};
 };
 
 class Renderer final : public EngineSystem {
