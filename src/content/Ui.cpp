@@ -7,16 +7,22 @@
 
 namespace content {
 
+eng::Image* AddBackdropImage(eng::Scene& s, GameObject* background, const char* name, std::string_view sprite) {
+  GameObject* o = s.CreateObject(name, background->transform());
+  auto* img = o->AddComponent<eng::Image>();
+  if (!sprite.empty()) img->sprite = Sprite(sprite);
+  img->size = {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())};
+  img->raycastTarget = false;
+  return img;
+}
+
 GameObject* BuildBackdrop(eng::Scene& s, std::string_view sprite) {
   GameObject* canvas = s.CreateObject("BackdropCanvas");
   canvas->AddComponent<eng::Canvas>()->sortingOrder = -1;
-  GameObject* image = s.CreateObject("Backdrop", canvas->transform());
-  image->transform()->SetLocalPosition({eng::Screen::width() / 2.0f, eng::Screen::height() / 2.0f, 0});
-  auto* img = image->AddComponent<eng::Image>();
-  img->sprite = Sprite(sprite);
-  img->size = {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())};
-  img->raycastTarget = false;
-  return image;
+  GameObject* background = s.CreateObject("Background", canvas->transform());
+  background->transform()->SetLocalPosition({eng::Screen::width() / 2.0f, eng::Screen::height() / 2.0f, 0});
+  AddBackdropImage(s, background, "FirstImage", sprite);
+  return background;
 }
 
 GameObject* BuildCanvas(eng::Scene& s) {

@@ -73,20 +73,9 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   RunTemplates t = BuildRunTemplates(s);
 
   // Behind the world: the stage background and the picture that fades in over it.
-  GameObject* backdrop = s.CreateObject("BackdropCanvas");
-  backdrop->AddComponent<eng::Canvas>()->sortingOrder = -1;
-  GameObject* background = s.CreateObject("Background", backdrop->transform());
-  background->transform()->SetLocalPosition({eng::Screen::width() / 2.0f, eng::Screen::height() / 2.0f, 0});
-  auto image = [&](const char* name) {
-    GameObject* o = s.CreateObject(name, background->transform());
-    auto* img = o->AddComponent<eng::Image>();
-    img->size = {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())};
-    img->raycastTarget = false;
-    return img;
-  };
-  eng::Image* first = image("FirstImage");
-  first->sprite = Sprite(paths::StageBackground(s.name(), 1));
-  eng::Image* second = image("SecondImage");
+  GameObject* background = BuildBackdrop(s, paths::StageBackground(s.name(), 1));
+  auto* first = background->transform()->Find("FirstImage")->gameObject()->GetComponent<eng::Image>();
+  eng::Image* second = AddBackdropImage(s, background, "SecondImage", {});
   second->SetColor({1, 1, 1, 0});
 
   GameObject* camera = BuildCamera(s, 0, true);
