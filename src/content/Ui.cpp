@@ -13,6 +13,7 @@ eng::Image* AddBackdropImage(eng::Scene& s, GameObject* background, const char* 
   if (!sprite.empty()) img->sprite = Sprite(sprite);
   img->size = {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())};
   img->raycastTarget = false;
+  img->plainWhenEmpty = false;  // a missing picture shows nothing, not a white sheet
   return img;
 }
 

@@ -7,13 +7,16 @@
 namespace eng {
 
 /// A picture on the canvas, stretched to the element's size (or fitted, keeping its aspect).
-/// An image without a sprite draws a plain rectangle of its colour. The look of a button: on the
-/// object of a button that is not interactable it draws at half opacity.
+/// An image without a sprite draws a plain rectangle of its colour (a panel, a shade), unless it is
+/// a picture that must stay empty when its sprite is missing (`plainWhenEmpty` false). The look of
+/// a button: on the object of a button that is not interactable it draws at half opacity.
 class Image final : public UiElement {
   ENG_COMPONENT(Image)
  public:
   std::shared_ptr<Sprite> sprite;
   bool preserveAspect = false;
+  /// Without a sprite: draw a plain rectangle of the colour (true) or nothing (false).
+  bool plainWhenEmpty = true;
   void Draw(RenderContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 };

@@ -52,6 +52,7 @@ void Image::Draw(RenderContext& ctx) {
   if (alpha <= 0) return;
 
   if (!sprite) {
+    if (!plainWhenEmpty) return;
     const SDL_FRect dst = ctx.ToSdl(r);
     SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(ctx.renderer, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(alpha));
@@ -87,6 +88,7 @@ void Image::Fields(FieldVisitor& v) {
   UiElement::Fields(v);
   v("sprite", sprite);
   v("preserveAspect", preserveAspect);
+  v("plainWhenEmpty", plainWhenEmpty);
 }
 
 }  // namespace eng

@@ -10,7 +10,9 @@
 #include "core/Score.h"
 #include "core/SidePoint.h"
 #include "frontend/CVSParser.h"
+#include "content/Scenes.h"
 #include "platform/Camera.h"
+#include "platform/Renderer.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -352,6 +354,44 @@ TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
     EXPECT_EQ(p.bestLine->text(), c.bestText);
     eng::Time::SetTimeScale(1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Panel, AMissingStagePictureLeavesTheBackgroundEmpty) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  GameWorld w;
+  auto renderer = std::make_unique<eng::Renderer>(eng::RendererOptions{});
+  renderer->SetDrawHeadless(true);
+  eng::Renderer* r = renderer.get();
+  w.t.engine->AddSystem(std::move(renderer));
+  eng::Image* first = nullptr;
+  w.t.Load(
+      [&](eng::Scene& s) {
+        content::BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x102030);
+        // No "NowhereBackgrounds/..." pictures exist.
+        GameObject* background = content::BuildBackdrop(s, paths::StageBackground(s.name(), 1));
+        first = background->transform()->Find("FirstImage")->gameObject()->GetComponent<eng::Image>();
+        eng::Image* second = content::AddBackdropImage(s, background, "SecondImage", {});
+        second->SetColor({1, 1, 1, 0});
+        auto* change = background->AddComponent<ChangeBackground>();
+        eng::SetField(*change, "_firstImage", Ref<eng::Image>(first));
+        eng::SetField(*change, "_secondImage", Ref<eng::Image>(second));
+      },
+      "Nowhere");
+  EventManager::SendEnoughPlatforms(100);
+  w.Frames(60 * 5);
+  EXPECT_EQ(first->sprite, nullptr);
+  EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1})) << "the fade ran to its end";
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  ASSERT_TRUE(r->CaptureRGB(rgb, width, height));
+  size_t middle = (static_cast<size_t>(height / 2) * width + width / 2) * 3;
+  EXPECT_NEAR(rgb[middle], 0x10, 2) << "the camera's background shows, not a white sheet";
+  EXPECT_NEAR(rgb[middle + 1], 0x20, 2);
+  EXPECT_NEAR(rgb[middle + 2], 0x30, 2);
 }
 
 }  // namespace
