@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
   eng::Store store;
   if (!store.Open(dataDir)) return Fail("cannot use data folder \"" + dataDir + "\"");
   eng::InstallPrefs(&store);
+  // A phone may end a game in the background at any moment: losing focus commits what was written.
+  eng::Application::OnFocusChanged([&store](bool focused) {
+    if (!focused) store.Flush();
+  });
 
   eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
