@@ -6,11 +6,35 @@
 #include "content/Art.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
+#include <algorithm>
+
+#include "platform/Behaviour.h"
 #include "platform/Camera.h"
+#include "platform/Time.h"
 #include "platform/Image.h"
 #include "platform/Ui.h"
 
 namespace content {
+namespace {
+
+/// Keeps a boosted character in sight: the view follows it up and back down to the floor.
+class PlaygroundCamera final : public eng::Behaviour {
+  ENG_COMPONENT(PlaygroundCamera)
+ public:
+  eng::Ref<eng::GameObject> target;
+  void Fields(eng::FieldVisitor& v) override { v("target", target); }
+  void LateUpdate() override {
+    eng::GameObject* t = target.Get();
+    if (!t) return;
+    eng::Vector3 p = transform()->position();
+    float wanted = std::max(0.0f, t->transform()->position().y - 1.5f);
+    // Ease toward it, so the floor comes back into view without a jump.
+    float y = p.y + (wanted - p.y) * std::min(1.0f, eng::Time::deltaTime() * 6);
+    transform()->SetPosition({p.x, y, p.z});
+  }
+};
+
+}  // namespace
 
 void BuildPlayground(eng::Scene& s) {
   RunTemplates t = BuildRunTemplates(s);
@@ -49,6 +73,7 @@ void BuildPlayground(eng::Scene& s) {
 
   eng::GameObject* player = BuildCharacter(s, t, {0, -3.6f, 0});
   BuildSidePoints(s, player);
+  camera->AddComponent<PlaygroundCamera>()->target = player;
 }
 
 }  // namespace content
