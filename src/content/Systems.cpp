@@ -8,7 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
-#include "platform/Events.h"
+#include "platform/EventPump.h"
 #include "platform/InputSystem.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"

@@ -2,7 +2,6 @@
 
 #include "Input.h"
 #include "Log.h"
-#include "Store.h"
 #include "Time.h"
 
 namespace eng {

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "FrameStore.h"
 #include "Scene.h"
 
 namespace eng {
-
-class Store;
 
 /// Engine-wide service driven once per frame (input, rendering, audio).
 class EngineSystem {
@@ -54,7 +53,7 @@ class Engine {
     return nullptr;
   }
   /// The store flushed at scene loads and at the end of each frame (may be null).
-  void SetStore(Store* store) { _store = store; }
+  void SetStore(FrameStore* store) { _store = store; }
 
   /// Asks for `name` to be loaded at the end of the frame. A name that is not registered logs one
   /// line and leaves the current scene running.
@@ -88,7 +87,7 @@ class Engine {
   double _fixedAccumulator = 0;
   long _frames = 0;
   std::vector<std::string> _scenesLoaded;
-  Store* _store = nullptr;
+  FrameStore* _store = nullptr;
 };
 
 /// The game's door to scene loading.

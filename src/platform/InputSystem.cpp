@@ -42,7 +42,7 @@ float ApplyDeadZone(float v, float deadZone, float full) {
   return std::copysign(std::min((a - deadZone) / (full - deadZone), 1.0f), v);
 }
 
-int LogicalWidthOf(Uint32 windowId) {
+int LogicalWidthOf(uint32_t windowId) {
   if (windowId != 0) {
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
       // With a logical render size SDL reports mouse positions in logical pixels.
@@ -158,18 +158,13 @@ void InputSystem::BeginFrame() {
   Impl& m = *_impl;
   const float dt = Time::unscaledDeltaTime();
   const auto& events = FrameEvents::Current();
+  using Kind = InputEvent::Kind;
   bool tap = false;
 
   // Focus is window state, not input: reported even while a script steers.
-  for (const SDL_Event& e : events) {
-    if (e.type == SDL_WINDOWEVENT) {
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::ReportFocus(false);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::ReportFocus(true);
-    } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
-      Application::ReportFocus(false);
-    } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
-      Application::ReportFocus(true);
-    }
+  for (const InputEvent& e : events) {
+    if (e.kind == Kind::FocusLost) Application::ReportFocus(false);
+    if (e.kind == Kind::FocusGained) Application::ReportFocus(true);
   }
 
   if (m.script) {
@@ -181,68 +176,68 @@ void InputSystem::BeginFrame() {
   }
 
   for (size_t i = 0; i < events.size(); i++) {
-    const SDL_Event& e = events[i];
-    if (e.type == SDL_KEYUP) {
+    const InputEvent& e = events[i];
+    if (e.kind == Kind::KeyUp) {
       // Even a consumed release counts: a key must never stay held.
-      switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_LEFT: m.leftArrow = false; break;
-        case SDL_SCANCODE_A: m.keyA = false; break;
-        case SDL_SCANCODE_RIGHT: m.rightArrow = false; break;
-        case SDL_SCANCODE_D: m.keyD = false; break;
+      switch (e.key) {
+        case Key::Left: m.leftArrow = false; break;
+        case Key::A: m.keyA = false; break;
+        case Key::Right: m.rightArrow = false; break;
+        case Key::D: m.keyD = false; break;
         default: break;
       }
       continue;
     }
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    if (e.kind == Kind::FocusLost) {
       m.leftArrow = m.keyA = m.rightArrow = m.keyD = false;
       continue;
     }
     if (FrameEvents::Consumed(i)) continue;
-    switch (e.type) {
-      case SDL_FINGERDOWN:
+    switch (e.kind) {
+      case Kind::FingerDown:
         tap = true;
         break;
-      case SDL_MOUSEBUTTONDOWN:
+      case Kind::MouseDown:
         // Touches also arrive as synthetic mouse presses; the finger event already counted.
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) tap = true;
+        if (e.button == MouseButton::Left && !e.fromTouch) tap = true;
         break;
-      case SDL_KEYDOWN: {
+      case Kind::KeyDown: {
         bool* held = nullptr;
-        switch (e.key.keysym.scancode) {
-          case SDL_SCANCODE_SPACE:
-            if (!e.key.repeat) tap = true;
+        switch (e.key) {
+          case Key::Space:
+            if (!e.repeat) tap = true;
             break;
-          case SDL_SCANCODE_LEFT: held = &m.leftArrow; break;
-          case SDL_SCANCODE_A: held = &m.keyA; break;
-          case SDL_SCANCODE_RIGHT: held = &m.rightArrow; break;
-          case SDL_SCANCODE_D: held = &m.keyD; break;
+          case Key::Left: held = &m.leftArrow; break;
+          case Key::A: held = &m.keyA; break;
+          case Key::Right: held = &m.rightArrow; break;
+          case Key::D: held = &m.keyD; break;
           default: break;
         }
         if (held) {
           *held = true;
           // Auto-repeat of a key held down does not take the steering back from the mouse.
-          if (!e.key.repeat) _source = TiltSource::Keys;
+          if (!e.repeat) _source = TiltSource::Keys;
         }
         break;
       }
-      case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-          m.padTilt = ApplyDeadZone(Clamp1(static_cast<float>(e.caxis.value) / 32767.0f), kStickDeadZone, 1.0f);
+      case Kind::GamepadAxisMove:
+        if (e.axis == GamepadAxis::LeftX) {
+          m.padTilt = ApplyDeadZone(e.value, kStickDeadZone, 1.0f);
           if (m.padTilt != 0) _source = TiltSource::Gamepad;
         }
         break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) {
-          float width = static_cast<float>(std::max(LogicalWidthOf(e.motion.windowID), 1));
-          m.mouseTilt = Clamp1((static_cast<float>(e.motion.x) - width / 2) / (width / 4));
+      case Kind::MouseMove:
+        if (!e.fromTouch) {
+          float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId), 1));
+          m.mouseTilt = Clamp1((e.x - width / 2) / (width / 4));
           _source = TiltSource::Mouse;
         }
         break;
-      case SDL_CONTROLLERDEVICEADDED:
-        if (m.subsystems) m.AddPad(e.cdevice.which);
+      case Kind::GamepadAdded:
+        if (m.subsystems) m.AddPad(e.device);
         break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (m.subsystems) m.RemovePad(e.cdevice.which);
+      case Kind::GamepadRemoved:
+        if (m.subsystems) m.RemovePad(e.device);
         m.padTilt = 0;
         break;
       default:

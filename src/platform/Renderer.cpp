@@ -360,11 +360,10 @@ void Renderer::OnRendererDestroyed(void (*listener)(SDL_Renderer*)) {
 void Renderer::BeginFrame() {
   Impl& m = *_impl;
   if (!m.window) return;
-  for (const SDL_Event& e : FrameEvents::Current()) {
-    if (e.type != SDL_KEYDOWN || e.key.repeat) continue;
-    SDL_Keycode key = e.key.keysym.sym;
-    bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
-    if (key != SDLK_F11 && !altEnter) continue;
+  for (const InputEvent& e : FrameEvents::Current()) {
+    if (e.kind != InputEvent::Kind::KeyDown || e.repeat) continue;
+    bool altEnter = (e.key == Key::Return || e.key == Key::KeypadEnter) && e.alt;
+    if (e.key != Key::F11 && !altEnter) continue;
     bool want = !m.fullscreen;
     if (SDL_SetWindowFullscreen(m.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
       m.fullscreen = want;

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "FrameStore.h"
+
 namespace eng {
 
-class Store {
+class Store final : public FrameStore {
  public:
   Store();
-  ~Store();
+  ~Store() override;
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
@@ -38,11 +40,11 @@ class Store {
   void DeleteKey(std::string_view key);
 
   /// Hands this frame's writes to the writer thread (called once per frame by the engine).
-  void EndFrame();
+  void EndFrame() override;
   /// Blocks until every write handed over so far is committed (quit, focus loss, scene loads).
-  void Flush();
+  void Flush() override;
   /// Flushes and takes a backup of the committed file on the writer thread (scene loads).
-  void Backup();
+  void Backup() override;
 
   /// Path of the database file, empty for an in-memory store.
   const std::string& Path() const;

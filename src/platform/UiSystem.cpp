@@ -124,35 +124,36 @@ void UiSystem::BeginFrame() {
   Scene* scene = engine ? engine->activeScene() : nullptr;
   if (!scene) return;
   const auto& events = FrameEvents::Current();
+  using Kind = InputEvent::Kind;
   for (size_t i = 0; i < events.size(); i++) {
     if (FrameEvents::Consumed(i)) continue;
-    const SDL_Event& e = events[i];
+    const InputEvent& e = events[i];
     bool down = false, up = false, move = false, mouse = false;
     int64_t finger = 0;
     Vector2 p;
-    switch (e.type) {
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
+    switch (e.kind) {
+      case Kind::MouseDown:
+      case Kind::MouseUp:
         // Touches also arrive as synthetic mouse events; the finger events are the real ones.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) continue;
-        down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.fromTouch || e.button != MouseButton::Left) continue;
+        down = e.kind == Kind::MouseDown;
         up = !down;
         mouse = true;
-        p = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.windowID);
+        p = WindowToCanvas(e.x, e.y, e.windowId);
         break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
+      case Kind::MouseMove:
+        if (e.fromTouch) continue;
         move = mouse = true;
-        p = WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), e.motion.windowID);
+        p = WindowToCanvas(e.x, e.y, e.windowId);
         break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERUP:
-      case SDL_FINGERMOTION:
-        down = e.type == SDL_FINGERDOWN;
-        up = e.type == SDL_FINGERUP;
-        move = e.type == SDL_FINGERMOTION;
-        finger = e.tfinger.fingerId;
-        p = TouchToCanvas(e.tfinger.x, e.tfinger.y, e.tfinger.windowID);
+      case Kind::FingerDown:
+      case Kind::FingerUp:
+      case Kind::FingerMove:
+        down = e.kind == Kind::FingerDown;
+        up = e.kind == Kind::FingerUp;
+        move = e.kind == Kind::FingerMove;
+        finger = e.finger;
+        p = TouchToCanvas(e.x, e.y, e.windowId);
         break;
       default:
         continue;

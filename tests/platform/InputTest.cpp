@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +8,11 @@
 #include "TestEngine.h"
 #include "platform/Camera.h"
 #include "platform/Device.h"
+#include "platform/EventPump.h"
 #include "platform/Events.h"
 #include "platform/Input.h"
 #include "platform/InputSystem.h"
+#include "platform/internal/SdlInput.h"
 
 namespace {
 
@@ -92,9 +95,9 @@ class InputTest : public ::testing::Test {
     eng::Application::ResetForTests();
   }
 
-  /// Runs one frame with `events`.
+  /// Runs one frame with `events`, as the event pump hands them over.
   void Frame(std::initializer_list<SDL_Event> events = {}) {
-    for (const SDL_Event& e : events) eng::FrameEvents::Push(e);
+    for (const SDL_Event& e : events) eng::FrameEvents::Push(eng::ToInputEvent(e));
     t.Frames(1);
   }
 
@@ -134,10 +137,10 @@ TEST_F(InputTest, HeldKeysGiveTheirDirection) {
       {{SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, -1},
   };
   for (const Case& c : cases) {
-    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(Key(k, true));
+    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(eng::ToInputEvent(Key(k, true)));
     t.Frames(60);
     EXPECT_NEAR(eng::Input::tilt(), c.tilt, 0.01) << "keys held: " << c.held.size();
-    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(Key(k, false));
+    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(eng::ToInputEvent(Key(k, false)));
     t.Frames(60);
     EXPECT_EQ(eng::Input::tilt(), 0);
   }

@@ -22,6 +22,7 @@
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
+#include "platform/internal/SdlInput.h"
 
 namespace {
 
@@ -500,7 +501,7 @@ TEST(Renderer, WindowDrawsCapturesAndTogglesFullscreen) {
       {"Alt+keypad Enter toggles too", key(SDLK_KP_ENTER, KMOD_RALT), true},
   };
   for (const Step& s : steps) {
-    eng::FrameEvents::Push(s.event);
+    eng::FrameEvents::Push(eng::ToInputEvent(s.event));
     eng::FrameEvents::BeginFrame();  // what the event pump does first thing in a frame
     renderer->BeginFrame();
     EXPECT_EQ(renderer->fullscreen(), s.fullscreen) << s.what;

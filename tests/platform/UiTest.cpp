@@ -13,10 +13,12 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/EventPump.h"
 #include "platform/Events.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
 #include "platform/UiSystem.h"
+#include "platform/internal/SdlInput.h"
 
 namespace {
 
@@ -354,8 +356,8 @@ TEST(WindowToCanvas, GoesThroughTheWindowsLetterboxAndFlipsY) {
   }
 }
 
-// Pointer routing: SDL events pushed through FrameEvents in a headless engine, in logical
-// coordinates (window id 0), as a window run delivers them.
+// Pointer routing: SDL events, translated as the event pump does, pushed through FrameEvents in a
+// headless engine, in logical coordinates (window id 0), as a window run delivers them.
 class UiRouting : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -368,7 +370,7 @@ class UiRouting : public ::testing::Test {
 
   /// Pushes `events` and runs one frame; returns which of them the UI consumed.
   std::vector<bool> Run(const std::vector<SDL_Event>& events) {
-    for (const SDL_Event& e : events) eng::FrameEvents::Push(e);
+    for (const SDL_Event& e : events) eng::FrameEvents::Push(eng::ToInputEvent(e));
     t.Frames(1);
     std::vector<bool> consumed;
     for (size_t i = 0; i < events.size(); i++) consumed.push_back(eng::FrameEvents::Consumed(i));

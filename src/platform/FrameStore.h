@@ -1,0 +1,18 @@
+#pragma once
+/// What the frame loop asks of the stored settings: hand over a frame's writes, wait for those
+/// handed over, keep a backup at scene loads. eng::Store is the one the game uses; the object core
+/// sees only this, so it links no database.
+namespace eng {
+
+class FrameStore {
+ public:
+  virtual ~FrameStore() = default;
+  /// After every frame.
+  virtual void EndFrame() = 0;
+  /// When the engine shuts down.
+  virtual void Flush() = 0;
+  /// At every scene load, before the new scene is built.
+  virtual void Backup() = 0;
+};
+
+}  // namespace eng
