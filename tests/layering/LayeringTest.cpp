@@ -1,0 +1,197 @@
+// The layering of the source tree: SDL, Box2D and SQLite stay inside the engine's own sources.
+// The game's folders never name them nor include their headers, the engine's public headers do not
+// include them (directly or through other engine headers), and the object core uses none of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSrc = fs::path(ORV_SOURCE_DIR) / "src";
+const fs::path kPlatform = kSrc / "platform";
+
+// Headers that still name SDL types while they move behind the engine's own drawing interface.
+// They count as clean here (and so do the headers that reach SDL only through them) until then.
+const std::set<std::string> kBeingMoved = {"Ui.h", "Sprite.h", "Text.h", "Renderer.h"};
+
+const std::regex kThirdPartyName(R"((^|[^A-Za-z0-9_])(SDL_|b2[A-Z_]|sqlite3_))");
+const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+const std::regex kThirdPartyHeader(R"(^(SDL[A-Za-z0-9_]*\.h|SDL2/.*|box2d/.*|sqlite3\.h|sqlite3ext\.h)$)");
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// The text with comments blanked out (line breaks kept, so line numbers still match); string and
+/// character literals are kept, so "//" inside one is not a comment.
+std::string WithoutComments(const std::string& text) {
+  std::string out = text;
+  size_t i = 0;
+  while (i < out.size()) {
+    const char c = out[i];
+    if (c == '"' || c == '\'') {
+      for (i++; i < out.size() && out[i] != c && out[i] != '\n'; i++)
+        if (out[i] == '\\') i++;
+      i++;
+    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
+      for (; i < out.size() && out[i] != '\n'; i++) out[i] = ' ';
+    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') {
+      size_t end = out.find("*/", i + 2);
+      end = end == std::string::npos ? out.size() : end + 2;
+      for (; i < end; i++)
+        if (out[i] != '\n') out[i] = ' ';
+    } else {
+      i++;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool IsSource(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc";
+}
+
+std::vector<fs::path> SourcesUnder(const fs::path& dir) {
+  std::vector<fs::path> files;
+  if (!fs::is_directory(dir)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file() && IsSource(entry.path())) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Where(const fs::path& file, size_t line) {
+  return fs::relative(file, ORV_SOURCE_DIR).string() + ":" + std::to_string(line + 1);
+}
+
+struct Include {
+  bool angled;
+  std::string name;
+  size_t line;
+};
+
+std::vector<Include> IncludesOf(const fs::path& file) {
+  std::vector<Include> out;
+  const std::vector<std::string> lines = Lines(WithoutComments(Read(file)));
+  for (size_t i = 0; i < lines.size(); i++) {
+    std::smatch m;
+    if (std::regex_search(lines[i], m, kInclude)) out.push_back({m[1] == "<", m[2], i});
+  }
+  return out;
+}
+
+bool IsThirdParty(const Include& inc) { return std::regex_match(inc.name, kThirdPartyHeader); }
+
+/// The engine header an include names, or an empty path (a system or third-party header).
+fs::path EngineHeader(const fs::path& from, const Include& inc) {
+  if (inc.angled) return {};
+  for (const fs::path& candidate : {from.parent_path() / inc.name, kSrc / inc.name}) {
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(candidate, ec);
+    if (!ec && fs::is_regular_file(p) && p.string().starts_with(fs::weakly_canonical(kPlatform).string())) return p;
+  }
+  return {};
+}
+
+bool IsPublicHeader(const fs::path& p) {
+  return p.extension() == ".h" && fs::weakly_canonical(p.parent_path()) == fs::weakly_canonical(kPlatform);
+}
+
+/// Follows engine includes from `file`; for the first chain that reaches a third-party header or
+/// names a third-party type in code, fills `why` and returns true. With `excuseMoving`, headers
+/// being moved end a chain.
+bool ReachesThirdParty(const fs::path& file, bool excuseMoving, std::set<fs::path>& visited, std::string& why) {
+  if (!visited.insert(file).second) return false;
+  if (excuseMoving && IsPublicHeader(file) && kBeingMoved.count(file.filename().string())) return false;
+  const std::vector<std::string> lines = Lines(WithoutComments(Read(file)));
+  for (size_t i = 0; i < lines.size(); i++)
+    if (std::regex_search(lines[i], kThirdPartyName) && !std::regex_search(lines[i], kInclude)) {
+      why = Where(file, i) + " names " + lines[i];
+      return true;
+    }
+  for (const Include& inc : IncludesOf(file)) {
+    if (IsThirdParty(inc)) {
+      why = Where(file, inc.line) + " includes " + inc.name;
+      return true;
+    }
+    if (fs::path header = EngineHeader(file, inc); !header.empty() && ReachesThirdParty(header, excuseMoving, visited, why)) {
+      why = Where(file, inc.line) + " includes " + inc.name + ", where " + why;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(Layering, TheGamesFoldersNeitherNameNorIncludeTheEnginesLibraries) {
+  const char* folders[] = {"core", "worlds", "progression", "frontend", "services", "content", "app"};
+  std::vector<std::string> offences;
+  size_t files = 0;
+  for (const char* folder : folders) {
+    for (const fs::path& file : SourcesUnder(kSrc / folder)) {
+      files++;
+      // Names count wherever they stand, comments too: the game has no business with them.
+      const std::vector<std::string> lines = Lines(Read(file));
+      for (size_t i = 0; i < lines.size(); i++)
+        if (std::regex_search(lines[i], kThirdPartyName)) offences.push_back(Where(file, i) + " names: " + lines[i]);
+      for (const Include& inc : IncludesOf(file)) {
+        if (IsThirdParty(inc)) offences.push_back(Where(file, inc.line) + " includes " + inc.name);
+        if (inc.name.starts_with("platform/internal/"))
+          offences.push_back(Where(file, inc.line) + " includes the engine-internal " + inc.name);
+      }
+    }
+  }
+  EXPECT_GT(files, 0u) << "no game sources found under " << kSrc;
+  for (const std::string& o : offences) ADD_FAILURE() << o;
+}
+
+TEST(Layering, TheEnginesPublicHeadersKeepItsLibrariesInside) {
+  std::vector<fs::path> headers;
+  for (const auto& entry : fs::directory_iterator(kPlatform))
+    if (entry.is_regular_file() && IsPublicHeader(entry.path())) headers.push_back(fs::weakly_canonical(entry.path()));
+  std::sort(headers.begin(), headers.end());
+  ASSERT_FALSE(headers.empty()) << "no engine headers found under " << kPlatform;
+  for (const fs::path& header : headers) {
+    std::set<fs::path> visited;
+    std::string why;
+    if (ReachesThirdParty(header, /*excuseMoving=*/true, visited, why)) ADD_FAILURE() << why;
+  }
+}
+
+TEST(Layering, TheObjectCoreUsesNoThirdPartyLibrary) {
+  // The core's sources as its library lists them.
+  std::vector<fs::path> sources;
+  std::stringstream list(ORV_CORE_SOURCES);
+  for (std::string s; std::getline(list, s, ',');)
+    if (!s.empty()) sources.push_back(fs::weakly_canonical(fs::path(s).is_absolute() ? fs::path(s) : kPlatform / s));
+  ASSERT_FALSE(sources.empty());
+  for (const fs::path& source : sources) {
+    ASSERT_TRUE(fs::is_regular_file(source)) << source;
+    std::set<fs::path> visited;
+    std::string why;
+    // Headers being moved are no excuse here: the core must not reach them at all.
+    if (ReachesThirdParty(source, /*excuseMoving=*/false, visited, why)) ADD_FAILURE() << why;
+  }
+}
+
+}  // namespace
