@@ -13,7 +13,6 @@
 /// Trigger entries are found from positions at the start of a step (there is
 /// no sweep for them), so a trigger must be taller than what moves through it in one step: at
 /// 60 steps a second a body falling at 20 units/s covers a third of a unit.
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +24,13 @@ namespace eng {
 
 class Engine;
 class PhysicsWorld;
+
+namespace detail {
+// The world's side of bodies and colliders, known only inside the physics implementation.
+struct BodyRecord;
+struct ColliderRecord;
+struct PhysicsAccess;
+}  // namespace detail
 
 enum class BodyType { Dynamic, Kinematic, Static };
 
@@ -40,23 +46,25 @@ class Rigidbody2D final : public Component {
   float mass = 1;
   bool fixedRotation = true;
 
+  Rigidbody2D();
+  ~Rigidbody2D() override;
+
   /// Linear velocity, units per second.
   Vector2 velocity() const;
   void SetVelocity(Vector2 v);
+  /// Whether the body is in the scene's physics world now: while enabled on an active object (one
+  /// enabled during a step joins before the next step).
+  bool inWorld() const;
 
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Backend state (b2Body*), owned by the scene's physics world.
-  void* body = nullptr;
-  Vector2 pendingVelocity{};
-  uint32_t syncedVersion = 0;
-  /// Dynamic stand-in (b2Body*) carrying the triggers of a kinematic body.
-  void* sensorProxy = nullptr;
-  float builtMass = 0;
-  bool registered = false;
+ private:
+  friend struct detail::PhysicsAccess;
+  // What the world keeps for this body (made when it first meets the world; never copied).
+  std::unique_ptr<detail::BodyRecord> _record;
 };
 
 class Collider2D : public Component {
@@ -69,6 +77,9 @@ class Collider2D : public Component {
   bool oneWay = false;
   float friction = 0;
 
+  Collider2D();
+  ~Collider2D() override;
+
   /// The body this collider belongs to (null for an object without Rigidbody2D).
   Rigidbody2D* attachedRigidbody() const;
   /// A box's size, or a circle's radius twice over (the declared shape, before scaling).
@@ -80,26 +91,10 @@ class Collider2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Backend state (b2Fixture*), owned by the scene's physics world.
-  void* fixture = nullptr;
-  Vector3 builtScale{};
-  /// The collider's own body (b2Body*) when it belongs to no Rigidbody2D.
-  void* ownBody = nullptr;
-  /// The Rigidbody2D whose body carries the fixture (null for an own body).
-  Rigidbody2D* attached = nullptr;
-  /// Transform version the fixture was last checked against.
-  uint32_t checkedVersion = 0;
-  /// What the fixture was built from: shape centre and half size (or radius) in the body's frame,
-  /// and the declared values, to notice changes.
-  Vector2 builtCenter{};
-  Vector2 builtHalf{};
-  float builtAngle = 0;
-  Vector2 builtSize{};
-  Vector2 builtOffset{};
-  bool builtTrigger = false;
-  bool registered = false;
-  /// The structure (bodies enabled, parents) the cached `attached` was found under.
-  uint64_t planEpoch = 0;
+ private:
+  friend struct detail::PhysicsAccess;
+  // What the world keeps for this collider (made when it first meets the world; never copied).
+  std::unique_ptr<detail::ColliderRecord> _record;
 };
 
 class BoxCollider2D final : public Collider2D {
@@ -150,10 +145,9 @@ class PhysicsWorld final : public SceneModule {
   /// of `size` around `center` (triggers included), with the transforms as they are now.
   void OverlapBox(Vector2 center, Vector2 size, std::vector<Collider2D*>& out);
 
-  struct Impl;
-  Impl& impl() { return *_impl; }
-
  private:
+  friend struct detail::PhysicsAccess;
+  struct Impl;
   std::unique_ptr<Impl> _impl;
 };
 

@@ -419,7 +419,7 @@ TEST_F(PhysicsTest, RemovedBodiesAndCollidersStopReporting) {
       case Act::DestroyObject: s.Destroy(body); break;
       case Act::Deactivate:
         body->SetActive(false);
-        EXPECT_EQ(rb->body, nullptr);
+        EXPECT_FALSE(rb->inWorld());
         break;
     }
     t.Frames(60);
@@ -435,11 +435,29 @@ TEST_F(PhysicsTest, ReactivatedObjectGetsANewBodyWhereItIsNowAtRest) {
   body->transform()->SetPosition({-2, 1, 0});
   body->SetActive(true);
   auto* rb = body->GetComponent<Rigidbody2D>();
-  EXPECT_NE(rb->body, nullptr);
+  EXPECT_TRUE(rb->inWorld());
   EXPECT_EQ(rb->velocity(), Vector2(0, 0));
   t.Frames(3);
   EXPECT_NEAR(body->transform()->position().x, -2, 1e-4f);
   EXPECT_NEAR(body->transform()->position().y, 1, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CopyOfALiveBodyGetsABodyOfItsOwn) {
+  GameObject* original = nullptr;
+  t.Load([&](Scene& s) { original = Faller(s, {0, 0, 0}, {1, 0}, 0); });
+  t.Frames(2);
+  GameObject* copy = t.scene().Instantiate(*original, {0, 5, 0});
+  auto* rb = copy->GetComponent<Rigidbody2D>();
+  EXPECT_TRUE(rb->inWorld());
+  EXPECT_EQ(rb->velocity(), Vector2(0, 0)) << "the copy starts at rest";
+  EXPECT_EQ(copy->GetComponent<BoxCollider2D>()->attachedRigidbody(), rb);
+
+  rb->SetVelocity({0, 3});
+  EXPECT_EQ(original->GetComponent<Rigidbody2D>()->velocity(), Vector2(1, 0));
+  t.scene().Destroy(original);
+  t.Frames(10);  // the copy moves on without the original's body
+  EXPECT_NEAR(copy->transform()->position().x, 0, 1e-4f);
+  EXPECT_NEAR(copy->transform()->position().y, 5.5f, 1e-3f);
 }
 
 }  // namespace
