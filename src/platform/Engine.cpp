@@ -48,6 +48,12 @@ bool Engine::HasScene(std::string_view name) const {
   return false;
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+  std::vector<std::string> names;
+  for (auto& [n, b] : _scenes) names.push_back(n);
+  return names;
+}
+
 void Engine::AddModuleFactory(ModuleFactory factory) { _moduleFactories.push_back(std::move(factory)); }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { _systems.push_back(std::move(system)); }

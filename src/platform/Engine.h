@@ -43,6 +43,8 @@ class Engine {
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
+  /// The registered scene names, in registration order (tools and content checks).
+  std::vector<std::string> sceneNames() const;
   /// Every scene gets one module from each factory when it is created.
   void AddModuleFactory(ModuleFactory factory);
   void AddSystem(std::unique_ptr<EngineSystem> system);

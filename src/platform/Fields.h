@@ -49,6 +49,28 @@ void CopyField(void* dst, const void* src, const Remap* remap) {
   d = *static_cast<const T*>(src);
   if (remap) RemapValue(d, *remap);
 }
+
+template <class T>
+bool Unbound(const void* value) {
+  const T& v = *static_cast<const T*>(value);
+  if constexpr (IsRef<T>::value) {
+    return !v;
+  } else {
+    if (v.empty()) return true;
+    for (const auto& element : v)
+      if (!element) return true;
+    return false;
+  }
+}
+
+template <class T>
+constexpr auto UnboundCheck() -> bool (*)(const void*) {
+  if constexpr (IsRef<T>::value) return &Unbound<T>;
+  else if constexpr (IsVector<T>::value) {
+    if constexpr (IsRef<typename T::value_type>::value) return &Unbound<T>;
+    else return nullptr;
+  } else return nullptr;
+}
 }  // namespace detail
 
 /// One declared field: its name, type and storage.
@@ -57,10 +79,13 @@ struct FieldRef {
   const std::type_info* type = nullptr;
   void* ptr = nullptr;
   void (*copy)(void* dst, const void* src, const Remap* remap) = nullptr;
+  /// References only (a Ref or a list of them): whether it points nowhere, or the list is empty or
+  /// holds a null. Null for fields of other types.
+  bool (*unbound)(const void* value) = nullptr;
 
   template <class T>
   static FieldRef Make(const char* n, T& value) {
-    return FieldRef{n, &typeid(T), &value, &detail::CopyField<T>};
+    return FieldRef{n, &typeid(T), &value, &detail::CopyField<T>, detail::UnboundCheck<T>()};
   }
 };
 
