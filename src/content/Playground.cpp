@@ -22,7 +22,8 @@ class PlaygroundCamera final : public eng::Behaviour {
   ENG_COMPONENT(PlaygroundCamera)
  public:
   eng::Ref<eng::GameObject> target;
-  void Fields(eng::FieldVisitor& v) override { v("target", target); }
+  static constexpr eng::Field targetField{"target", &PlaygroundCamera::target};
+  void Fields(eng::FieldVisitor& v) override { v(*this, targetField); }
   void LateUpdate() override {
     eng::GameObject* t = target.Get();
     if (!t) return;

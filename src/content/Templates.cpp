@@ -130,7 +130,7 @@ std::shared_ptr<const eng::AnimatorController> BrokenController() {
         Track("Left", P::PositionX, {{0, -0.275f}, {0.6f, -0.45f}}),
         Track("Right", P::PositionX, {{0, 0.275f}, {0.6f, 0.45f}}),
         Track("Left", P::ColorA, {{0.2f, 1}, {0.6f, 0}}), Track("Right", P::ColorA, {{0.2f, 1}, {0.6f, 0}})},
-       {{0, "StartFalling", {}}}});
+       {{0, BrokenPlatform::startFallingOp.name, {}}}});
   return c;
 }
 
@@ -162,7 +162,7 @@ std::shared_ptr<const eng::AnimatorController> DustController() {
     a->states.push_back({"Puff", 0.4f, false,
                          {Track("", P::ScaleX, {{0, 0.55f}, {0.4f, 1.3f}}), Track("", P::ScaleY, {{0, 0.5f}, {0.4f, 1.1f}}),
                           Track("", P::ColorA, {{0, 0.9f}, {0.4f, 0}})},
-                         {{0.4f, "F", {}}}});
+                         {{0.4f, DestroyObject::fOp.name, {}}}});
     a->defaultState = "Puff";
     return a;
   }();
@@ -191,11 +191,11 @@ GameObject* BuildPlatform(eng::Scene& s, const PlatformLook& look, GameObject* d
   // The landing surface: a thin one-way box whose top is the slab's top.
   AddBox(root, {look.width * 0.92f, 0.16f}, {0, look.slabTop - 0.08f}, false, true);
   auto* platform = root->AddComponent<Platform>();
-  eng::SetField(*platform, "_dustCloud", Ref<GameObject>(dust));
+  eng::Set(*platform, Platform::dustCloudField, dust);
   AddAnimator(root, std::move(controller));
   // The clean-up zone below the view is a trigger: meeting the landing surface reports to the
   // platform itself, so the surface doubles as the platform's trigger area.
-  eng::SetField(*root->AddComponent<DestroyZone>(), "_target", Ref<GameObject>(root));
+  eng::Set(*root->AddComponent<DestroyZone>(), DestroyZone::targetField, root);
   if (counted) {
     GameObject* point = Child(s, root, "Point");
     point->tag = tags::PlatformPoint;
@@ -215,15 +215,15 @@ GameObject* BuildEnemy(eng::Scene& s, const char* name, const char* sprite, Vect
   // Stomped from above on a one-way top; the rest of the body is a hit area that kills.
   AddBox(root, {size.x * 0.7f, 0.16f}, {0, top - 0.08f}, false, true);
   auto* platform = root->AddComponent<Platform>();
-  eng::SetField(*platform, "_dustCloud", Ref<GameObject>(dust));
-  eng::SetField(*platform, "_basicScore", 500.0);
-  eng::SetField(*platform, "_jumpForce", 12.0f);
+  eng::Set(*platform, Platform::dustCloudField, dust);
+  eng::Set(*platform, Platform::basicScoreField, 500.0);
+  eng::Set(*platform, Platform::jumpForceField, 12.0f);
   AddCircle(root, size.x * 0.3f, {}, true);
   root->AddComponent<DestroyEnemy>();
   AddAnimator(root, std::move(idle));
   GameObject* hit = Child(s, root, "HitArea");
   AddBox(hit, {size.x * 0.62f, size.y * 0.5f}, {0, -size.y * 0.12f}, true);
-  eng::SetField(*hit->AddComponent<DestroyZone>(), "_target", Ref<GameObject>(root));
+  eng::Set(*hit->AddComponent<DestroyZone>(), DestroyZone::targetField, root);
   GameObject* point = Child(s, root, "Point", {0, -size.y * 0.3f, 0});
   point->tag = tags::EnemyPoint;
   AddCircle(point, size.x * 0.18f, {}, true);
@@ -312,7 +312,7 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   GameObject* foot = Child(s, root, "Foot", {0, -0.43f, 0});
   foot->tag = tags::JumpPoint;
   AddBox(foot, {0.34f, 0.06f}, {}, false);
-  eng::SetField(*foot->AddComponent<JumpPoint>(), "Player", Ref<GameObject>(root));
+  eng::Set(*foot->AddComponent<JumpPoint>(), JumpPoint::playerField, root);
   GameObject* spawner = Child(s, root, "BulletSpawner", {0, 0.5f, 0});
 
   auto visual = [&](const char* name, const char* sprite, Vector3 local, int order) {
@@ -329,18 +329,18 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   GameObject* bootR = visual("BootRight", "Effects/BootRight", {0.14f, -0.38f, 0}, kOrderCharacterFront);
 
   auto* player = root->AddComponent<Player>();
-  eng::SetField(*player, "_bullet", Ref<GameObject>(t.bullet));
-  eng::SetField(*player, "_bulletSpawner", Ref<GameObject>(spawner));
-  eng::SetField(*player, "_jetPack", Ref<GameObject>(jet));
-  eng::SetField(*player, "_jetPackMini", Ref<GameObject>(jetMini));
-  eng::SetField(*player, "_shield", Ref<GameObject>(shield));
-  eng::SetField(*player, "_lifeShield", Ref<GameObject>(lifeShield));
-  eng::SetField(*player, "_leftJumpBoots", Ref<GameObject>(bootL));
-  eng::SetField(*player, "_rightJumpBoots", Ref<GameObject>(bootR));
-  eng::SetField(*player, "_lookRight", true);  // the sprite faces right
-  eng::SetField(*player, "_mainMenu", options.mainMenu);
-  eng::SetField(*player, "_isTutorial", options.tutorial);
-  eng::SetField(*root->AddComponent<DeadZone>(), "_isTutorial", options.tutorial);
+  eng::Set(*player, Player::bulletField, t.bullet);
+  eng::Set(*player, Player::bulletSpawnerField, spawner);
+  eng::Set(*player, Player::jetPackField, jet);
+  eng::Set(*player, Player::jetPackMiniField, jetMini);
+  eng::Set(*player, Player::shieldField, shield);
+  eng::Set(*player, Player::lifeShieldField, lifeShield);
+  eng::Set(*player, Player::leftJumpBootsField, bootL);
+  eng::Set(*player, Player::rightJumpBootsField, bootR);
+  eng::Set(*player, Player::lookRightField, true);  // the sprite faces right
+  eng::Set(*player, Player::mainMenuField, options.mainMenu);
+  eng::Set(*player, Player::isTutorialField, options.tutorial);
+  eng::Set(*root->AddComponent<DeadZone>(), DeadZone::isTutorialField, options.tutorial);
   AddAnimator(root, CharacterController());
   return root;
 }
@@ -378,12 +378,12 @@ void BuildSidePoints(eng::Scene& s, GameObject* target) {
   GameObject* right = s.CreateObject("RightPoint");
   auto* l = left->AddComponent<SidePoint>();
   auto* r = right->AddComponent<SidePoint>();
-  eng::SetField(*l, "_oppositePoint", Ref<GameObject>(right));
-  eng::SetField(*l, "_targer", Ref<GameObject>(target));
-  eng::SetField(*l, "_leftSide", true);
-  eng::SetField(*r, "_oppositePoint", Ref<GameObject>(left));
-  eng::SetField(*r, "_targer", Ref<GameObject>(target));
-  eng::SetField(*r, "_leftSide", false);
+  eng::Set(*l, SidePoint::oppositePointField, right);
+  eng::Set(*l, SidePoint::targerField, target);
+  eng::Set(*l, SidePoint::leftSideField, true);
+  eng::Set(*r, SidePoint::oppositePointField, left);
+  eng::Set(*r, SidePoint::targerField, target);
+  eng::Set(*r, SidePoint::leftSideField, false);
 }
 
 }  // namespace content

@@ -39,7 +39,7 @@ eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vecto
 eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, const char* key, eng::Vector3 at,
                           eng::Vector2 size, int fontSize) {
   eng::Text* t = Label(s, parent, name, at, size, fontSize, eng::TextAnchor::MiddleCenter);
-  eng::SetField(*t->gameObject()->AddComponent<LocalizationText>(), "key", std::string(key));
+  eng::Set(*t->gameObject()->AddComponent<LocalizationText>(), LocalizationText::keyField, key);
   return t;
 }
 
@@ -83,31 +83,31 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   // The generator starts its climb at height 0 and puts the first platform 1 under the character.
   GameObject* player = BuildCharacter(s, t, {0, 0.4f, 0});
   auto* follow = camera->AddComponent<CameraFollow>();
-  eng::SetField(*follow, "_target", Ref<GameObject>(player));
+  eng::Set(*follow, CameraFollow::targetField, player);
   BuildSidePoints(s, player);
 
   GameObject* generatorObject = s.CreateObject("LevelGenerator");
   auto* gen = generatorObject->AddComponent<LevelGenerator>();
   std::vector<Ref<GameObject>> slime(t.slime.begin(), t.slime.end());
   std::vector<Ref<GameObject>> enemies(t.enemies.begin(), t.enemies.end());
-  eng::SetField(*gen, "_player", Ref<GameObject>(player));
-  eng::SetField(*gen, "_standartPlatform", Ref<GameObject>(t.standard));
-  eng::SetField(*gen, "_brokenPlatform", Ref<GameObject>(t.broken));
-  eng::SetField(*gen, "_slimePlatforms", slime);
-  eng::SetField(*gen, "_movedPlatform", Ref<GameObject>(t.moved));
-  eng::SetField(*gen, "_taperingPlatform", Ref<GameObject>(t.tapering));
-  eng::SetField(*gen, "_glassPlatform", Ref<GameObject>(t.glass));
-  eng::SetField(*gen, "_slowPlatform", Ref<GameObject>(t.slow));
-  eng::SetField(*gen, "_transparentPlatform", Ref<GameObject>(t.transparent));
-  eng::SetField(*gen, "_enemys", enemies);
-  eng::SetField(*gen, "_portals", std::vector<Ref<GameObject>>{PortalTemplate(s)});
-  eng::SetField(*gen, "_crystal", Ref<GameObject>(t.crystal));
-  eng::SetField(*gen, "_enemyHelpPlatform", Ref<GameObject>(t.help));
-  eng::SetField(*gen, "_jetPack", Ref<GameObject>(t.jetPack));
-  eng::SetField(*gen, "_jetPackMini", Ref<GameObject>(t.jetPackMini));
-  eng::SetField(*gen, "_shield", Ref<GameObject>(t.shield));
-  eng::SetField(*gen, "_lifeShield", Ref<GameObject>(t.lifeShield));
-  eng::SetField(*gen, "_jumpBoots", Ref<GameObject>(t.jumpBoots));
+  eng::Set(*gen, LevelGenerator::playerField, player);
+  eng::Set(*gen, LevelGenerator::standartPlatformField, t.standard);
+  eng::Set(*gen, LevelGenerator::brokenPlatformField, t.broken);
+  eng::Set(*gen, LevelGenerator::slimePlatformsField, slime);
+  eng::Set(*gen, LevelGenerator::movedPlatformField, t.moved);
+  eng::Set(*gen, LevelGenerator::taperingPlatformField, t.tapering);
+  eng::Set(*gen, LevelGenerator::glassPlatformField, t.glass);
+  eng::Set(*gen, LevelGenerator::slowPlatformField, t.slow);
+  eng::Set(*gen, LevelGenerator::transparentPlatformField, t.transparent);
+  eng::Set(*gen, LevelGenerator::enemysField, enemies);
+  eng::Set(*gen, LevelGenerator::portalsField, std::vector<Ref<GameObject>>{PortalTemplate(s)});
+  eng::Set(*gen, LevelGenerator::crystalField, t.crystal);
+  eng::Set(*gen, LevelGenerator::enemyHelpPlatformField, t.help);
+  eng::Set(*gen, LevelGenerator::jetPackField, t.jetPack);
+  eng::Set(*gen, LevelGenerator::jetPackMiniField, t.jetPackMini);
+  eng::Set(*gen, LevelGenerator::shieldField, t.shield);
+  eng::Set(*gen, LevelGenerator::lifeShieldField, t.lifeShield);
+  eng::Set(*gen, LevelGenerator::jumpBootsField, t.jumpBoots);
 
   // Over the world: score, timer and the end-of-run panel.
   GameObject* canvas = BuildCanvas(s);
@@ -142,11 +142,11 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   panel->SetActive(false);
 
   auto* change = background->AddComponent<ChangeBackground>();
-  eng::SetField(*change, "_firstImage", Ref<eng::Image>(first));
-  eng::SetField(*change, "_secondImage", Ref<eng::Image>(second));
-  eng::SetField(*change, "_endGameBackground", Ref<GameObject>(panel));
-  eng::SetField(*change, "_endScore", Ref<eng::Text>(endScore));
-  eng::SetField(*change, "_bestScore", Ref<eng::Text>(bestScore));
+  eng::Set(*change, ChangeBackground::firstImageField, first);
+  eng::Set(*change, ChangeBackground::secondImageField, second);
+  eng::Set(*change, ChangeBackground::endGameBackgroundField, panel);
+  eng::Set(*change, ChangeBackground::endScoreField, endScore);
+  eng::Set(*change, ChangeBackground::bestScoreField, bestScore);
 }
 
 }  // namespace content

@@ -7,7 +7,8 @@ class BrokenPlatform final : public eng::Behaviour {
  public:
   void StartFalling() { _isFalling = true; }
   bool isFalling() const { return _isFalling; }
-  void Fields(eng::FieldVisitor& v) override { v.Op<&BrokenPlatform::StartFalling>("StartFalling"); }
+  static constexpr eng::Operation<&BrokenPlatform::StartFalling> startFallingOp{"StartFalling"};
+  void Fields(eng::FieldVisitor& v) override { v(*this, startFallingOp); }
   void Update() override;
 
  private:

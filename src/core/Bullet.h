@@ -18,10 +18,13 @@ class Bullet final : public eng::Behaviour {
 class SpawnBullet final : public eng::Behaviour {
   ENG_COMPONENT(SpawnBullet)
  public:
-  void Fields(eng::FieldVisitor& v) override { v("_bullet", _bullet); }
+  void Fields(eng::FieldVisitor& v) override { v(*this, bulletField); }
   void Update() override;
   void Shoot();
 
  private:
   eng::Ref<eng::GameObject> _bullet;
+
+ public:
+  static constexpr eng::Field bulletField{"_bullet", &SpawnBullet::_bullet};
 };

@@ -7,10 +7,7 @@ class CameraFollow final : public eng::Behaviour {
   ENG_COMPONENT(CameraFollow)
  public:
   void Fields(eng::FieldVisitor& v) override {
-    v("_target", _target);
-    v("_offsetY", _offsetY);
-    v("_minScoreIncrease", _minScoreIncrease);
-    v("_maxScoreIncrease", _maxScoreIncrease);
+    v(*this, targetField, offsetYField, minScoreIncreaseField, maxScoreIncreaseField);
   }
   void LateUpdate() override;
   float lastPosY() const { return _lastPosY; }
@@ -21,4 +18,10 @@ class CameraFollow final : public eng::Behaviour {
   int _minScoreIncrease = 1;
   int _maxScoreIncrease = 5;
   float _lastPosY = 0;
+
+ public:
+  static constexpr eng::Field targetField{"_target", &CameraFollow::_target};
+  static constexpr eng::Field offsetYField{"_offsetY", &CameraFollow::_offsetY};
+  static constexpr eng::Field minScoreIncreaseField{"_minScoreIncrease", &CameraFollow::_minScoreIncrease};
+  static constexpr eng::Field maxScoreIncreaseField{"_maxScoreIncrease", &CameraFollow::_maxScoreIncrease};
 };

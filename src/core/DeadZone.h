@@ -6,9 +6,12 @@
 class DeadZone final : public eng::Behaviour {
   ENG_COMPONENT(DeadZone)
  public:
-  void Fields(eng::FieldVisitor& v) override { v("_isTutorial", _isTutorial); }
+  void Fields(eng::FieldVisitor& v) override { v(*this, isTutorialField); }
   void OnTriggerEnter2D(eng::Collider2D& other) override;
 
  private:
   bool _isTutorial = false;
+
+ public:
+  static constexpr eng::Field isTutorialField{"_isTutorial", &DeadZone::_isTutorial};
 };

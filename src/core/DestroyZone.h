@@ -7,15 +7,16 @@
 class DestroyZone final : public eng::Behaviour {
   ENG_COMPONENT(DestroyZone)
  public:
-  void Fields(eng::FieldVisitor& v) override {
-    v("_target", _target);
-    v("_isTutorial", _isTutorial);
-  }
+  void Fields(eng::FieldVisitor& v) override { v(*this, targetField, isTutorialField); }
   void OnTriggerEnter2D(eng::Collider2D& other) override;
 
  private:
   eng::Ref<eng::GameObject> _target;
   bool _isTutorial = false;
+
+ public:
+  static constexpr eng::Field targetField{"_target", &DestroyZone::_target};
+  static constexpr eng::Field isTutorialField{"_isTutorial", &DestroyZone::_isTutorial};
 };
 
 /// On enemies: an enemy that reaches the clean-up zone is removed.
@@ -30,5 +31,6 @@ class DestroyObject final : public eng::Behaviour {
   ENG_COMPONENT(DestroyObject)
  public:
   void F();
-  void Fields(eng::FieldVisitor& v) override { v.Op<&DestroyObject::F>("F"); }
+  static constexpr eng::Operation<&DestroyObject::F> fOp{"F"};
+  void Fields(eng::FieldVisitor& v) override { v(*this, fOp); }
 };

@@ -7,5 +7,6 @@ class JumpPoint final : public eng::Behaviour {
  public:
   /// The character object this foot belongs to.
   eng::Ref<eng::GameObject> Player;
-  void Fields(eng::FieldVisitor& v) override { v("Player", Player); }
+  static constexpr eng::Field playerField{"Player", &JumpPoint::Player};
+  void Fields(eng::FieldVisitor& v) override { v(*this, playerField); }
 };

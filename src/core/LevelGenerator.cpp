@@ -10,28 +10,8 @@ using eng::R;
 using eng::U;
 
 void LevelGenerator::Fields(eng::FieldVisitor& v) {
-  v("_player", _player);
-  v("_standartPlatform", _standartPlatform);
-  v("_brokenPlatform", _brokenPlatform);
-  v("_slimePlatforms", _slimePlatforms);
-  v("_movedPlatform", _movedPlatform);
-  v("_taperingPlatform", _taperingPlatform);
-  v("_glassPlatform", _glassPlatform);
-  v("_slowPlatform", _slowPlatform);
-  v("_transparentPlatform", _transparentPlatform);
-  v("_enemys", _enemys);
-  v("_portals", _portals);
-  v("_crystal", _crystal);
-  v("_enemyHelpPlatform", _enemyHelpPlatform);
-  v("_jetPack", _jetPack);
-  v("_jetPackMini", _jetPackMini);
-  v("_shield", _shield);
-  v("_lifeShield", _lifeShield);
-  v("_jumpBoots", _jumpBoots);
-  v("_enemySpawnRate", _enemySpawnRate);
-  v("_jetSpawnRate", _jetSpawnRate);
-  v("_jetMiniSpawnRate", _jetMiniSpawnRate);
-  v("_jumpBootsSpawnRate", _jumpBootsSpawnRate);
+  v(*this, playerField, standartPlatformField, brokenPlatformField, slimePlatformsField, movedPlatformField, taperingPlatformField, glassPlatformField, slowPlatformField, transparentPlatformField, enemysField, portalsField, crystalField, enemyHelpPlatformField, jetPackField, jetPackMiniField, shieldField, lifeShieldField, jumpBootsField,
+    enemySpawnRateField, jetSpawnRateField, jetMiniSpawnRateField, jumpBootsSpawnRateField);
 }
 
 void LevelGenerator::OnEnable() { EventManager::OnDestroyPlatform.Subscribe<&LevelGenerator::CreatePlatforms>(this); }

@@ -104,4 +104,28 @@ class LevelGenerator final : public eng::Behaviour {
   int _slowPlatformCount = 0;
   int _lifeShieldCount = 0;
   eng::Ref<eng::GameObject> _platform;
+
+ public:
+  static constexpr eng::Field playerField{"_player", &LevelGenerator::_player};
+  static constexpr eng::Field standartPlatformField{"_standartPlatform", &LevelGenerator::_standartPlatform};
+  static constexpr eng::Field brokenPlatformField{"_brokenPlatform", &LevelGenerator::_brokenPlatform};
+  static constexpr eng::Field slimePlatformsField{"_slimePlatforms", &LevelGenerator::_slimePlatforms};
+  static constexpr eng::Field movedPlatformField{"_movedPlatform", &LevelGenerator::_movedPlatform};
+  static constexpr eng::Field taperingPlatformField{"_taperingPlatform", &LevelGenerator::_taperingPlatform};
+  static constexpr eng::Field glassPlatformField{"_glassPlatform", &LevelGenerator::_glassPlatform};
+  static constexpr eng::Field slowPlatformField{"_slowPlatform", &LevelGenerator::_slowPlatform};
+  static constexpr eng::Field transparentPlatformField{"_transparentPlatform", &LevelGenerator::_transparentPlatform};
+  static constexpr eng::Field enemysField{"_enemys", &LevelGenerator::_enemys};
+  static constexpr eng::Field portalsField{"_portals", &LevelGenerator::_portals};
+  static constexpr eng::Field crystalField{"_crystal", &LevelGenerator::_crystal};
+  static constexpr eng::Field enemyHelpPlatformField{"_enemyHelpPlatform", &LevelGenerator::_enemyHelpPlatform};
+  static constexpr eng::Field jetPackField{"_jetPack", &LevelGenerator::_jetPack};
+  static constexpr eng::Field jetPackMiniField{"_jetPackMini", &LevelGenerator::_jetPackMini};
+  static constexpr eng::Field shieldField{"_shield", &LevelGenerator::_shield};
+  static constexpr eng::Field lifeShieldField{"_lifeShield", &LevelGenerator::_lifeShield};
+  static constexpr eng::Field jumpBootsField{"_jumpBoots", &LevelGenerator::_jumpBoots};
+  static constexpr eng::Field enemySpawnRateField{"_enemySpawnRate", &LevelGenerator::_enemySpawnRate};
+  static constexpr eng::Field jetSpawnRateField{"_jetSpawnRate", &LevelGenerator::_jetSpawnRate};
+  static constexpr eng::Field jetMiniSpawnRateField{"_jetMiniSpawnRate", &LevelGenerator::_jetMiniSpawnRate};
+  static constexpr eng::Field jumpBootsSpawnRateField{"_jumpBootsSpawnRate", &LevelGenerator::_jumpBootsSpawnRate};
 };

@@ -10,11 +10,7 @@
 #include "platform/Time.h"
 
 void Platform::Fields(eng::FieldVisitor& v) {
-  v("_isMenu", _isMenu);
-  v("_jumpForce", _jumpForce);
-  v("_jumpBootsForce", _jumpBootsForce);
-  v("_dustCloud", _dustCloud);
-  v("_basicScore", _basicScore);
+  v(*this, isMenuField, jumpForceField, jumpBootsForceField, dustCloudField, basicScoreField);
 }
 
 void Platform::Start() {

@@ -34,4 +34,11 @@ class Platform final : public eng::Behaviour {
   eng::Ref<eng::GameObject> _player;
   eng::Ref<eng::Animator> _playerAnimator;  // the platform's own controller, despite the name
   std::string _achievement;                  // the tag followed by "Jumps", made once
+
+ public:
+  static constexpr eng::Field isMenuField{"_isMenu", &Platform::_isMenu};
+  static constexpr eng::Field jumpForceField{"_jumpForce", &Platform::_jumpForce};
+  static constexpr eng::Field jumpBootsForceField{"_jumpBootsForce", &Platform::_jumpBootsForce};
+  static constexpr eng::Field dustCloudField{"_dustCloud", &Platform::_dustCloud};
+  static constexpr eng::Field basicScoreField{"_basicScore", &Platform::_basicScore};
 };

@@ -7,19 +7,8 @@
 #include "platform/Time.h"
 
 void Player::Fields(eng::FieldVisitor& v) {
-  v("_bullet", _bullet);
-  v("_bulletSpawner", _bulletSpawner);
-  v("_jetPack", _jetPack);
-  v("_jetPackMini", _jetPackMini);
-  v("_shield", _shield);
-  v("_lifeShield", _lifeShield);
-  v("_leftJumpBoots", _leftJumpBoots);
-  v("_rightJumpBoots", _rightJumpBoots);
-  v("_lookRight", _lookRight);
-  v("_mainMenu", _mainMenu);
-  v("_isTutorial", _isTutorial);
-  v("IsTeleport", IsTeleport);
-  v.Op<&Player::Shoot>("Shoot");
+  v(*this, bulletField, bulletSpawnerField, jetPackField, jetPackMiniField, shieldField, lifeShieldField,
+    leftJumpBootsField, rightJumpBootsField, lookRightField, mainMenuField, isTutorialField, isTeleportField, shootOp);
 }
 
 void Player::OnEnable() { EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this); }

@@ -17,6 +17,7 @@ class Player final : public eng::Behaviour {
 
   /// Creates one bullet at the spawner.
   void Shoot();
+  static constexpr eng::Operation<&Player::Shoot> shootOp{"Shoot"};
   /// Handler of the player-dead event.
   void PlayerDead();
 
@@ -74,4 +75,18 @@ class Player final : public eng::Behaviour {
   float _jetPackMaxSpeed = 7;
   float _jetPackMiniMaxSpeed = 4;
   eng::Ref<eng::GameObject> _crystal;
+
+ public:
+  static constexpr eng::Field bulletField{"_bullet", &Player::_bullet};
+  static constexpr eng::Field bulletSpawnerField{"_bulletSpawner", &Player::_bulletSpawner};
+  static constexpr eng::Field jetPackField{"_jetPack", &Player::_jetPack};
+  static constexpr eng::Field jetPackMiniField{"_jetPackMini", &Player::_jetPackMini};
+  static constexpr eng::Field shieldField{"_shield", &Player::_shield};
+  static constexpr eng::Field lifeShieldField{"_lifeShield", &Player::_lifeShield};
+  static constexpr eng::Field leftJumpBootsField{"_leftJumpBoots", &Player::_leftJumpBoots};
+  static constexpr eng::Field rightJumpBootsField{"_rightJumpBoots", &Player::_rightJumpBoots};
+  static constexpr eng::Field lookRightField{"_lookRight", &Player::_lookRight};
+  static constexpr eng::Field mainMenuField{"_mainMenu", &Player::_mainMenu};
+  static constexpr eng::Field isTutorialField{"_isTutorial", &Player::_isTutorial};
+  static constexpr eng::Field isTeleportField{"IsTeleport", &Player::IsTeleport};
 };

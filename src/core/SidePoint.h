@@ -5,11 +5,7 @@
 class SidePoint final : public eng::Behaviour {
   ENG_COMPONENT(SidePoint)
  public:
-  void Fields(eng::FieldVisitor& v) override {
-    v("_oppositePoint", _oppositePoint);
-    v("_targer", _targer);
-    v("_leftSide", _leftSide);
-  }
+  void Fields(eng::FieldVisitor& v) override { v(*this, oppositePointField, targerField, leftSideField); }
   void Start() override;
   void Update() override;
   void MoveToOppositePoint();
@@ -18,4 +14,9 @@ class SidePoint final : public eng::Behaviour {
   eng::Ref<eng::GameObject> _oppositePoint;
   eng::Ref<eng::GameObject> _targer;
   bool _leftSide = false;
+
+ public:
+  static constexpr eng::Field oppositePointField{"_oppositePoint", &SidePoint::_oppositePoint};
+  static constexpr eng::Field targerField{"_targer", &SidePoint::_targer};
+  static constexpr eng::Field leftSideField{"_leftSide", &SidePoint::_leftSide};
 };

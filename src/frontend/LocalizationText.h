@@ -9,7 +9,8 @@ class LocalizationText final : public eng::Behaviour {
  public:
   /// The text id to show.
   std::string key;
-  void Fields(eng::FieldVisitor& v) override { v("key", key); }
+  static constexpr eng::Field keyField{"key", &LocalizationText::key};
+  void Fields(eng::FieldVisitor& v) override { v(*this, keyField); }
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -21,6 +21,20 @@ struct PersistentCall {
   }
 };
 
+/// A scene-data listener calling `op` on `target`, with `arg` when given: the operation must be
+/// declared by the target's class and the argument must suit it, or it does not compile.
+/// `button->onClick.persistent.push_back(eng::CallTo(*panel, EndPanel::restartOp));`
+template <class C, auto Method, class... A>
+  requires std::derived_from<C, typename Operation<Method>::Class> && (sizeof...(A) == 0 ||
+           (sizeof...(A) == 1 && !std::is_void_v<typename Operation<Method>::Arg> &&
+            (detail::StoresAs<A, typename Operation<Method>::Arg> && ...)))
+PersistentCall CallTo(C& target, const Operation<Method>& op, A&&... arg) {
+  PersistentCall call{Ref<Component>(&target), op.name, {}};
+  if constexpr (sizeof...(A) == 1)
+    call.arg = (detail::ToOpArg<typename Operation<Method>::Arg>(std::forward<A>(arg)), ...);
+  return call;
+}
+
 class ClickEvent {
  public:
   using ListenerId = uint32_t;

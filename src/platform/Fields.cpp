@@ -81,6 +81,11 @@ bool AssignArithmetic(const FieldRef& f, double value) {
   return true;
 }
 
+void CheckDeclared(Component& component, const char* name, const void* member) {
+  FieldRef f = FindField(component, name);
+  if (f.ptr != member) LogFieldMismatch(component, name, "set through a descriptor that Fields() does not list");
+}
+
 void LogFieldMismatch(const Component& component, std::string_view name, const char* why) {
   std::string line = std::string(component.TypeName()) + "." + std::string(name) + ": " + why;
   if (component.gameObject()) line += " (on \"" + component.gameObject()->name + "\")";

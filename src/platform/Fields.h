@@ -1,8 +1,16 @@
 #pragma once
-/// Scene data declared once per component. Each component lists its fields by name in Fields();
-/// that one list serves the content (set a field by name), cloning (copy the values of a template,
-/// with references into the copied tree remapped to the copy) and debugging (list the values).
-/// Operations that animations and delayed calls invoke by name are listed the same way.
+/// Scene data declared once per component. A component's class declares each field once, as a
+/// descriptor that names it and its member:
+///
+///   static constexpr eng::Field jumpForceField{"_jumpForce", &Platform::_jumpForce};
+///
+/// and its Fields() lists the descriptors (`v(*this, jumpForceField, dustCloudField)`). That one
+/// list serves the content (`eng::Set(*platform, Platform::jumpForceField, 12.0f)`: a wrong field or
+/// value type does not compile, and private fields stay private), cloning (copy the values of a
+/// template, with references into the copied tree remapped to the copy), tools and tests (find a
+/// field by its name: `eng::SetField`) and debugging (list the values). Operations that animations,
+/// buttons and delayed calls invoke by name are declared the same way (`eng::Operation`).
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -115,6 +123,41 @@ template <class M> struct MethodClass;
 template <class C> struct MethodClass<void (C::*)()> { using type = C; using arg = void; };
 template <class C, class A> struct MethodClass<void (C::*)(A)> { using type = C; using arg = std::decay_t<A>; };
 
+/// Takes `value` into a field of type T: it converts implicitly and without narrowing (a float
+/// field takes 12.0f, not 12 or 12.0; a reference takes an object pointer or a Ref).
+template <class V, class T>
+concept StoresAs = std::is_convertible_v<V, T> && requires(V&& v) { T{std::forward<V>(v)}; };
+}  // namespace detail
+
+/// A field of scene data: its name, and the member of C that holds it. Declared once in its class,
+/// after the member (a static constexpr member may name a private member; content then sets it
+/// through the descriptor without reaching the member itself).
+template <class C, class T>
+struct Field {
+  using Class = C;
+  using Type = T;
+  const char* name;
+  T C::*member;
+};
+template <class C, class T>
+Field(const char*, T C::*) -> Field<C, T>;
+
+/// An operation of scene data: the name animations, buttons and delayed calls invoke `Method` by.
+/// Declared once in its class: `static constexpr eng::Operation<&Player::Shoot> shootOp{"Shoot"};`.
+template <auto Method>
+struct Operation {
+  using Class = typename detail::MethodClass<decltype(Method)>::type;
+  /// The argument type (void for none).
+  using Arg = typename detail::MethodClass<decltype(Method)>::arg;
+  const char* name;
+};
+
+namespace detail {
+template <class D, class Self> struct IsDeclarationOf : std::false_type {};
+template <class C, class T, class Self> struct IsDeclarationOf<Field<C, T>, Self> : std::is_base_of<C, Self> {};
+template <auto M, class Self>
+struct IsDeclarationOf<Operation<M>, Self> : std::is_base_of<typename Operation<M>::Class, Self> {};
+
 template <class A>
 A FromOpArg(const OpArg& a) {
   if constexpr (std::is_same_v<A, int>) return a.kind == OpArg::Kind::Float ? static_cast<int>(a.f) : a.i;
@@ -123,12 +166,31 @@ A FromOpArg(const OpArg& a) {
   else if constexpr (std::is_same_v<A, GameObject*>) return a.object.Get();
   else static_assert(sizeof(A) == 0, "operations take no argument, or an int, float, string or GameObject*");
 }
+
+/// The argument for an operation that takes an A.
+template <class A, class V>
+OpArg ToOpArg(V&& v) {
+  if constexpr (std::is_same_v<A, int>) return OpArg::Int(v);
+  else if constexpr (std::is_same_v<A, float>) return OpArg::Float(v);
+  else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>) return OpArg::String(std::string(v));
+  else if constexpr (std::is_same_v<A, GameObject*>) return OpArg::Object(v);
+  else static_assert(sizeof(A) == 0, "operations take no argument, or an int, float, string or GameObject*");
+}
 }  // namespace detail
 
 /// Walks the declared fields and operations of a component.
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
+  /// Declares the fields and operations of `self` that `declared` describe (descriptors of its
+  /// class or of a base), in order: `v(*this, targetField, offsetYField, shootOp)`.
+  template <class Self, class... D>
+    requires(sizeof...(D) > 0 && (detail::IsDeclarationOf<D, Self>::value && ...))
+  void operator()(Self& self, const D&... declared) {
+    (Declare(self, declared), ...);
+  }
+  /// Declares the field `name` held in `value` (engine components and tests; game behaviours
+  /// declare descriptors).
   template <class T>
   void operator()(const char* name, T& value) {
     VisitField(FieldRef::Make(name, value));
@@ -150,6 +212,16 @@ class FieldVisitor {
  protected:
   virtual void VisitField(const FieldRef& field) = 0;
   virtual void VisitOp(const char*, OpThunk) {}
+
+ private:
+  template <class Self, class C, class T>
+  void Declare(Self& self, const Field<C, T>& field) {
+    (*this)(field.name, static_cast<C&>(self).*field.member);
+  }
+  template <class Self, auto Method>
+  void Declare(Self&, const Operation<Method>& op) {
+    Op<Method>(op.name);
+  }
 };
 
 /// The declared fields of a component, in declaration order.
@@ -164,7 +236,21 @@ FieldRef FindField(Component& component, std::string_view name);
 namespace detail {
 bool AssignArithmetic(const FieldRef& field, double value);
 void LogFieldMismatch(const Component& component, std::string_view name, const char* why);
+/// Logs when `component`'s Fields() does not list the field at `member` under `name` (a descriptor
+/// left out of the list: copies of a template would lose its value).
+void CheckDeclared(Component& component, const char* name, const void* member);
 }  // namespace detail
+
+/// Sets a declared field of `component` (scene content): `eng::Set(*gen, LevelGenerator::jumpBootsField, boots)`.
+/// The descriptor must be of the component's class (or a base), and the value must store as the
+/// field's type without narrowing; anything else does not compile.
+template <class Obj, class C, class T, class V>
+  requires std::derived_from<Obj, C> && std::derived_from<Obj, Component> && detail::StoresAs<V, T>
+void Set(Obj& component, const Field<C, T>& field, V&& value) {
+  T& slot = static_cast<C&>(component).*field.member;
+  slot = std::forward<V>(value);
+  detail::CheckDeclared(component, field.name, &slot);
+}
 
 /// Sets the field `name` of `component` (scene content). Arithmetic values convert between int,
 /// float and double; other types must match exactly. A wrong name or type logs one line.

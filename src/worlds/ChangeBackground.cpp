@@ -8,11 +8,7 @@
 #include "platform/Time.h"
 
 void ChangeBackground::Fields(eng::FieldVisitor& v) {
-  v("_firstImage", _firstImage);
-  v("_secondImage", _secondImage);
-  v("_endGameBackground", _endGameBackground);
-  v("_endScore", _endScore);
-  v("_bestScore", _bestScore);
+  v(*this, firstImageField, secondImageField, endGameBackgroundField, endScoreField, bestScoreField);
 }
 
 void ChangeBackground::Awake() { _langId = eng::Prefs().GetInt(keys::LangId); }

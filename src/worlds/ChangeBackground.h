@@ -34,4 +34,11 @@ class ChangeBackground final : public eng::Behaviour {
   std::shared_ptr<eng::Sprite> _stageImage;
   std::array<int, 6> _stages{0, 0, 100, 200, 300, 400};
   int _langId = 0;
+
+ public:
+  static constexpr eng::Field firstImageField{"_firstImage", &ChangeBackground::_firstImage};
+  static constexpr eng::Field secondImageField{"_secondImage", &ChangeBackground::_secondImage};
+  static constexpr eng::Field endGameBackgroundField{"_endGameBackground", &ChangeBackground::_endGameBackground};
+  static constexpr eng::Field endScoreField{"_endScore", &ChangeBackground::_endScore};
+  static constexpr eng::Field bestScoreField{"_bestScore", &ChangeBackground::_bestScore};
 };
