@@ -1,8 +1,8 @@
 #include "content/Art.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
-#include "platform/Camera.h"
 #include "platform/Image.h"
+#include "platform/Layout.h"
 #include "platform/Ui.h"
 
 namespace content {
@@ -11,7 +11,7 @@ eng::Image* AddBackdropImage(eng::Scene& s, GameObject* background, const char* 
   GameObject* o = s.CreateObject(name, background->transform());
   auto* img = o->AddComponent<eng::Image>();
   if (!sprite.empty()) img->sprite = Sprite(sprite);
-  img->size = {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())};
+  eng::Fill(o);
   img->raycastTarget = false;
   img->plainWhenEmpty = false;  // a missing picture shows nothing, not a white sheet
   return img;
@@ -21,7 +21,7 @@ GameObject* BuildBackdrop(eng::Scene& s, std::string_view sprite) {
   GameObject* canvas = s.CreateObject("BackdropCanvas");
   canvas->AddComponent<eng::Canvas>()->sortingOrder = -1;
   GameObject* background = s.CreateObject("Background", canvas->transform());
-  background->transform()->SetLocalPosition({eng::Screen::width() / 2.0f, eng::Screen::height() / 2.0f, 0});
+  eng::Fill(background);
   AddBackdropImage(s, background, "FirstImage", sprite);
   return background;
 }

@@ -13,6 +13,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
+#include "platform/Layout.h"
 #include "platform/Physics.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
@@ -24,10 +25,9 @@ namespace {
 
 using eng::Ref;
 
-eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vector3 at, eng::Vector2 size, int fontSize,
+eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,
                  eng::TextAnchor align) {
   GameObject* o = s.CreateObject(name, parent->transform());
-  o->transform()->SetLocalPosition(at);
   auto* t = o->AddComponent<eng::Text>();
   t->size = size;
   t->fontSize = fontSize;
@@ -36,9 +36,9 @@ eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vecto
   return t;
 }
 
-eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, const char* key, eng::Vector3 at,
-                          eng::Vector2 size, int fontSize) {
-  eng::Text* t = Label(s, parent, name, at, size, fontSize, eng::TextAnchor::MiddleCenter);
+eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, const char* key, eng::Vector2 size,
+                          int fontSize) {
+  eng::Text* t = Label(s, parent, name, size, fontSize, eng::TextAnchor::MiddleCenter);
   eng::Set(*t->gameObject()->AddComponent<LocalizationText>(), LocalizationText::keyField, key);
   return t;
 }
@@ -109,36 +109,41 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   eng::Set(*gen, LevelGenerator::lifeShieldField, t.lifeShield);
   eng::Set(*gen, LevelGenerator::jumpBootsField, t.jumpBoots);
 
-  // Over the world: score, timer and the end-of-run panel.
+  // Over the world: score and timer on one line under the top edge, 15 px in from the sides.
   GameObject* canvas = BuildCanvas(s);
-  const float w = static_cast<float>(eng::Screen::width()), h = static_cast<float>(eng::Screen::height());
-  eng::Text* scoreLabel = Label(s, canvas, "Score", {150, h - 44, 0}, {270, 64}, 44, eng::TextAnchor::MiddleLeft);
+  eng::Text* scoreLabel = Label(s, canvas, "Score", {270, 64}, 44, eng::TextAnchor::MiddleLeft);
+  eng::AnchorTo(scoreLabel, eng::Anchor::TopLeft, eng::Anchor::Left, {15, -44});
   scoreLabel->outline = 2;
   scoreLabel->SetText("0");
   scoreLabel->gameObject()->AddComponent<Score>();
-  eng::Text* timerLabel = Label(s, canvas, "Timer", {w - 110, h - 44, 0}, {190, 50}, 30, eng::TextAnchor::MiddleRight);
+  eng::Text* timerLabel = Label(s, canvas, "Timer", {190, 50}, 30, eng::TextAnchor::MiddleRight);
+  eng::AnchorTo(timerLabel, eng::Anchor::TopRight, eng::Anchor::Right, {-15, -44});
   timerLabel->outline = 2;
   timerLabel->SetText("00:00:00");
   timerLabel->gameObject()->AddComponent<Timer>();
 
+  // The end-of-run panel: a shade over the whole screen and a card a little above the middle with
+  // its lines stacked from the top: the title, then the score with the best score close under it.
   GameObject* panel = s.CreateObject("EndGamePanel", canvas->transform());
-  panel->transform()->SetLocalPosition({w / 2, h / 2 + 20, 0});
+  eng::Fill(panel);
   GameObject* shade = s.CreateObject("Shade", panel->transform());
-  auto* shadeImg = shade->AddComponent<eng::Image>();
-  shadeImg->size = {w, h};
-  shade->transform()->SetLocalPosition({0, -20, 0});
-  shadeImg->SetColor({0.05f, 0.08f, 0.16f, 0.45f});
+  shade->AddComponent<eng::Image>()->SetColor({0.05f, 0.08f, 0.16f, 0.45f});
+  eng::Fill(shade);
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
   cardImg->sprite = Sprite("Ui/Panel");
   cardImg->size = {460, 520};
-  eng::Text* title = LocalizedLabel(s, panel, "Title", "ID_GAME_OVER", {0, 190, 0}, {400, 70}, 46);
+  eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
+  eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
+  eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
   title->SetColor(eng::Color::Hex(0x1b2a49));
-  eng::Text* endScore = Label(s, panel, "EndScore", {0, 95, 0}, {400, 60}, 38, eng::TextAnchor::MiddleCenter);
+  GameObject* scores = s.CreateObject("Scores", card->transform());
+  eng::VerticalStack(scores, {.spacing = 5});
+  eng::Text* endScore = Label(s, scores, "EndScore", {400, 60}, 38, eng::TextAnchor::MiddleCenter);
   endScore->SetColor(eng::Color::Hex(0x243b6b));
-  eng::Text* bestScore = Label(s, panel, "BestScore", {0, 35, 0}, {400, 50}, 30, eng::TextAnchor::MiddleCenter);
+  eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
   bestScore->SetColor(eng::Color::Hex(0x4f86c6));
-  // The panel's buttons (continue, play again, menu) sit in the lower half of the card.
+  // The panel's buttons (continue, play again, menu) join the card's stack under the scores.
   panel->SetActive(false);
 
   auto* change = background->AddComponent<ChangeBackground>();
