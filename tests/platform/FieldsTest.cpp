@@ -7,7 +7,6 @@
 
 #include "TestEngine.h"
 #include "platform/Behaviour.h"
-#include "platform/Button.h"
 #include "platform/Log.h"
 
 namespace {
@@ -60,12 +59,6 @@ static_assert(Settable<Spring, decltype(Spring::labelField), const char*>);
 static_assert(!Settable<Spring, decltype(Spring::listField), std::vector<GameObject*>>);
 // A descriptor sets only components of its own class.
 static_assert(!Settable<Other, ForceField, float>);
-
-template <class Target, class Op, class... A>
-concept Callable = requires(Target& t, const Op& op, A&&... a) { eng::CallTo(t, op, std::forward<A>(a)...); };
-static_assert(Callable<Spring, decltype(Spring::pushOp), int>);
-static_assert(!Callable<Spring, decltype(Spring::pushOp), std::string>);
-static_assert(!Callable<Other, decltype(Spring::pushOp)>);
 
 TEST(Fields, TheTypedAndTheByNamePathReachTheSameMember) {
   TestEngine t;
@@ -133,20 +126,6 @@ TEST(Fields, SettingThroughADescriptorThatFieldsLeavesOutIsLogged) {
   eng::Set(*spring, Spring::spareField, 5);
   // Its copies would lose the value: say so (the scene lint fails on it).
   EXPECT_EQ(log.Count("Spring._spare: set through a descriptor that Fields() does not list (on \"spring\")"), 1);
-}
-
-TEST(Fields, AButtonListenerMadeFromADescriptorCallsItsOperation) {
-  TestEngine t;
-  Spring* spring = nullptr;
-  eng::Button* button = nullptr;
-  t.Load([&](eng::Scene& s) {
-    spring = s.CreateObject("spring")->AddComponent<Spring>();
-    button = s.CreateObject("button")->AddComponent<eng::Button>();
-    button->onClick.persistent.push_back(eng::CallTo(*spring, Spring::pushOp, 3));
-    button->onClick.persistent.push_back(eng::CallTo(*spring, Spring::pushOp));  // no argument: 0
-  });
-  button->Click();
-  EXPECT_EQ(spring->pushes, 3);
 }
 
 }  // namespace

@@ -41,6 +41,27 @@ struct Probe : eng::Behaviour {
   }
 };
 
+/// Declares its operations by descriptor, as the game's behaviours do.
+struct Tally final : eng::Behaviour {
+  ENG_COMPONENT(Tally)
+ public:
+  Calls calls;
+  void Add(int n) { calls.push_back("add " + std::to_string(n)); }
+  void Say(std::string s) { calls.push_back("say " + s); }
+  static constexpr eng::Operation<&Tally::Add> addOp{"Add"};
+  static constexpr eng::Operation<&Tally::Say> sayOp{"Say"};
+  void Fields(eng::FieldVisitor& v) override { v(*this, addOp, sayOp); }
+};
+
+// A listener made from a descriptor compiles only for the operation's own class and a fitting argument.
+template <class Target, class Op, class... A>
+concept Listenable = requires(Target& t, const Op& op, A&&... a) { eng::CallTo(t, op, std::forward<A>(a)...); };
+static_assert(Listenable<Tally, decltype(Tally::addOp), int>);
+static_assert(Listenable<Tally, decltype(Tally::sayOp), const char*>);
+static_assert(!Listenable<Tally, decltype(Tally::addOp), std::string>);
+static_assert(!Listenable<Tally, decltype(Tally::addOp), int, int>);
+static_assert(!Listenable<Probe, decltype(Tally::addOp), int>);
+
 eng::GameObject* AddElementObject(eng::Scene& s, eng::Transform* parent, const char* name, eng::Vector2 centre) {
   eng::GameObject* go = s.CreateObject(name, parent);
   go->transform()->SetLocalPosition({centre.x, centre.y, 0});
@@ -87,6 +108,21 @@ TEST(ClickEvent, SceneDataListenersRunFirstAndSurviveRemoveAll) {
   button->Click();
   EXPECT_EQ(probe->calls, (Calls{"count 3", "say hi"}));
   EXPECT_EQ(button->onClick.listenerCount(), 0u);
+}
+
+TEST(ClickEvent, ListenersMadeFromOperationDescriptorsCallThem) {
+  TestEngine t;
+  Tally* tally = nullptr;
+  eng::Button* button = nullptr;
+  t.Load([&](eng::Scene& s) {
+    tally = s.CreateObject("Tally")->AddComponent<Tally>();
+    button = AddButton(s, AddCanvas(s, "Canvas"), "Button", {100, 100});
+    button->onClick.persistent.push_back(eng::CallTo(*tally, Tally::addOp, 3));
+    button->onClick.persistent.push_back(eng::CallTo(*tally, Tally::sayOp, "hi"));
+    button->onClick.persistent.push_back(eng::CallTo(*tally, Tally::addOp));  // no argument: 0
+  });
+  button->Click();
+  EXPECT_EQ(tally->calls, (Calls{"add 3", "say hi", "add 0"}));
 }
 
 TEST(ClickEvent, ListenerChangesDuringAClickApplyFromTheNextOne) {
