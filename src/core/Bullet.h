@@ -26,5 +26,6 @@ class SpawnBullet final : public eng::Behaviour {
   eng::Ref<eng::GameObject> _bullet;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field bulletField{"_bullet", &SpawnBullet::_bullet};
 };

@@ -20,6 +20,7 @@ class CameraFollow final : public eng::Behaviour {
   float _lastPosY = 0;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field targetField{"_target", &CameraFollow::_target};
   static constexpr eng::Field offsetYField{"_offsetY", &CameraFollow::_offsetY};
   static constexpr eng::Field minScoreIncreaseField{"_minScoreIncrease", &CameraFollow::_minScoreIncrease};

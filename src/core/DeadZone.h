@@ -13,5 +13,6 @@ class DeadZone final : public eng::Behaviour {
   bool _isTutorial = false;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field isTutorialField{"_isTutorial", &DeadZone::_isTutorial};
 };

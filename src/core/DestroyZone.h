@@ -15,6 +15,7 @@ class DestroyZone final : public eng::Behaviour {
   bool _isTutorial = false;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field targetField{"_target", &DestroyZone::_target};
   static constexpr eng::Field isTutorialField{"_isTutorial", &DestroyZone::_isTutorial};
 };

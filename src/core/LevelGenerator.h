@@ -106,6 +106,7 @@ class LevelGenerator final : public eng::Behaviour {
   eng::Ref<eng::GameObject> _platform;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field playerField{"_player", &LevelGenerator::_player};
   static constexpr eng::Field standartPlatformField{"_standartPlatform", &LevelGenerator::_standartPlatform};
   static constexpr eng::Field brokenPlatformField{"_brokenPlatform", &LevelGenerator::_brokenPlatform};

@@ -36,6 +36,7 @@ class Platform final : public eng::Behaviour {
   std::string _achievement;                  // the tag followed by "Jumps", made once
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field isMenuField{"_isMenu", &Platform::_isMenu};
   static constexpr eng::Field jumpForceField{"_jumpForce", &Platform::_jumpForce};
   static constexpr eng::Field jumpBootsForceField{"_jumpBootsForce", &Platform::_jumpBootsForce};

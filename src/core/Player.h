@@ -77,6 +77,7 @@ class Player final : public eng::Behaviour {
   eng::Ref<eng::GameObject> _crystal;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field bulletField{"_bullet", &Player::_bullet};
   static constexpr eng::Field bulletSpawnerField{"_bulletSpawner", &Player::_bulletSpawner};
   static constexpr eng::Field jetPackField{"_jetPack", &Player::_jetPack};

@@ -16,6 +16,7 @@ class SidePoint final : public eng::Behaviour {
   bool _leftSide = false;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field oppositePointField{"_oppositePoint", &SidePoint::_oppositePoint};
   static constexpr eng::Field targerField{"_targer", &SidePoint::_targer};
   static constexpr eng::Field leftSideField{"_leftSide", &SidePoint::_leftSide};

@@ -36,6 +36,7 @@ class ChangeBackground final : public eng::Behaviour {
   int _langId = 0;
 
  public:
+  // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field firstImageField{"_firstImage", &ChangeBackground::_firstImage};
   static constexpr eng::Field secondImageField{"_secondImage", &ChangeBackground::_secondImage};
   static constexpr eng::Field endGameBackgroundField{"_endGameBackground", &ChangeBackground::_endGameBackground};
