@@ -41,15 +41,14 @@ struct Headless {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     store.OpenInMemory();
-    eng::InstallPrefs(&store);
     eng::Random::InitState(1);
+    eng::Services services;
+    services.UseStore(store);
+    engine = std::make_unique<eng::Engine>(services);
   }
-  ~Headless() {
-    engine.reset();
-    eng::InstallPrefs(nullptr);
-  }
+  ~Headless() { engine.reset(); }
   eng::Store store;
-  std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
+  std::unique_ptr<eng::Engine> engine;
 };
 
 /// Runs `state` over frames, reporting allocations per frame.
@@ -166,7 +165,7 @@ void BM_World1BotFrame(benchmark::State& state) {
   content::SystemOptions options;
   options.headless = true;
   content::InstallSystems(*h.engine, options);
-  content::Autoplay::Install(*h.engine->system<eng::InputSystem>());
+  content::Autoplay::Install(*h.engine);
   h.engine->LoadSceneNow("World1", [](eng::Scene& s) { content::BuildWorld(s, content::WorldLook{}); });
   for (int i = 0; i < 600; i++) h.engine->Frame(1.0 / 60.0);
   long before = gAllocations.load();

@@ -1,15 +1,16 @@
-// orvanta: the game's executable. Parses the command line, opens the stored settings, registers
-// the scenes and runs the frame loop (in a window, or headless at fixed 1/60 s frames).
+// orvanta: the game's executable. Parses the command line, builds the outside services (the stored
+// settings, the browser), registers the scenes and runs the frame loop (in a window, or headless at
+// fixed 1/60 s frames).
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/LocalServices.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Report.h"
-#include "platform/InputSystem.h"
 #include "content/Systems.h"
 #include "platform/Device.h"
 #include "platform/Renderer.h"
@@ -48,18 +49,16 @@ int main(int argc, char** argv) {
   if (dataDir.empty()) return Fail("no data folder: pass --data-dir DIR");
   if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
 
-  eng::Store store;
-  if (!store.Open(dataDir)) return Fail("cannot use data folder \"" + dataDir + "\"");
-  eng::InstallPrefs(&store);
+  LocalServices services;
+  if (!services.Open(dataDir)) return Fail("cannot use data folder \"" + dataDir + "\"");
   // A phone may end a game in the background at any moment: losing focus commits what was written.
-  eng::Application::OnFocusChanged([&store](bool focused) {
-    if (!focused) store.Flush();
+  eng::Application::OnFocusChanged([&services](bool focused) {
+    if (!focused) services.store().Flush();
   });
 
   eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
-  eng::Engine engine;
-  engine.SetStore(&store);
+  eng::Engine engine(services.table());
   content::RegisterScenes(engine);
   std::string scene = cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
@@ -76,8 +75,7 @@ int main(int argc, char** argv) {
   auto report = std::make_unique<content::RunReport>();
   content::RunReport* runReport = report.get();
   engine.AddSystem(std::move(report));
-  if (cl.autoplay)
-    if (auto* input = engine.system<eng::InputSystem>()) content::Autoplay::Install(*input);
+  if (cl.autoplay) content::Autoplay::Install(engine);
   engine.LoadSceneNow(scene);
 
   if (cl.headless) {

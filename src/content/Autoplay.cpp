@@ -40,9 +40,11 @@ float WrappedDx(float from, float to, float halfWidth) {
 
 }  // namespace
 
-void Autoplay::Install(eng::InputSystem& input) {
+void Autoplay::Install(eng::Engine& engine) {
+  auto* input = engine.system<eng::InputSystem>();
+  if (!input) return;
   auto bot = std::make_shared<Autoplay>();
-  input.SetScript([bot] { return bot->Next(); });
+  input->SetScript([bot, &engine] { return bot->Next(engine); });
 }
 
 void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
@@ -179,10 +181,10 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
   return std::clamp(vx / factor, -1.0f, 1.0f);
 }
 
-eng::ScriptedInputFrame Autoplay::Next() {
+eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   eng::ScriptedInputFrame frame;
-  eng::Scene* scene = eng::SceneManager::GetActiveScene();
-  eng::Camera* cam = eng::Camera::main();
+  eng::Scene* scene = engine.activeScene();
+  eng::Camera* cam = eng::Camera::main(scene);
   if (!scene || !cam || eng::Time::timeScale() == 0) return frame;
   eng::GameObject* character = scene->FindWithTag(tags::Player);
   if (!character) {
@@ -208,7 +210,8 @@ eng::ScriptedInputFrame Autoplay::Next() {
     Refresh();
   UpdateSpeeds();
 
-  float factor = eng::Prefs().HasKey(keys::AccelerationSpeed) ? eng::Prefs().GetFloat(keys::AccelerationSpeed) * 30 : 25;
+  const eng::Store& prefs = *engine.services().store;
+  float factor = prefs.HasKey(keys::AccelerationSpeed) ? prefs.GetFloat(keys::AccelerationSpeed) * 30 : 25;
   if (factor <= 0.5f) factor = 25;
   eng::Vector3 feet{p.x, p.y - kFootBelowCentre, p.z};
   frame.tilt = Steer(feet, _velocity, halfWidth, factor);

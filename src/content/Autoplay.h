@@ -9,6 +9,7 @@
 #include "platform/Object.h"
 
 namespace eng {
+class Engine;
 class GameObject;
 class Scene;
 }  // namespace eng
@@ -17,10 +18,10 @@ namespace content {
 
 class Autoplay {
  public:
-  /// One frame of input for the active scene.
-  eng::ScriptedInputFrame Next();
-  /// Feeds the bot's input to `input` every frame.
-  static void Install(eng::InputSystem& input);
+  /// One frame of input for the scene `engine` runs.
+  eng::ScriptedInputFrame Next(eng::Engine& engine);
+  /// Feeds the bot's input to the input system of `engine` every frame (none: nothing to feed).
+  static void Install(eng::Engine& engine);
 
  private:
   struct Seen {

@@ -8,7 +8,7 @@
 
 void DeadZone::OnTriggerEnter2D(eng::Collider2D& other) {
   const std::string& tag = other.gameObject()->tag;
-  if (tag == tags::DestroyZonePlayer && _isTutorial) eng::SceneManager::LoadScene(scenes::TutorialWorld);
+  if (tag == tags::DestroyZonePlayer && _isTutorial) engine().LoadScene(scenes::TutorialWorld);
   if (tag == tags::DestroyZonePlayer) EventManager::SendPlayerDead();
   if (tag == tags::EnemyPoint) {
     auto* player = gameObject()->GetComponent<Player>();

@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"
+#include "platform/Services.h"
 #include "platform/Store.h"
 
 using eng::R;
@@ -31,7 +32,7 @@ eng::GameObject* LevelGenerator::Create(const eng::Ref<eng::GameObject>& tpl, en
 
 void LevelGenerator::Start() {
   float vx = 1;
-  if (eng::Camera* cam = eng::Camera::main()) vx = cam->WorldToViewportPoint({1, 1, 0}).x;
+  if (eng::Camera* cam = eng::Camera::main(scene())) vx = cam->WorldToViewportPoint({1, 1, 0}).x;
   _spawnPosition = {0, 0, 0};
   _brokenSpawnPosition = {0, 0, 0};
   _levelWidth = 0.5f / (vx - 0.5f) - TemplateScaleX(_standartPlatform);
@@ -204,7 +205,7 @@ void LevelGenerator::CreateCrystal(eng::GameObject* platform) {
 void LevelGenerator::CreateShield(eng::GameObject* platform) {
   if (platform->tag == tags::TaperingPlatform) return;
   eng::GameObject* tpl = _shield.Get();
-  if (_lifeShieldCount == 0 && eng::Prefs().GetInt(keys::LifeShield) != 1 && R(3) == 2) {
+  if (_lifeShieldCount == 0 && services().store->GetInt(keys::LifeShield) != 1 && R(3) == 2) {
     tpl = _lifeShield.Get();
     _lifeShieldCount = 1;
   }

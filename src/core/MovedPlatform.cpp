@@ -6,7 +6,7 @@
 
 void MovedPlatform::Start() {
   float halfWidth = 0;
-  if (eng::Camera* cam = eng::Camera::main()) {
+  if (eng::Camera* cam = eng::Camera::main(scene())) {
     float v = cam->WorldToViewportPoint({1, 1, 0}).x;
     halfWidth = 0.5f / (v - 0.5f);
   }

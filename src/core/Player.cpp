@@ -3,6 +3,7 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Input.h"
+#include "platform/Services.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
@@ -16,8 +17,8 @@ void Player::OnEnable() { EventManager::OnPlayerDead.Subscribe<&Player::PlayerDe
 void Player::OnDestroy() { EventManager::OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this); }
 
 void Player::Start() {
-  if (eng::Prefs().HasKey(keys::AccelerationSpeed))
-    _accelerationSpeed = eng::Prefs().GetFloat(keys::AccelerationSpeed) * 30;
+  if (services().store->HasKey(keys::AccelerationSpeed))
+    _accelerationSpeed = services().store->GetFloat(keys::AccelerationSpeed) * 30;
   _rb = gameObject()->GetComponent<eng::Rigidbody2D>();
 }
 
@@ -90,7 +91,7 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
   if (tag == tags::LifeShield) {
     scene()->Destroy(o);
     SetActive(_lifeShield, true);
-    eng::Prefs().SetInt(keys::LifeShield, 1);
+    services().store->SetInt(keys::LifeShield, 1);
     EventManager::SendPlaySound("Pick");
     EventManager::SendCheckQuest("TakeShields", 1);
     EventManager::SendScoreChange(150, true);

@@ -4,6 +4,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/Services.h"
 #include "platform/Store.h"
 
 void Score::OnEnable() {
@@ -18,7 +19,7 @@ void Score::OnDestroy() {
 
 void Score::Start() {
   _sceneName = scene()->name();
-  _bestScore = eng::ParseNumber(eng::Prefs().GetString(keys::BestScore(_sceneName)));
+  _bestScore = eng::ParseNumber(services().store->GetString(keys::BestScore(_sceneName)));
   _scoreText = gameObject()->GetComponent<eng::Text>();
 }
 
@@ -39,8 +40,8 @@ void Score::ChangeScore(double score, bool isMultiplier) {
 void Score::UpdateBestScore() {
   // _bestScore keeps the value read at the start, so every change past it rewrites the best.
   if (_sceneName.empty()) _sceneName = scene()->name();
-  if (_score > _bestScore) eng::Prefs().SetString(keys::BestScore(_sceneName), eng::FormatNumber(_score));
-  eng::Prefs().SetString(keys::LastScore(_sceneName), eng::FormatNumber(_score));
+  if (_score > _bestScore) services().store->SetString(keys::BestScore(_sceneName), eng::FormatNumber(_score));
+  services().store->SetString(keys::LastScore(_sceneName), eng::FormatNumber(_score));
 }
 
 void Score::ShowBestScore() {

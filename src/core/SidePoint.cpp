@@ -4,7 +4,7 @@
 
 void SidePoint::Start() {
   float h = 0;
-  if (eng::Camera* cam = eng::Camera::main()) {
+  if (eng::Camera* cam = eng::Camera::main(scene())) {
     float vx = cam->WorldToViewportPoint({1, 1, 0}).x;
     h = 0.5f / (vx - 0.5f);
   }

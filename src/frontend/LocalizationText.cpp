@@ -6,6 +6,7 @@
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
 #include "platform/Device.h"
+#include "platform/Services.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
 
@@ -13,15 +14,15 @@ void LocalizationText::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&Lo
 void LocalizationText::OnDisable() {
   EventManager::OnChangeLanguage.Unsubscribe<&LocalizationText::ChangeLanguage>(this);
 }
-void LocalizationText::Start() { ChangeLanguage(eng::Prefs().GetInt(keys::LangId)); }
+void LocalizationText::Start() { ChangeLanguage(services().store->GetInt(keys::LangId)); }
 
 void LocalizationText::ChangeLanguage(int index) {
   if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::GetTextFromId(key, index));
 }
 
 void LanguageCheck::Awake() {
-  if (eng::Prefs().HasKey(keys::LangId)) return;
-  eng::Prefs().SetInt(keys::LangId, LanguageIndexFor(eng::Application::SystemLanguage()));
+  if (services().store->HasKey(keys::LangId)) return;
+  services().store->SetInt(keys::LangId, LanguageIndexFor(eng::Application::SystemLanguage()));
 }
 
 int LanguageCheck::LanguageIndexFor(std::string_view lang) {

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "Engine.h"
 #include "Scene.h"
 
 namespace eng {
 namespace {
-int gScreenWidth = 540;
-int gScreenHeight = 960;
+constexpr int kDefaultWidth = 540;
+constexpr int kDefaultHeight = 960;
+int gScreenWidth = kDefaultWidth;
+int gScreenHeight = kDefaultHeight;
 }  // namespace
 
 bool Plane::Raycast(const Ray& ray, float& enter) const {
@@ -31,23 +32,18 @@ void Screen::SetSize(int width, int height) {
   gScreenHeight = height;
 }
 
-Camera* Camera::main() {
-  Scene* scene = SceneManager::GetActiveScene();
+void Screen::Reset() {
+  gScreenWidth = kDefaultWidth;
+  gScreenHeight = kDefaultHeight;
+}
+
+Camera* Camera::main(const Scene* scene) {
   if (!scene) return nullptr;
-  // Asked every frame: keep the last answer while it still holds.
-  static Ref<Camera> cached;
-  static const Scene* cachedScene = nullptr;
-  if (Camera* c = cached.Get(); c && cachedScene == scene && c->isActiveAndEnabled() &&
-                                    c->gameObject()->scene() == scene)
-    return c;
-  cached = nullptr;
-  cachedScene = scene;
+  // Walked on every call rather than cached: a cache cannot tell when an earlier camera comes
+  // back to life, and the walk costs one flag test per object ahead of the camera.
   for (auto& o : scene->objects()) {
     if (!o->activeInHierarchy()) continue;
-    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) {
-      cached = c;
-      return c;
-    }
+    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
   }
   return nullptr;
 }

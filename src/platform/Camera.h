@@ -31,6 +31,8 @@ class Screen {
   static int height();
   /// Set by the Renderer from its canvas size; sizes that are not positive are ignored.
   static void SetSize(int width, int height);
+  /// Back to 540 x 960 (ResetEngineStatics).
+  static void Reset();
 };
 
 class Camera final : public Component {
@@ -42,8 +44,9 @@ class Camera final : public Component {
   float farClipPlane = 1000;
   Color backgroundColor = Color::Hex(0x1b2a49);
 
-  /// The first active camera of the active scene.
-  static Camera* main();
+  /// The scene's main camera: its first enabled camera, in scene order, on an active object (null
+  /// for none, or for no scene). The renderer draws through the same one the game asks for.
+  static Camera* main(const Scene* scene);
 
   int pixelWidth() const { return Screen::width(); }
   int pixelHeight() const { return Screen::height(); }

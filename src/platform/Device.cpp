@@ -4,25 +4,16 @@
 
 #include <cctype>
 
+#include "EngineStatics.h"
 #include "Log.h"
+#include "Services.h"
+#include "UrlOpener.h"
 
 namespace eng {
 namespace {
 
-/// The desktop opener. SDL_OpenURL reports success even when nothing opened, so its answer is
-/// passed on but means little.
-class SdlUrlOpener final : public UrlOpener {
- public:
-  bool Open(const std::string& url) override {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    LogWarning("device", std::string("cannot open an address: ") + SDL_GetError());
-    return false;
-  }
-};
-
 struct State {
   std::string languageOverride;
-  UrlOpener* opener = nullptr;
   int targetFrameRate = 60;
   int sleepTimeout = 0;
   bool focused = true;
@@ -108,17 +99,17 @@ std::string Application::SystemLanguage() {
 
 void Application::OverrideSystemLanguage(std::string lang) { S().languageOverride = std::move(lang); }
 
-bool Application::OpenURL(const std::string& url) {
+bool Application::OpenURL(const Services& services, const std::string& url) {
   if (!IsWebAddress(url)) {
     LogWarning("device", "refused to open \"" + Printable(url) + "\": only http and https addresses open");
     return false;
   }
-  static SdlUrlOpener sdlOpener;
-  UrlOpener* opener = S().opener ? S().opener : &sdlOpener;
-  return opener->Open(url);
+  if (!services.urlOpener) {
+    LogWarning("device", "no address opener: \"" + Printable(url) + "\" stays unopened");
+    return false;
+  }
+  return services.urlOpener->Open(url);
 }
-
-void Application::SetUrlOpener(UrlOpener* opener) { S().opener = opener; }
 
 void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 int Application::targetFrameRate() { return S().targetFrameRate; }
@@ -153,5 +144,10 @@ void Application::ReportFocus(bool focused) {
 }
 
 void Application::ResetForTests() { S() = State{}; }
+
+namespace {
+// ResetEngineStatics puts the application's state back too.
+[[maybe_unused]] const bool kResetAdded = (AddStaticsReset(&Application::ResetForTests), true);
+}  // namespace
 
 }  // namespace eng

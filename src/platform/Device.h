@@ -7,13 +7,7 @@
 
 namespace eng {
 
-/// Opens addresses; the desktop backend uses SDL_OpenURL. Tests install their own so that no
-/// browser is ever launched.
-class UrlOpener {
- public:
-  virtual ~UrlOpener() = default;
-  virtual bool Open(const std::string& url) = 0;
-};
+struct Services;
 
 class Application {
  public:
@@ -22,10 +16,9 @@ class Application {
   static std::string SystemLanguage();
   /// Makes SystemLanguage return `lang` (tests); an empty text asks the system again.
   static void OverrideSystemLanguage(std::string lang);
-  /// Opens an http or https address; anything else is refused with a log line.
-  static bool OpenURL(const std::string& url);
-  /// Installs the opener OpenURL passes accepted addresses to (null: the SDL one). Not owned.
-  static void SetUrlOpener(UrlOpener* opener);
+  /// Opens an http or https address through the table's opener (`OpenURL(services(), url)` in a
+  /// component); anything else is refused with a log line and never reaches the opener.
+  static bool OpenURL(const Services& services, const std::string& url);
 
   /// Frames per second the window loop aims for (60 by default; 0 or less: no cap).
   static void SetTargetFrameRate(int fps);
@@ -43,7 +36,7 @@ class Application {
   /// The window backend reports focus changes here.
   static void ReportFocus(bool focused);
   /// Restores the defaults (focused, 60 fps, system sleep, no language override) and drops the
-  /// focus listeners and the installed opener.
+  /// focus listeners.
   static void ResetForTests();
 };
 

@@ -1,36 +1,54 @@
 #include "Engine.h"
 
+#include "FrameStore.h"
 #include "Input.h"
 #include "Log.h"
 #include "Time.h"
+#include "UrlOpener.h"
 
 namespace eng {
 namespace {
-Engine* gCurrent = nullptr;
 // Never more fixed steps in one frame than this (a long stall must not snowball).
 constexpr int kMaxFixedSteps = 8;
 constexpr double kFixedStep = 1.0 / 60.0;
+
+/// Stands in when the table has no opener: nothing opens, and the first attempt says why.
+class NoUrlOpener final : public UrlOpener {
+ public:
+  bool Open(const std::string&) override {
+    if (!_warned) LogWarning("device", "no address opener: addresses stay unopened");
+    _warned = true;
+    return false;
+  }
+
+ private:
+  bool _warned = false;
+};
+
 }  // namespace
 
-Engine::Engine() {
-  gCurrent = this;
+Engine::Engine(const Services& services) : _services(services) {
+  if (!_services.store || !_services.frameStore)
+    LogError("engine", "the services table has no store (set it with Services::UseStore); nothing will be kept");
+  if (!_services.urlOpener) {
+    _localOpener = std::make_unique<NoUrlOpener>();
+    _services.urlOpener = _localOpener.get();
+  }
   Time::Reset();
   Input::Reset();
 }
 
-Engine::~Engine() {
-  Shutdown();
-  if (gCurrent == this) gCurrent = nullptr;
-}
+Engine::~Engine() { Shutdown(); }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine& Component::engine() const { return scene()->engine(); }
+Services& Component::services() const { return scene()->engine().services(); }
 
 void Engine::Shutdown() {
   if (_scene) {
     _scene->DestroyAll();
     _scene.reset();
   }
-  if (_store) _store->Flush();
+  if (_services.frameStore) _services.frameStore->Flush();
 }
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) {
@@ -56,7 +74,11 @@ std::vector<std::string> Engine::sceneNames() const {
 
 void Engine::AddModuleFactory(ModuleFactory factory) { _moduleFactories.push_back(std::move(factory)); }
 
-void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { _systems.push_back(std::move(system)); }
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+  if (!system) return;
+  system->_engine = this;
+  _systems.push_back(std::move(system));
+}
 
 void Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
@@ -89,9 +111,9 @@ void Engine::SwitchTo(const std::string& name, const SceneBuilder& builder) {
     _scene.reset();
   }
   // Scene loads wait for the writer and keep a backup of the last good settings.
-  if (_store) _store->Backup();
+  if (_services.frameStore) _services.frameStore->Backup();
   _fixedAccumulator = 0;
-  _scene = std::make_unique<Scene>(name);
+  _scene = std::make_unique<Scene>(*this, name);
   for (auto& f : _moduleFactories)
     if (auto m = f(*_scene)) _scene->AddModule(std::move(m));
   _scene->BeginBuild();
@@ -125,7 +147,7 @@ void Engine::Frame(double dt) {
     scene->ApplyDestroys();
   }
   for (auto& s : _systems) s->EndFrame();
-  if (_store) _store->EndFrame();
+  if (_services.frameStore) _services.frameStore->EndFrame();
   _frames++;
   if (_hasPendingLoad) {
     _hasPendingLoad = false;
@@ -142,15 +164,6 @@ bool Engine::KeepRunning() const {
   for (auto& s : _systems)
     if (!s->KeepRunning()) return false;
   return true;
-}
-
-void SceneManager::LoadScene(std::string_view name) {
-  if (Engine* e = Engine::Current()) e->LoadScene(name);
-}
-
-Scene* SceneManager::GetActiveScene() {
-  Engine* e = Engine::Current();
-  return e ? e->activeScene() : nullptr;
 }
 
 }  // namespace eng

@@ -7,15 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "FrameStore.h"
 #include "Scene.h"
+#include "Services.h"
 
 namespace eng {
 
-/// Engine-wide service driven once per frame (input, rendering, audio).
+class Engine;
+class UrlOpener;
+
+/// Engine-wide system driven once per frame (input, rendering, audio).
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  /// The engine the system was added to (null before).
+  Engine* engine() const { return _engine; }
   /// Before the frame's game work (poll input here).
   virtual void BeginFrame() {}
   /// Draw the scene (after LateUpdate).
@@ -26,20 +31,30 @@ class EngineSystem {
   virtual void SceneLoaded(Scene&) {}
   /// Return false to ask the loop to stop (window closed).
   virtual bool KeepRunning() { return true; }
+
+ private:
+  friend class Engine;
+  Engine* _engine = nullptr;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
 using ModuleFactory = std::function<std::unique_ptr<SceneModule>(Scene&)>;
 
+/// Runs one scene at a time. Game code reaches it from a component (`engine()`, or
+/// `scene()->engine()`), never through a global, so two engines may live side by side.
 class Engine {
  public:
-  Engine();
+  /// Runs on the outside services in `services` (not owned: they must outlive the engine). An
+  /// opener left out gets a stand-in that opens nothing; a store left out is one log line, and the
+  /// frame loop then has nothing to commit.
+  explicit Engine(const Services& services);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The engine running now (one at a time).
-  static Engine* Current();
+  /// The outside services.
+  Services& services() { return _services; }
+  const Services& services() const { return _services; }
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
@@ -54,9 +69,6 @@ class Engine {
       if (auto* t = dynamic_cast<S*>(s.get())) return t;
     return nullptr;
   }
-  /// The store flushed at scene loads and at the end of each frame (may be null).
-  void SetStore(FrameStore* store) { _store = store; }
-
   /// Asks for `name` to be loaded at the end of the frame. A name that is not registered logs one
   /// line and leaves the current scene running.
   void LoadScene(std::string_view name);
@@ -80,6 +92,10 @@ class Engine {
   void SwitchTo(const std::string& name, const SceneBuilder& builder);
   void Shutdown();
 
+  // First, so the services outlive the scene and the systems.
+  Services _services;
+  // The stand-in for an opener the table left out.
+  std::unique_ptr<UrlOpener> _localOpener;
   std::vector<std::pair<std::string, SceneBuilder>> _scenes;
   std::vector<ModuleFactory> _moduleFactories;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
@@ -89,16 +105,6 @@ class Engine {
   double _fixedAccumulator = 0;
   long _frames = 0;
   std::vector<std::string> _scenesLoaded;
-  FrameStore* _store = nullptr;
-};
-
-/// The game's door to scene loading.
-class SceneManager {
- public:
-  /// Loads `name` at the end of the frame (see Engine::LoadScene).
-  static void LoadScene(std::string_view name);
-  /// The scene being run.
-  static Scene* GetActiveScene();
 };
 
 }  // namespace eng

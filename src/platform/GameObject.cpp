@@ -92,6 +92,7 @@ uint32_t gHierarchyEpoch = 1;
 }  // namespace
 
 uint32_t Transform::hierarchyEpoch() { return gHierarchyEpoch; }
+void Transform::ResetHierarchyEpoch() { gHierarchyEpoch = 1; }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent || parent == this) return;

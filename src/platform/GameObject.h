@@ -17,9 +17,11 @@
 
 namespace eng {
 
+class Engine;
 class GameObject;
 class Transform;
 class Scene;
+struct Services;
 
 /// Base of everything attached to a game object.
 class Component : public Object {
@@ -31,6 +33,10 @@ class Component : public Object {
   Transform* transform() const;
   /// The scene the component's object lives in.
   Scene* scene() const;
+  /// The engine running that scene, and its outside services (the stored settings, the address
+  /// opener, ...): `services().store->GetInt(keys::LangId)`. For components on an object.
+  Engine& engine() const;
+  Services& services() const;
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
@@ -108,6 +114,8 @@ class Transform final : public Component {
   uint32_t version() const { return _version; }
   /// Increases whenever any transform changes parent (caches of "the nearest X above" use it).
   static uint32_t hierarchyEpoch();
+  /// Restarts the count (ResetEngineStatics, with no object alive).
+  static void ResetHierarchyEpoch();
 
   void Fields(FieldVisitor& v) override;
 

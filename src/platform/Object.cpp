@@ -66,4 +66,14 @@ Object::~Object() {
 size_t LiveObjectCount() { return Reg().live; }
 size_t CreatedObjectCount() { return Reg().created; }
 
+bool ResetObjectRegistry() {
+  Registry& r = Reg();
+  if (r.live != 0) return false;
+  // Lowest index at the back: the next object takes slot 1, as in a fresh process.
+  r.freeSlots.clear();
+  for (uint32_t i = static_cast<uint32_t>(r.slots.size()) - 1; i >= 1; i--) r.freeSlots.push_back(i);
+  r.created = 0;
+  return true;
+}
+
 }  // namespace eng

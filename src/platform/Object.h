@@ -62,7 +62,11 @@ class Ref {
 
 /// Number of live objects (tests and leak checks).
 size_t LiveObjectCount();
-/// Number of objects made since the process started (benchmarks tell creating frames apart).
+/// Number of objects made since the process started, or since the last ResetObjectRegistry
+/// (benchmarks tell creating frames apart).
 size_t CreatedObjectCount();
+/// With no object alive, hands out ids in the order a fresh process would (generations go on, so
+/// old handles stay null) and restarts the created count; false, changing nothing, otherwise.
+bool ResetObjectRegistry();
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine.h"
+#include "EngineStatics.h"
 #include "Log.h"
 #include "Physics.h"
 #include "internal/ContactRules.h"
@@ -48,6 +49,15 @@ bool Near(Vector2 a, Vector2 b) { return std::abs(a.x - b.x) <= kSameGeometry &&
 uint64_t gBodyEpoch = 1;
 uint64_t StructureEpoch() { return (gBodyEpoch << 32) ^ Transform::hierarchyEpoch(); }
 
+bool gWarnedNoWorld = false;
+
+// ResetEngineStatics restarts the body count and re-arms the warning (with no object alive).
+void ResetPhysicsStatics() {
+  gBodyEpoch = 1;
+  gWarnedNoWorld = false;
+}
+[[maybe_unused]] const bool kResetAdded = (AddStaticsReset(&ResetPhysicsStatics, true), true);
+
 }  // namespace
 
 namespace detail {
@@ -66,9 +76,8 @@ BodyRecord* NearestBody(const Transform* from, bool& wait) {
 }
 
 void WarnNoWorld(const Component& c) {
-  static bool warned = false;
-  if (warned) return;
-  warned = true;
+  if (gWarnedNoWorld) return;
+  gWarnedNoWorld = true;
   LogWarning(kPhysicsTag, std::string(c.TypeName()) + " on \"" + c.gameObject()->name +
                               "\" is ignored: the scene has no physics world");
 }

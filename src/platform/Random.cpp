@@ -35,6 +35,8 @@ void Random::InitState(uint64_t seed) {
   }
 }
 
+void Random::Reset() { S() = State{}; }
+
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);

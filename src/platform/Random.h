@@ -7,6 +7,8 @@ namespace eng {
 class Random {
  public:
   static void InitState(uint64_t seed);
+  /// Back to the state a fresh process starts with (ResetEngineStatics).
+  static void Reset();
   /// An integer from `minInclusive` to `maxExclusive` (exclusive); `minInclusive` when the range is empty.
   static int Range(int minInclusive, int maxExclusive);
   /// A number between `a` and `b`, both inclusive.

@@ -30,14 +30,6 @@ std::vector<void (*)(SDL_Renderer*)>& DestroyListeners() {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-Camera* FirstCamera(const Scene& scene) {
-  for (auto& o : scene.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
-  }
-  return nullptr;
-}
-
 // A canvas inside another canvas is drawn as part of the outer one.
 bool HasCanvasAbove(const Transform* t) {
   for (const Transform* p = t->parent(); p; p = p->parent())
@@ -192,7 +184,7 @@ struct Renderer::Impl {
   void Draw(Scene& scene) {
     SDL_Renderer* r = renderer;
     const int W = options.width, H = options.height;
-    Camera* cam = FirstCamera(scene);
+    Camera* cam = Camera::main(&scene);
     Color bg = cam ? cam->backgroundColor : kDefaultBackground;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -395,7 +387,7 @@ bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& heig
   height = m.options.height;
   if (m.window) {
     // What was drawn has been shown: draw the running scene again, or fall back on the kept frame.
-    if (Scene* scene = SceneManager::GetActiveScene()) {
+    if (Scene* scene = engine() ? engine()->activeScene() : nullptr) {
       m.Draw(*scene);
       return m.ReadWindow(rgb);
     }
@@ -416,7 +408,7 @@ bool Renderer::WriteScreenshot(const std::string& path) {
   // costs one software frame instead of one every frame.
   Impl& m = *_impl;
   if (!m.window && !m.drawn)
-    if (Scene* scene = SceneManager::GetActiveScene(); scene && m.EnsureCanvas()) m.Draw(*scene);
+    if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas()) m.Draw(*scene);
   std::vector<unsigned char> rgb, png;
   int w = 0, h = 0;
   if (!CaptureRGB(rgb, w, h)) {

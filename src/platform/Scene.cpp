@@ -12,7 +12,7 @@ namespace {
 constexpr double kWakeSlack = 1e-6;
 }  // namespace
 
-Scene::Scene(std::string name) : _name(std::move(name)) {
+Scene::Scene(Engine& engine, std::string name) : _engine(engine), _name(std::move(name)) {
   _building = true;
   _templates = CreateObject("Templates");
   _templates->SetActive(false);

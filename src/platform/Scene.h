@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class Engine;
 class Scene;
 
 /// Per-scene engine service (the physics world). The engine calls the hooks at fixed points.
@@ -33,12 +34,15 @@ class SceneModule {
 
 class Scene {
  public:
-  explicit Scene(std::string name);
+  /// Scenes are made by their engine (Engine::LoadSceneNow).
+  Scene(Engine& engine, std::string name);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return _name; }
+  /// The engine that runs the scene: scene loads, systems and the outside services go through it.
+  Engine& engine() const { return _engine; }
 
   /// A new object at the root (or under `parent`), active.
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -139,6 +143,7 @@ class Scene {
   void QueueStart(Behaviour* b);
   void DestroyNow(GameObject* object);
 
+  Engine& _engine;
   std::string _name;
   std::vector<std::unique_ptr<GameObject>> _objects;
   GameObject* _templates = nullptr;

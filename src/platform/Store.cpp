@@ -750,20 +750,6 @@ void Store::Backup() {
 
 const std::string& Store::Path() const { return _impl->path; }
 
-// --- The store the game uses ---------------------------------------------------------------------
-
-namespace {
-std::atomic<Store*> g_installed{nullptr};
-}
-
-Store& Prefs() {
-  if (Store* s = g_installed.load(std::memory_order_acquire)) return *s;
-  static Store fallback;  // never opened: lives in memory
-  return fallback;
-}
-
-Store* InstallPrefs(Store* store) { return g_installed.exchange(store, std::memory_order_acq_rel); }
-
 // --- Decimal numbers -----------------------------------------------------------------------------
 
 bool TryParseNumber(std::string_view text, double& out) {

@@ -54,11 +54,6 @@ class Store final : public FrameStore {
   std::unique_ptr<Impl> _impl;
 };
 
-/// The store the game reads and writes (installed by the application or a test fixture).
-Store& Prefs();
-/// Installs `store` as the one Prefs() returns; returns the previous one (may be null).
-Store* InstallPrefs(Store* store);
-
 /// Reads a decimal number text; absent, empty or unparsable text gives 0.
 double ParseNumber(std::string_view text);
 /// Like ParseNumber, but tells whether the text parsed.

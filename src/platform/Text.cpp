@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "EngineStatics.h"
 #include "Log.h"
 #include "Renderer.h"
 
@@ -608,6 +609,11 @@ void FontLibrary::Reload() {
   s = FontState{};
   ++g_generation;
 }
+
+namespace {
+// ResetEngineStatics closes the fonts and atlases too; the next label opens them again.
+[[maybe_unused]] const bool kResetAdded = (AddStaticsReset(&FontLibrary::Reload), true);
+}  // namespace
 
 // ---- Markup and font runs -------------------------------------------------------------------
 

@@ -120,8 +120,7 @@ void UiSystem::SceneLoaded(Scene&) {
 }
 
 void UiSystem::BeginFrame() {
-  Engine* engine = Engine::Current();
-  Scene* scene = engine ? engine->activeScene() : nullptr;
+  Scene* scene = engine() ? engine()->activeScene() : nullptr;
   if (!scene) return;
   const auto& events = FrameEvents::Current();
   using Kind = InputEvent::Kind;

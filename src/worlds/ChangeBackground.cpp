@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
 #include "platform/Resources.h"
+#include "platform/Services.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
@@ -11,7 +12,7 @@ void ChangeBackground::Fields(eng::FieldVisitor& v) {
   v(*this, firstImageField, secondImageField, endGameBackgroundField, endScoreField, bestScoreField);
 }
 
-void ChangeBackground::Awake() { _langId = eng::Prefs().GetInt(keys::LangId); }
+void ChangeBackground::Awake() { _langId = services().store->GetInt(keys::LangId); }
 
 void ChangeBackground::OnEnable() {
   EventManager::OnEnoughPlatforms.Subscribe<&ChangeBackground::CheckBackground>(this);
@@ -61,7 +62,7 @@ void ChangeBackground::ShowBackground(double score) {
 }
 
 void ChangeBackground::BestScore() {
-  double best = eng::ParseNumber(eng::Prefs().GetString(keys::BestScore(scene()->name())));
+  double best = eng::ParseNumber(services().store->GetString(keys::BestScore(scene()->name())));
   if (eng::Text* line = _bestScore.Get())
     line->SetText(CVSParser::GetTextFromId("ID_BEST", _langId) + ": " + eng::FormatNumber(best));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A headless world for the game's scenario tests: the real templates and character, physics with
-// the game's gravity, animation, and a recorder of everything raised on the event bus.
+// the game's gravity, animation, and a recorder of everything raised on the event bus. It runs on
+// TestEngine's services (`t.store` in memory, `t.opener` records) with the engine statics reset.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -252,16 +252,11 @@ TEST(LevelGenerator, PickUpRulesHoldOverManySeeds) {
 
 TEST(LevelGenerator, NoLifeShieldWhileThePlayerHoldsOne) {
   for (uint64_t seed = 1; seed <= 20; seed++) {
-    eng::Store held;
-    held.OpenInMemory();
-    held.SetInt(keys::LifeShield, 1);
-    eng::Store* previous = nullptr;
     {
       Generator g(seed);
       long heldFrom = gOrder;
-      previous = eng::InstallPrefs(&held);
+      g.t.store.SetInt(keys::LifeShield, 1);
       g.Climb(600);
-      eng::InstallPrefs(previous);
       for (auto& m : gMade)
         if (m.tag == tags::LifeShield) {
           EXPECT_LT(m.order, heldFrom) << "seed " << seed;

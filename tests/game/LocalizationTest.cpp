@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "TestEngine.h"
 #include "core/Contract.h"
@@ -53,7 +56,8 @@ class Table : public ::testing::Test {
   void SetUp() override {
     previous = eng::Resources::Root();
     root = std::filesystem::temp_directory_path() /
-           ("orv-loc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("orv-loc-" + std::to_string(::getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(root);
   }
   void TearDown() override {
@@ -125,10 +129,10 @@ TEST(LanguageCheck, MapsTheSystemLanguageOnTheFirstStartOnly) {
   TestEngine t;
   eng::Application::OverrideSystemLanguage("es");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
-  EXPECT_EQ(eng::Prefs().GetInt(keys::LangId), 10);
+  EXPECT_EQ(t.store.GetInt(keys::LangId), 10);
   eng::Application::OverrideSystemLanguage("tr");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
-  EXPECT_EQ(eng::Prefs().GetInt(keys::LangId), 10) << "a stored language is kept";
+  EXPECT_EQ(t.store.GetInt(keys::LangId), 10) << "a stored language is kept";
   eng::Application::OverrideSystemLanguage("");
 }
 
@@ -136,7 +140,7 @@ TEST(LocalizationText, ShowsItsIdAndFollowsLanguageChangesWhileActive) {
   EventManager::ResetForTests();
   CVSParser::ResetForTests();
   TestEngine t;
-  eng::Prefs().SetInt(keys::LangId, 2);
+  t.store.SetInt(keys::LangId, 2);
   eng::Text* shown = nullptr;
   eng::Text* hidden = nullptr;
   t.Load([&](eng::Scene& s) {

@@ -55,15 +55,15 @@ TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
 }
 
 TEST_F(Rules, BestAndLastScoresAreStoredPerWorld) {
-  eng::Prefs().SetString(keys::BestScore("World2"), "100");
+  w.t.store.SetString(keys::BestScore("World2"), "100");
   BuildScore("World2");
   EventManager::SendScoreChange(60, false);
-  EXPECT_EQ(eng::Prefs().GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";
-  EXPECT_EQ(eng::Prefs().GetString("LastScoreWorld2"), "60");
+  EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";
+  EXPECT_EQ(w.t.store.GetString("LastScoreWorld2"), "60");
   EventManager::SendScoreChange(60.5, false);
-  EXPECT_EQ(eng::Prefs().GetString("BestScoreWorld2"), "120.5");
-  EXPECT_EQ(eng::Prefs().GetString("LastScoreWorld2"), "120.5");
-  EXPECT_EQ(eng::Prefs().GetString("BestScoreWorld1"), "");
+  EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "120.5");
+  EXPECT_EQ(w.t.store.GetString("LastScoreWorld2"), "120.5");
+  EXPECT_EQ(w.t.store.GetString("BestScoreWorld1"), "");
   // Each death announces the running total after the falling sound.
   EventManager::SendPlayerDead();
   EventManager::SendPlayerDead();
@@ -284,7 +284,7 @@ struct PanelWorld {
   eng::Text* scoreLine = nullptr;
   eng::Text* bestLine = nullptr;
   void Build(int lang, const std::string& scene = "World1") {
-    eng::Prefs().SetInt(keys::LangId, lang);
+    w.t.store.SetInt(keys::LangId, lang);
     CVSParser::ResetForTests();
     w.t.Load(
         [&](eng::Scene& s) {
@@ -345,7 +345,7 @@ TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
   };
   for (auto& c : cases) {
     PanelWorld p;
-    if (c.best) eng::Prefs().SetString("BestScoreWorld3", c.best);
+    if (c.best) p.w.t.store.SetString("BestScoreWorld3", c.best);
     p.Build(c.lang, "World3");
     EventManager::SendShowScore(1234);
     EXPECT_TRUE(p.panel->activeSelf());

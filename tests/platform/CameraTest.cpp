@@ -63,11 +63,16 @@ TEST(Camera, MainIsTheFirstActiveEnabledCamera) {
     disabled->SetEnabled(false);
     live = s.CreateObject("Live")->AddComponent<eng::Camera>();
   });
-  EXPECT_EQ(eng::Camera::main(), live);
-  live->gameObject()->SetActive(false);
-  EXPECT_EQ(eng::Camera::main(), nullptr);
+  const eng::Scene* scene = &t.scene();
+  EXPECT_EQ(eng::Camera::main(scene), live);
   off->gameObject()->SetActive(true);
-  EXPECT_EQ(eng::Camera::main(), off);
+  EXPECT_EQ(eng::Camera::main(scene), off) << "an earlier camera coming back takes over";
+  off->gameObject()->SetActive(false);
+  live->gameObject()->SetActive(false);
+  EXPECT_EQ(eng::Camera::main(scene), nullptr);
+  disabled->SetEnabled(true);
+  EXPECT_EQ(eng::Camera::main(scene), disabled);
+  EXPECT_EQ(eng::Camera::main(nullptr), nullptr);
 }
 
 TEST(Camera, FrustumPlanesFaceIntoTheView) {

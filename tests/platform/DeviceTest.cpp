@@ -5,29 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "TestEngine.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace {
-
-class RecordingOpener final : public eng::UrlOpener {
- public:
-  bool answer = true;
-  std::vector<std::string> opened;
-  bool Open(const std::string& url) override {
-    opened.push_back(url);
-    return answer;
-  }
-};
 
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Application::ResetForTests();
-    eng::Application::SetUrlOpener(&opener);
+    eng::ResetEngineStatics();
+    services.urlOpener = &opener;
   }
   void TearDown() override { eng::Application::ResetForTests(); }
-  RecordingOpener opener;
+  RecordingUrlOpener opener;
+  eng::Services services;
 };
 
 TEST_F(DeviceTest, OnlyWebAddressesAreOpened) {
@@ -52,7 +45,7 @@ TEST_F(DeviceTest, OnlyWebAddressesAreOpened) {
   for (const Case& c : cases) {
     opener.opened.clear();
     eng::LogCapture log;
-    EXPECT_EQ(eng::Application::OpenURL(c.url), c.opens) << c.url;
+    EXPECT_EQ(eng::Application::OpenURL(services, c.url), c.opens) << c.url;
     if (c.opens) {
       EXPECT_EQ(opener.opened, std::vector<std::string>{c.url});
       EXPECT_EQ(log.Count("refused"), 0) << c.url;
@@ -66,7 +59,7 @@ TEST_F(DeviceTest, OnlyWebAddressesAreOpened) {
 
 TEST_F(DeviceTest, TheOpenersAnswerIsPassedOn) {
   opener.answer = false;
-  EXPECT_FALSE(eng::Application::OpenURL("https://example.com"));
+  EXPECT_FALSE(eng::Application::OpenURL(services, "https://example.com"));
   EXPECT_EQ(opener.opened.size(), 1u);
 }
 

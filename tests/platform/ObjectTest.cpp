@@ -79,14 +79,14 @@ TEST(SceneLoads, TakeEffectAtTheEndOfTheFrameAndUnknownNamesAreIgnored) {
   t.engine->RegisterScene("B", [](eng::Scene& s) { s.CreateObject("inB"); });
   ASSERT_TRUE(t.engine->LoadSceneNow("A"));
   eng::Ref<eng::GameObject> inA = t.scene().Find("inA");
-  eng::SceneManager::LoadScene("B");
+  t.scene().engine().LoadScene("B");
   EXPECT_EQ(t.scene().name(), "A");
   t.Frames(1);
   EXPECT_EQ(t.scene().name(), "B");
   EXPECT_FALSE(inA) << "the old scene's objects are gone";
   {
     eng::LogCapture log;
-    eng::SceneManager::LoadScene("World9");
+    t.scene().engine().LoadScene("World9");
     t.Frames(1);
     EXPECT_EQ(t.scene().name(), "B");
     EXPECT_EQ(log.Count("World9"), 1);

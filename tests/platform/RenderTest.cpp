@@ -375,6 +375,34 @@ TEST(Renderer, WithoutCameraOnlyTheDefaultBackground) {
   EXPECT_TRUE(Near(At(h.Frame(), 0, 0), {0x1b, 0x2a, 0x49}));
 }
 
+// The background drawn is that of the camera the game calls main, whichever that is.
+TEST(Renderer, DrawsThroughTheMainCamera) {
+  Headless h;
+  eng::Camera *first = nullptr, *second = nullptr;
+  h.t.Load([&](eng::Scene& s) {
+    first = AddCamera(s)->GetComponent<eng::Camera>();
+    first->backgroundColor = Color::Hex(0xff0000);
+    second = AddCamera(s)->GetComponent<eng::Camera>();
+    second->backgroundColor = Color::Hex(0x0000ff);
+  });
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    eng::Camera** main;
+    Rgb background;
+  } steps[] = {
+      {"both live", [] {}, &first, {255, 0, 0}},
+      {"the first deactivated", [&] { first->gameObject()->SetActive(false); }, &second, {0, 0, 255}},
+      {"the first back", [&] { first->gameObject()->SetActive(true); }, &first, {255, 0, 0}},
+      {"the first disabled", [&] { first->SetEnabled(false); }, &second, {0, 0, 255}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(eng::Camera::main(&h.t.scene()), *step.main) << step.what;
+    EXPECT_TRUE(Near(At(h.Frame(), 0, 0), step.background)) << step.what;
+  }
+}
+
 TEST(Renderer, DrawsCanvasesOverTheWorldInHierarchyOrder) {
   gDrawn.clear();
   Headless h;

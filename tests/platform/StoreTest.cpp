@@ -587,22 +587,4 @@ TEST_F(StoreTest, KillAtAnyMomentKeepsEveryAcknowledgedFrame) {
   EXPECT_TRUE(fs::exists(backup)) << "no run lasted long enough to take a backup";
 }
 
-// --- Prefs() -------------------------------------------------------------------------------------
-
-TEST(StorePrefs, InstallSwapsTheStoreAndAFallbackAlwaysExists) {
-  Store* before = eng::InstallPrefs(nullptr);
-  Store& fallback = eng::Prefs();
-  fallback.SetInt("FallbackKey", 4);
-  EXPECT_EQ(eng::Prefs().GetInt("FallbackKey"), 4);
-  EXPECT_EQ(fallback.Path(), "");
-
-  Store mine;
-  mine.OpenInMemory();
-  EXPECT_EQ(eng::InstallPrefs(&mine), nullptr);
-  EXPECT_EQ(&eng::Prefs(), &mine);
-  EXPECT_FALSE(eng::Prefs().HasKey("FallbackKey"));
-  EXPECT_EQ(eng::InstallPrefs(before), &mine);
-  fallback.DeleteKey("FallbackKey");
-}
-
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestEngine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -219,7 +220,8 @@ class TextDrawing : public ::testing::Test {
     return ink;
   }
 
-  eng::Scene scene{"text"};
+  TestEngine t;
+  eng::Scene& scene = t.Load([](eng::Scene&) {}, "text");
   eng::Text* label = nullptr;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;

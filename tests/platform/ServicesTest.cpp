@@ -1,0 +1,115 @@
+// The outside services table as the engine hands it to components, its stand-ins for empty slots,
+// and the one reset of what outlives an engine.
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "platform/Behaviour.h"
+#include "platform/Camera.h"
+#include "platform/Device.h"
+#include "platform/EngineStatics.h"
+#include "platform/Events.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+
+namespace {
+
+/// Writes to the stored settings and opens an address, through whatever table its engine has.
+struct Client : eng::Behaviour {
+  ENG_COMPONENT(Client)
+ public:
+  void Start() override {
+    services().store->SetInt("Started", services().store->GetInt("Started") + 1);
+    opened = eng::Application::OpenURL(services(), "https://example.com/" + gameObject()->name);
+  }
+  bool opened = false;
+};
+
+TEST(Services, EachComponentReachesItsOwnEnginesTable) {
+  TestEngine a;
+  TestEngine b;  // side by side: nothing global decides which table a component sees
+  b.opener.answer = false;
+  Client *inA = nullptr, *inB = nullptr;
+  a.Load([&](eng::Scene& s) { inA = s.CreateObject("a")->AddComponent<Client>(); });
+  b.Load([&](eng::Scene& s) { inB = s.CreateObject("b")->AddComponent<Client>(); });
+  a.Frames(1);
+  b.Frames(1);
+  EXPECT_EQ(&inA->engine(), a.engine.get());
+  EXPECT_EQ(&inB->scene()->engine(), b.engine.get());
+  EXPECT_EQ(a.store.GetInt("Started"), 1);
+  EXPECT_EQ(b.store.GetInt("Started"), 1);
+  EXPECT_EQ(a.opener.opened, std::vector<std::string>{"https://example.com/a"});
+  EXPECT_EQ(b.opener.opened, std::vector<std::string>{"https://example.com/b"});
+  EXPECT_TRUE(inA->opened);
+  EXPECT_FALSE(inB->opened) << "the opener's answer comes back";
+}
+
+TEST(Services, AnEmptyTableRunsAndSaysWhatIsMissing) {
+  eng::ResetEngineStatics();
+  eng::LogCapture log;
+  eng::Engine engine{eng::Services{}};
+  EXPECT_EQ(log.Count("no store"), 1);
+  eng::Services& services = engine.services();
+  ASSERT_NE(services.urlOpener, nullptr) << "an opener that opens nothing stands in";
+  engine.LoadSceneNow("Empty", [](eng::Scene&) {});
+  engine.Frames(2);  // scene loads and frame ends have no store to commit
+  EXPECT_FALSE(eng::Application::OpenURL(services, "https://example.com"));
+  EXPECT_FALSE(eng::Application::OpenURL(services, "https://example.com/again"));
+  EXPECT_EQ(log.Count("no address opener"), 1) << "said once";
+
+  eng::Services none;
+  EXPECT_FALSE(eng::Application::OpenURL(none, "https://example.com")) << "a table without an opener";
+}
+
+TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
+  eng::ResetEngineStatics();
+  const float firstDraw = eng::Random::value();
+  {
+    TestEngine t;
+    t.Load([](eng::Scene& s) { s.CreateObject("one"); });
+    t.Frames(3);
+  }
+  eng::Input::SetTilt(0.5f);
+  eng::Input::SetTapBegan(true);
+  eng::FrameEvents::Push(eng::InputEvent{});
+  eng::Time::SetTimeScale(0.25f);
+  eng::Screen::SetSize(100, 200);
+  eng::Application::SetTargetFrameRate(30);
+  eng::Application::ReportFocus(false);
+  int heard = 0;
+  eng::Application::OnFocusChanged([&](bool) { heard++; });
+  eng::Random::InitState(99);
+
+  eng::ResetEngineStatics();
+  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_FALSE(eng::Input::tapBegan());
+  eng::FrameEvents::BeginFrame();
+  EXPECT_TRUE(eng::FrameEvents::Current().empty()) << "events pushed before the reset are gone";
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(eng::Time::frameCount(), 0);
+  EXPECT_EQ(eng::Screen::width(), 540);
+  EXPECT_EQ(eng::Screen::height(), 960);
+  EXPECT_EQ(eng::Application::targetFrameRate(), 60);
+  EXPECT_TRUE(eng::Application::isFocused());
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(heard, 0) << "listeners from before are dropped";
+  EXPECT_EQ(eng::Random::value(), firstDraw) << "the random source starts over";
+  EXPECT_EQ(eng::CreatedObjectCount(), 0u);
+
+  // With no object alive, ids come out as in a fresh process; old handles stay null.
+  eng::ObjectId before;
+  {
+    eng::Object probe;
+    before = probe.Id();
+  }
+  eng::ResetEngineStatics();
+  eng::Object fresh;
+  EXPECT_EQ(fresh.Id().index, 1u);
+  EXPECT_EQ(eng::Resolve(before), nullptr);
+  EXPECT_NE(fresh.Id(), before);
+  // Objects alive keep their ids: the registry is left alone.
+  EXPECT_FALSE(eng::ResetObjectRegistry());
+  eng::Application::ResetForTests();
+}
+
+}  // namespace
