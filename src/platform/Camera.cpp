@@ -10,6 +10,19 @@ constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 int gScreenWidth = kDefaultWidth;
 int gScreenHeight = kDefaultHeight;
+
+// Moves on whenever a camera starts or stops counting (enabled on an active object, or no longer):
+// the only times the main camera of a scene can change, as objects never change their order.
+uint64_t gCameraEpoch = 1;
+
+// The last answer of Camera::main, kept while the epoch stays.
+struct MainCache {
+  const Scene* scene = nullptr;
+  Ref<Camera> camera;
+  uint64_t epoch = 0;
+};
+MainCache gMain;
+
 }  // namespace
 
 bool Plane::Raycast(const Ray& ray, float& enter) const {
@@ -39,13 +52,29 @@ void Screen::Reset() {
 
 Camera* Camera::main(const Scene* scene) {
   if (!scene) return nullptr;
-  // Walked on every call rather than cached: a cache cannot tell when an earlier camera comes
-  // back to life, and the walk costs one flag test per object ahead of the camera.
+  // While a scene is being built its hooks wait, so the epoch says nothing yet: walk afresh and
+  // keep nothing.
+  const bool keep = !scene->building();
+  if (keep && gMain.scene == scene && gMain.epoch == gCameraEpoch)
+    if (Camera* c = gMain.camera.Get(); c && c->isActiveAndEnabled() && c->gameObject()->scene() == scene) return c;
+  Camera* found = nullptr;
   for (auto& o : scene->objects()) {
     if (!o->activeInHierarchy()) continue;
-    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) {
+      found = c;
+      break;
+    }
   }
-  return nullptr;
+  if (keep) gMain = {scene, found, gCameraEpoch};
+  return found;
+}
+
+void Camera::OnEnable() { gCameraEpoch++; }
+void Camera::OnDisable() { gCameraEpoch++; }
+
+void Camera::ResetMainCache() {
+  gMain = {};
+  gCameraEpoch = 1;
 }
 
 // The camera's rotation is ignored: the game's camera only ever moves.

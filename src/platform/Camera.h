@@ -45,8 +45,11 @@ class Camera final : public Component {
   Color backgroundColor = Color::Hex(0x1b2a49);
 
   /// The scene's main camera: its first enabled camera, in scene order, on an active object (null
-  /// for none, or for no scene). The renderer draws through the same one the game asks for.
+  /// for none, or for no scene). The renderer draws through the same one the game asks for. The
+  /// answer is kept until a camera is enabled or disabled somewhere.
   static Camera* main(const Scene* scene);
+  /// Forgets the kept answer (ResetEngineStatics).
+  static void ResetMainCache();
 
   int pixelWidth() const { return Screen::width(); }
   int pixelHeight() const { return Screen::height(); }
@@ -64,6 +67,8 @@ class Camera final : public Component {
   std::array<Plane, 6> CalculateFrustumPlanes() const;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace eng

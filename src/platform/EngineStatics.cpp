@@ -35,6 +35,7 @@ void ResetEngineStatics() {
   FrameEvents::Clear();
   Time::Reset();
   Screen::Reset();
+  Camera::ResetMainCache();
   Random::Reset();
   // Ids and counts that live objects still hold stay as they are (a test that keeps one world
   // while it makes another, say).

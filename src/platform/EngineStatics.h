@@ -4,11 +4,11 @@
 namespace eng {
 
 /// Puts back what a fresh process starts with: the input state and this frame's events, the
-/// time, the screen size, the random source and, when no object is alive, the object ids and the
-/// hierarchy count; then the state of the engine libraries above the core that are linked in (the
-/// application's state and focus listeners, the fonts and glyph atlases, the body count and the
-/// physics warnings). Call it with no engine running and every renderer that drew a label gone
-/// (test fixtures do, in their set-up).
+/// time, the screen size and the main camera kept, the random source and, when no object is alive,
+/// the object ids and the hierarchy count; then the state of the engine libraries above the core
+/// that are linked in (the application's state and focus listeners, the fonts and glyph atlases,
+/// the body count and the physics warnings). Call it with no engine running and every renderer
+/// that drew a label gone (test fixtures do, in their set-up).
 ///
 /// Left as they are on purpose: the resource root and cache (set and restored by whoever changes
 /// the root; cached loads never change), the log sink (LogCapture scopes it), the pools and scratch
