@@ -1,5 +1,6 @@
 #pragma once
-/// The engine services the game runs on, set up once at start.
+/// The engine systems the game runs on, set up once at start (its outside services are the table
+/// src/app builds, see platform/Services.h).
 #include <string>
 
 namespace eng {
