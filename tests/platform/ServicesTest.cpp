@@ -2,6 +2,10 @@
 // and the one reset of what outlives an engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "TestEngine.h"
 #include "platform/Behaviour.h"
 #include "platform/Camera.h"
@@ -11,6 +15,8 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Physics.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -110,6 +116,33 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   // Objects alive keep their ids: the registry is left alone.
   EXPECT_FALSE(eng::ResetObjectRegistry());
   eng::Application::ResetForTests();
+}
+
+// The libraries above the core hand their resets in themselves; these show that they did.
+TEST(EngineStatics, TheLibrariesAboveTheCoreAreResetToo) {
+  auto colliderWithoutWorld = [] {
+    eng::LogCapture log;
+    TestEngine t;  // no physics: a collider is ignored, and the first one says so
+    t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
+    t.Frames(1);
+    return log.Count("no physics world");
+  };
+  colliderWithoutWorld();
+  EXPECT_EQ(colliderWithoutWorld(), 1) << "the physics warning is armed again";
+
+  const char* fonts = std::getenv("ORVANTA_FONTS");
+  const std::string saved = fonts ? fonts : "";
+  const int count = eng::FontLibrary::Count();
+  setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
+  {
+    eng::LogCapture quiet;
+    eng::ResetEngineStatics();
+    EXPECT_EQ(eng::FontLibrary::Count(), 0) << "the font list is read again";
+  }
+  if (fonts) setenv("ORVANTA_FONTS", saved.c_str(), 1);
+  else unsetenv("ORVANTA_FONTS");
+  eng::ResetEngineStatics();
+  EXPECT_EQ(eng::FontLibrary::Count(), count);
 }
 
 }  // namespace
