@@ -122,7 +122,7 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
   options.headless = true;
   options.drawHeadless = true;  // labels and pictures are drawn, so what they lack is logged
   content::InstallSystems(*t.engine, options);
-  if (auto* input = t.engine->system<eng::InputSystem>()) content::Autoplay::Install(*input);
+  content::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   std::vector<std::string> scenes = t.engine->sceneNames();
   ASSERT_FALSE(scenes.empty());
