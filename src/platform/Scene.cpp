@@ -236,26 +236,66 @@ RoutineId Scene::StartRoutine(Behaviour* owner, Routine routine) {
 }
 
 void Scene::Resume(RoutineEntry& e) {
+  Routine::promise_type& root = e.handle.promise();
   e.running = true;
-  e.handle.promise().wait = WaitKind::None;
   _runningDepth++;
-  e.handle.resume();
+  // Resume the innermost routine of the chain; each one that ends hands over to its parent.
+  Routine::Handle h = root.leaf;
+  root.wait = WaitKind::None;
+  h.resume();
+  while (!e.dead && h.done() && h.promise().parent) {
+    h = h.promise().parent;
+    root.leaf = h;
+    root.wait = WaitKind::None;
+    h.resume();
+  }
   _runningDepth--;
   e.running = false;
   if (e.dead || e.handle.done()) {
-    e.handle.destroy();
-    e.handle = {};
-    e.dead = true;
-    _routinesDirty = true;
+    Free(e);
     return;
   }
   Schedule(e);
 }
 
+void Scene::Free(RoutineEntry& e) {
+  // Destroying the root frees the children it awaits along with it.
+  if (e.handle) e.handle.destroy();
+  e.handle = {};
+  e.dead = true;
+  _routinesDirty = true;
+}
+
 void Scene::Schedule(RoutineEntry& e) {
   auto& p = e.handle.promise();
-  e.endOfFrame = p.wait == WaitKind::EndOfFrame;
-  e.wakeAt = p.wait == WaitKind::Seconds ? Time::time() + p.seconds : Time::time();
+  e.wait = p.wait;
+  switch (p.wait) {
+    case WaitKind::Seconds: e.wakeAt = Time::time() + p.seconds; break;
+    case WaitKind::Realtime: e.wakeAt = Time::unscaledTime() + p.seconds; break;
+    default: e.wakeAt = Time::time(); break;
+  }
+}
+
+bool Scene::Ready(RoutineEntry& e, double now, double nowUnscaled) {
+  switch (e.wait) {
+    case WaitKind::EndOfFrame: return false;
+    case WaitKind::Realtime: return e.wakeAt <= nowUnscaled;
+    case WaitKind::Until: {
+      // The predicate may stop this very routine: it counts as running until the check is over.
+      auto& p = e.handle.promise();
+      e.running = true;
+      _runningDepth++;
+      bool holds = p.until(p.untilState);
+      _runningDepth--;
+      e.running = false;
+      if (e.dead) {
+        Free(e);
+        return false;
+      }
+      return holds;
+    }
+    default: return e.wakeAt <= now;
+  }
 }
 
 void Scene::StopRoutine(uint32_t id) {
@@ -264,10 +304,7 @@ void Scene::StopRoutine(uint32_t id) {
     e.dead = true;
     _routinesDirty = true;
     // A routine that is running now is freed when it next suspends.
-    if (!e.running) {
-      e.handle.destroy();
-      e.handle = {};
-    }
+    if (!e.running) Free(e);
   }
 }
 
@@ -276,10 +313,7 @@ void Scene::StopRoutinesOf(const Behaviour* owner) {
     if (e.owner != owner || e.dead) continue;
     e.dead = true;
     _routinesDirty = true;
-    if (!e.running) {
-      e.handle.destroy();
-      e.handle = {};
-    }
+    if (!e.running) Free(e);
   }
 }
 
@@ -301,10 +335,11 @@ void Scene::CancelInvokes(const Behaviour* owner) {
 
 void Scene::RunRoutines() {
   double now = Time::time() + kWakeSlack;
+  double nowUnscaled = Time::unscaledTime() + kWakeSlack;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; i++) {
     RoutineEntry& e = _routines[i];
-    if (e.dead || e.endOfFrame || e.running || e.wakeAt > now) continue;
+    if (e.dead || e.running || !Ready(e, now, nowUnscaled)) continue;
     Resume(e);
   }
   size_t m = _invokes.size();
@@ -326,7 +361,7 @@ void Scene::RunEndOfFrame() {
   size_t n = _routines.size();
   for (size_t i = 0; i < n; i++) {
     RoutineEntry& e = _routines[i];
-    if (e.dead || !e.endOfFrame || e.running) continue;
+    if (e.dead || e.wait != WaitKind::EndOfFrame || e.running) continue;
     Resume(e);
   }
   CompactRoutines();

@@ -117,9 +117,9 @@ class Scene {
   struct RoutineEntry {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
-    double wakeAt = 0;
+    double wakeAt = 0;  // game time, or unscaled time for a real-time wait
     uint32_t id = 0;
-    bool endOfFrame = false;
+    WaitKind wait = WaitKind::None;
     bool running = false;
     bool dead = false;
   };
@@ -135,6 +135,8 @@ class Scene {
   void StopRoutinesOf(const Behaviour* owner);
   void Schedule(RoutineEntry& entry);
   void Resume(RoutineEntry& entry);
+  bool Ready(RoutineEntry& entry, double now, double nowUnscaled);
+  void Free(RoutineEntry& entry);
   void CompactRoutines();
   void AddInvoke(Behaviour* owner, OpThunk op, float delay);
   void CancelInvokes(const Behaviour* owner);
