@@ -20,10 +20,8 @@ void Behaviour::StopAllCoroutines() {
 
 void Behaviour::Invoke(std::string_view op, float delay) {
   OpThunk thunk = FindOp(*this, op);
-  if (!thunk) {
-    LogWarning("time", std::string(TypeName()) + " has no operation \"" + std::string(op) + "\" to invoke");
-    return;
-  }
+  ENG_CHECK(thunk, "time", gameObject() ? std::string_view(gameObject()->name) : std::string_view(),
+            std::string(TypeName()) + " has no operation \"" + std::string(op) + "\" to invoke");
   if (scene()) scene()->AddInvoke(this, thunk, delay);
 }
 

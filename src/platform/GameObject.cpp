@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Behaviour.h"
+#include "Log.h"
 #include "Scene.h"
 
 namespace eng {
@@ -94,8 +95,19 @@ uint32_t gHierarchyEpoch = 1;
 uint32_t Transform::hierarchyEpoch() { return gHierarchyEpoch; }
 void Transform::ResetHierarchyEpoch() { gHierarchyEpoch = 1; }
 
+bool Transform::IsAncestorOf(const Transform* t) const {
+  for (; t; t = t->_parent)
+    if (t == this) return true;
+  return false;
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-  if (parent == _parent || parent == this) return;
+  if (parent == _parent) return;
+  // Under itself or one of its own children the hierarchy would become a loop.
+  ENG_CHECK(!IsAncestorOf(parent), "object", gameObject()->name,
+            "cannot put an object under " +
+                (parent == this ? std::string("itself") : "its own descendant \"" + parent->gameObject()->name + "\"") +
+                "; its parent stays as it was");
   gHierarchyEpoch++;
   Vector3 worldPos = position();
   Vector3 worldScale = lossyScale();

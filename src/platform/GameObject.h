@@ -105,8 +105,11 @@ class Transform final : public Component {
   Vector3 InverseTransformPoint(Vector3 world) const;
 
   Transform* parent() const { return _parent; }
-  /// Re-parents; keeps the world placement when `worldPositionStays`, else the local one.
+  /// Re-parents; keeps the world placement when `worldPositionStays`, else the local one. Refused,
+  /// with a log line, under itself or one of its descendants.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  /// This transform is `t` or one of its parents.
+  bool IsAncestorOf(const Transform* t) const;
   const std::vector<Transform*>& children() const { return _children; }
   Transform* Find(std::string_view childName) const;
 

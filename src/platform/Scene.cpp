@@ -220,11 +220,8 @@ void Scene::LateUpdate() {
 
 RoutineId Scene::StartRoutine(Behaviour* owner, Routine routine) {
   if (!routine) return {};
-  if (!owner->gameObject()->activeInHierarchy()) {
-    LogWarning("time", std::string(owner->TypeName()) + " on \"" + owner->gameObject()->name +
-                           "\" cannot start a timed routine: its object is not active");
-    return {};
-  }
+  ENG_CHECK(owner->gameObject()->activeInHierarchy(), "time", owner->gameObject()->name,
+            std::string(owner->TypeName()) + " cannot start a timed routine: its object is not active", RoutineId{});
   RoutineEntry& e = _routines.emplace_back();
   e.handle = routine.Release();
   e.owner = owner;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "TestEngine.h"
 #include "platform/Behaviour.h"
 #include "platform/Log.h"
@@ -51,6 +54,33 @@ TEST(Transforms, WorldPlacementFollowsParents) {
   uint32_t before = pick->transform()->version();
   other->transform()->Translate({1, 0, 0});
   EXPECT_GT(pick->transform()->version(), before) << "a child's version moves with its parent";
+}
+
+TEST(Transforms, RefuseAParentInsideTheirOwnSubtree) {
+  // root > mid > leaf: under itself, its child or its grandchild "mid" would close a loop.
+  for (const char* target : {"mid", "leaf", "leafChild"}) {
+    SCOPED_TRACE(target);
+    TestEngine t;
+    t.Load([](eng::Scene&) {});
+    auto& s = t.scene();
+    eng::Transform* root = s.CreateObject("root")->transform();
+    eng::Transform* mid = s.CreateObject("mid", root)->transform();
+    eng::Transform* leaf = s.CreateObject("leaf", mid)->transform();
+    eng::Transform* leafChild = s.CreateObject("leafChild", leaf)->transform();
+    mid->SetLocalPosition({1, 2, 0});
+    eng::Transform* to = std::string_view(target) == "mid" ? mid : std::string_view(target) == "leaf" ? leaf : leafChild;
+
+    eng::LogCapture log;
+    mid->SetParent(to);
+    EXPECT_EQ(log.Count("[object] warning: cannot put an object under"), 1);
+    EXPECT_EQ(log.Count("(on \"mid\")"), 1);
+    EXPECT_EQ(mid->parent(), root);
+    EXPECT_EQ(root->children(), (std::vector<eng::Transform*>{mid}));
+    EXPECT_EQ(mid->children(), (std::vector<eng::Transform*>{leaf}));
+    EXPECT_EQ(leaf->children(), (std::vector<eng::Transform*>{leafChild}));
+    EXPECT_EQ(leafChild->position(), (eng::Vector3{1, 2, 0}));
+    t.Frames(1);  // the hierarchy is still walkable
+  }
 }
 
 TEST(SceneQueries, FindOnlyActiveObjectsByNameTagAndKind) {
