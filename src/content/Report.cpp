@@ -19,8 +19,7 @@ std::string JsonString(const std::string& s) {
 }
 }  // namespace
 
-RunReport::RunReport() { EventManager::OnPlayerDead.Subscribe<&RunReport::OnDead>(this); }
-RunReport::~RunReport() { EventManager::OnPlayerDead.Unsubscribe<&RunReport::OnDead>(this); }
+RunReport::RunReport() { _onDead = EventManager::OnPlayerDead.Subscribe<&RunReport::OnDead>(this); }
 
 void RunReport::SceneLoaded(eng::Scene& scene) {
   // Only world scenes have a generator; the figures of the last one stay when another scene follows.

@@ -3,6 +3,7 @@
 /// generated platforms, deaths and the scenes loaded.
 #include <string>
 
+#include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/Score.h"
 #include "platform/Engine.h"
@@ -13,7 +14,6 @@ namespace content {
 class RunReport final : public eng::EngineSystem, public eng::Object {
  public:
   RunReport();
-  ~RunReport() override;
   void SceneLoaded(eng::Scene& scene) override;
   void EndFrame() override;
   /// The JSON line.
@@ -22,6 +22,7 @@ class RunReport final : public eng::EngineSystem, public eng::Object {
 
  private:
   void OnDead() { _deaths++; }
+  ScopedConnection _onDead;
   int _deaths = 0;
   double _score = 0;
   int _platforms = 0;

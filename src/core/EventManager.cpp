@@ -34,6 +34,11 @@ namespace event_detail {
 WriteScope::WriteScope() noexcept { gWriters.fetch_add(1); }
 WriteScope::~WriteScope() { gWriters.fetch_sub(1); }
 
+uint64_t NextSerial() noexcept {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Retire(void* list) {
   Graveyard& g = Grave();
   std::lock_guard lock(g.mutex);

@@ -3,13 +3,16 @@
 ///
 /// Observing:   EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
 ///              EventManager::OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this);
+/// or, held:    ScopedConnection _onDead = EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
+///              (leaves the list when the holder is destroyed, reset or assigned another one)
 /// Raising:     EventManager::SendPlayerDead();
 ///
 /// How an event holds its observers
 /// - An event points at an immutable, ordered list of entries (observer, operation). The same entry
 ///   may appear more than once and then runs once per occurrence. No list means no observers.
-/// - Subscribe builds a copy of the list with the entry appended; Unsubscribe builds a copy without
-///   the LAST equal entry (and does nothing when there is none). Either one swaps the copy in with
+/// - Subscribe builds a copy of the list with the entry appended and returns a Connection naming
+///   that one entry; Unsubscribe builds a copy without the LAST equal entry, Connection::Disconnect
+///   one without its own entry (either does nothing when there is none). Each swaps the copy in with
 ///   compare-and-swap and starts over from the list now in place if another thread got there first.
 /// - A raise reads the list once and calls its entries in order with the arguments. Whatever a
 ///   handler subscribes or unsubscribes meanwhile only affects later raises. An entry whose
@@ -18,7 +21,7 @@
 ///
 /// Threads and memory
 /// - Raise (Send*), Count, CollectGarbage and ResetForTests belong to the main thread.
-/// - Subscribe and Unsubscribe are safe from any thread.
+/// - Subscribe, Unsubscribe and Disconnect are safe from any thread.
 /// - A replaced list may still be walked by a running raise, so it is not freed at once: it goes to
 ///   a mutex-guarded graveyard that CollectGarbage empties. The engine calls CollectGarbage on the
 ///   main thread at the end of each frame, when no raise is running (never call it from a handler).
@@ -27,9 +30,11 @@
 #include <atomic>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/Object.h"
 
@@ -64,7 +69,69 @@ class WriteScope {
 /// Hands a replaced list (allocated with ::operator new) to the graveyard.
 void Retire(void* list);
 
+/// A number no other subscription of the process carries.
+uint64_t NextSerial() noexcept;
+
 }  // namespace event_detail
+
+template <class... Args>
+class GameEvent;
+
+/// Names one subscription (one entry of one event's list). A plain value: copying it does not
+/// copy the subscription, and dropping it leaves the subscription in place.
+class Connection {
+ public:
+  constexpr Connection() = default;
+  /// Removes exactly this subscription (not another equal one); nothing when it is gone already.
+  /// Safe from any thread, and from a handler: a running raise still calls the entry.
+  void Disconnect() {
+    if (_event) _op(_event, _serial, true);
+    _event = nullptr;
+  }
+  /// The subscription is still in its event's list. Main thread only.
+  bool connected() const { return _event && _op(_event, _serial, false); }
+
+ private:
+  template <class...>
+  friend class GameEvent;
+  using Op = bool (*)(void* event, uint64_t serial, bool remove);
+  Connection(void* event, uint64_t serial, Op op) : _event(event), _serial(serial), _op(op) {}
+  void* _event = nullptr;
+  uint64_t _serial = 0;
+  Op _op = nullptr;
+};
+
+/// Holds a subscription and ends it when destroyed, reset or given another one. Move-only.
+class ScopedConnection {
+ public:
+  ScopedConnection() = default;
+  ScopedConnection(Connection c) : _c(c) {}
+  ScopedConnection(ScopedConnection&& o) noexcept : _c(o.Release()) {}
+  ScopedConnection& operator=(ScopedConnection&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      _c = o.Release();
+    }
+    return *this;
+  }
+  ScopedConnection& operator=(Connection c) {
+    Reset();
+    _c = c;
+    return *this;
+  }
+  ScopedConnection(const ScopedConnection&) = delete;
+  ScopedConnection& operator=(const ScopedConnection&) = delete;
+  ~ScopedConnection() { Reset(); }
+
+  /// Ends the subscription now.
+  void Reset() { _c.Disconnect(); }
+  /// Gives the subscription up without ending it.
+  Connection Release() { return std::exchange(_c, Connection{}); }
+  bool connected() const { return _c.connected(); }
+
+ private:
+  Connection _c;
+};
 
 /// One event whose handlers take `Args...`.
 template <class... Args>
@@ -75,11 +142,16 @@ class GameEvent {
   GameEvent& operator=(const GameEvent&) = delete;
 
   /// Adds `observer->*Method` at the end of the list. Method is a `void (B::*)(Args...)` of
-  /// observer's class or of one of its bases; the observer derives from eng::Object.
+  /// observer's class or of one of its bases; the observer derives from eng::Object. The result
+  /// may be dropped (Unsubscribe still removes the entry) or kept to disconnect this entry.
   template <auto Method, class C>
-  void Subscribe(C* observer) {
+  Connection Subscribe(C* observer) {
     assert(observer && "subscribing a null observer");
-    if (observer) Add(MakeEntry<Method>(observer));
+    if (!observer) return {};
+    Entry entry = MakeEntry<Method>(observer);
+    entry.serial = event_detail::NextSerial();
+    Add(entry);
+    return Connection(this, entry.serial, &ConnectionOp);
   }
 
   /// Removes the last occurrence of `observer->*Method`; nothing happens when there is none.
@@ -111,9 +183,11 @@ class GameEvent {
 
   struct Entry {
     eng::ObjectId owner;
-    void* object;  // points at the class that declares the handler
-    Thunk thunk;   // one per handler, so it also names the operation
-    bool operator==(const Entry&) const = default;
+    void* object;     // points at the class that declares the handler
+    Thunk thunk;      // one per handler, so it also names the operation
+    uint64_t serial;  // this subscription, for its Connection
+    /// Same observer and operation (whichever subscription it came from).
+    bool Same(const Entry& o) const { return owner == o.owner && object == o.object && thunk == o.thunk; }
   };
 
   /// A header followed by `size` entries, in one block from ::operator new.
@@ -155,7 +229,18 @@ class GameEvent {
     // unsubscribing through a base pointer name the same entry.
     B* target = observer;
     return Entry{static_cast<const eng::Object*>(observer)->Id(), static_cast<void*>(target),
-                 &Call<B, Method>};
+                 &Call<B, Method>, 0};
+  }
+
+  static bool ConnectionOp(void* event, uint64_t serial, bool remove) {
+    auto* self = static_cast<GameEvent*>(event);
+    auto match = [serial](const Entry& e) { return e.serial == serial; };
+    if (remove) return self->RemoveLast(match);
+    const List* list = self->_list.load(std::memory_order_acquire);
+    if (!list) return false;
+    for (const Entry& e : *list)
+      if (match(e)) return true;
+    return false;
   }
 
   void Add(const Entry& entry) {
@@ -176,20 +261,26 @@ class GameEvent {
   }
 
   void Remove(const Entry& entry) {
+    RemoveLast([&entry](const Entry& e) { return e.Same(entry); });
+  }
+
+  /// Removes the last entry `match` accepts; false when there is none.
+  template <class Match>
+  bool RemoveLast(const Match& match) {
     event_detail::WriteScope writing;
     List* current = _list.load();
     for (;;) {
-      if (!current) return;
+      if (!current) return false;
       const size_t n = current->size;
       const Entry* in = current->begin();
       size_t at = n;
       for (size_t i = n; i-- > 0;) {
-        if (in[i] == entry) {
+        if (match(in[i])) {
           at = i;
           break;
         }
       }
-      if (at == n) return;
+      if (at == n) return false;
       List* next = nullptr;
       if (n > 1) {
         next = List::Make(n - 1);
@@ -199,7 +290,7 @@ class GameEvent {
       }
       if (_list.compare_exchange_weak(current, next)) {
         event_detail::Retire(current);
-        return;
+        return true;
       }
       if (next) List::Free(next);
     }

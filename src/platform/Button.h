@@ -1,6 +1,8 @@
 #pragma once
 /// A button: click listeners from scene data (an operation of a component, by name, with an
 /// optional argument) and listeners added by code are kept apart, so code removes only its own.
+/// A listener added by code names its owner (the object that added it, usually a component); once
+/// the owner is gone the listener is skipped and dropped, so it never calls into a dead object.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,14 +40,15 @@ PersistentCall CallTo(C& target, const Operation<Method>& op, A&&... arg) {
 class ClickEvent {
  public:
   using ListenerId = uint32_t;
-  /// Adds a listener from code; returns an id for RemoveListener.
-  ListenerId AddListener(std::function<void()> listener);
+  /// Adds a listener from code on behalf of `owner`; returns an id for RemoveListener (0, with a
+  /// log line, when there is no owner).
+  ListenerId AddListener(const Object* owner, std::function<void()> listener);
   void RemoveListener(ListenerId id);
   /// Removes every listener added by code; scene-data listeners stay.
   void RemoveAllListeners();
-  /// Listeners added by code.
+  /// Listeners added by code (those of owners gone since the last click included).
   size_t listenerCount() const { return _listeners.size(); }
-  /// Calls the scene-data listeners, then those added by code, in order.
+  /// Calls the scene-data listeners, then those added by code whose owner is still alive, in order.
   void Invoke();
 
   std::vector<PersistentCall> persistent;
@@ -56,8 +59,10 @@ class ClickEvent {
  private:
   struct Listener {
     ListenerId id;
+    ObjectId owner;
     std::function<void()> fn;
   };
+  void DropOrphans();
   std::vector<Listener> _listeners;
   ListenerId _next = 1;
 };

@@ -17,7 +17,12 @@ struct State {
   int targetFrameRate = 60;
   int sleepTimeout = 0;
   bool focused = true;
-  std::vector<std::function<void(bool)>> focusListeners;
+  struct FocusListener {
+    Application::FocusListenerId id;
+    std::function<void(bool)> fn;
+  };
+  std::vector<FocusListener> focusListeners;
+  Application::FocusListenerId nextFocusListener = 1;
 };
 
 State& S() {
@@ -131,16 +136,23 @@ void Application::ApplySleepTimeout() {
 
 bool Application::isFocused() { return S().focused; }
 
-void Application::OnFocusChanged(std::function<void(bool)> listener) {
-  if (listener) S().focusListeners.push_back(std::move(listener));
+Application::FocusListenerId Application::OnFocusChanged(std::function<void(bool)> listener) {
+  if (!listener) return 0;
+  const FocusListenerId id = S().nextFocusListener++;
+  S().focusListeners.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Application::RemoveFocusListener(FocusListenerId id) {
+  std::erase_if(S().focusListeners, [id](const State::FocusListener& l) { return l.id == id; });
 }
 
 void Application::ReportFocus(bool focused) {
   if (S().focused == focused) return;
   S().focused = focused;
-  // A copy: a listener may add listeners.
+  // A copy: a listener may add or remove listeners.
   auto listeners = S().focusListeners;
-  for (auto& l : listeners) l(focused);
+  for (auto& l : listeners) l.fn(focused);
 }
 
 void Application::ResetForTests() { S() = State{}; }

@@ -1,6 +1,7 @@
 #pragma once
 /// The device and the application: system language, opening addresses in the browser, the target
 /// frame rate, keeping the screen awake, and focus.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +32,12 @@ class Application {
   static void ApplySleepTimeout();
 
   static bool isFocused();
-  /// Called with false when the application loses focus and true when it gets it back.
-  static void OnFocusChanged(std::function<void(bool)> listener);
+  using FocusListenerId = uint32_t;
+  /// Called with false when the application loses focus and true when it gets it back, in the
+  /// order added. Returns an id for RemoveFocusListener (0 for an empty listener).
+  static FocusListenerId OnFocusChanged(std::function<void(bool)> listener);
+  /// Removes a focus listener; an unknown id does nothing. A change being reported still reaches it.
+  static void RemoveFocusListener(FocusListenerId id);
   /// The window backend reports focus changes here.
   static void ReportFocus(bool focused);
   /// Restores the defaults (focused, 60 fps, system sleep, no language override) and drops the

@@ -362,4 +362,137 @@ TEST_F(EventBus, ConcurrentSubscribersAllLandWhileTheMainThreadCollects) {
   EXPECT_EQ(EventManager::PendingGarbage(), 0u);
 }
 
+// ---- Connections ----------------------------------------------------------------------------
+
+TEST_F(EventBus, AConnectionRemovesExactlyItsOwnEntry) {
+  Probe* a = Make("a");
+  Probe* b = Make("b");
+  auto& e = EventManager::OnPlayerDead;
+  Connection first = e.Subscribe<&Probe::Dead>(a);
+  e.Subscribe<&Probe::Dead>(b);
+  Connection second = e.Subscribe<&Probe::Dead>(a);
+  EXPECT_TRUE(first.connected());
+
+  first.Disconnect();  // Unsubscribe would take the last "a"; the connection takes its own
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"b", "a"}));
+  EXPECT_FALSE(first.connected());
+  EXPECT_TRUE(second.connected());
+
+  first.Disconnect();  // twice is nothing
+  e.Unsubscribe<&Probe::Dead>(a);  // the explicit call still removes a connected entry
+  EXPECT_FALSE(second.connected());
+  second.Disconnect();
+  EXPECT_EQ(e.Count(), 1u);
+  Connection().Disconnect();  // an empty one too
+}
+
+// An observer holding its subscription: it leaves the list whenever the holder lets go.
+struct Holder : eng::Object {
+  explicit Holder(std::vector<std::string>* l, std::string n = "held") : log(l), name(std::move(n)) {}
+  void Dead() { log->push_back(name); }
+  std::vector<std::string>* log;
+  std::string name;
+  ScopedConnection onDead;
+};
+
+TEST_F(EventBus, AScopedConnectionEndsWithItsHolderOnResetAndOnReassignment) {
+  auto& e = EventManager::OnPlayerDead;
+  {
+    Holder h(&log);
+    h.onDead = e.Subscribe<&Holder::Dead>(&h);
+    EXPECT_EQ(e.Count(), 1u);
+  }
+  EXPECT_EQ(e.Count(), 0u) << "destroyed with its holder";
+
+  Holder h(&log);
+  h.onDead = e.Subscribe<&Holder::Dead>(&h);
+  h.onDead = e.Subscribe<&Holder::Dead>(&h);  // the new one replaces the old one
+  EXPECT_EQ(e.Count(), 1u);
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"held"}));
+
+  ScopedConnection moved = std::move(h.onDead);
+  h.onDead.Reset();  // moved from: holds nothing
+  EXPECT_EQ(e.Count(), 1u);
+  EXPECT_TRUE(moved.connected());
+  moved.Reset();
+  EXPECT_EQ(e.Count(), 0u);
+
+  // Released, it outlives its holder until disconnected by hand.
+  Connection kept;
+  {
+    ScopedConnection s = e.Subscribe<&Holder::Dead>(&h);
+    kept = s.Release();
+  }
+  EXPECT_TRUE(kept.connected());
+  kept.Disconnect();
+  EXPECT_EQ(e.Count(), 0u);
+}
+
+// Handlers that end subscriptions while the raise is walking the list.
+struct Ender : eng::Object {
+  void DisconnectOther() {
+    ++calls;
+    other->Disconnect();
+  }
+  void FreeHolder() {
+    ++calls;
+    delete holder;
+    holder = nullptr;
+  }
+  void ResetHolder() {
+    ++calls;
+    holder->onDead.Reset();
+  }
+  int calls = 0;
+  Connection* other = nullptr;
+  Holder* holder = nullptr;
+};
+
+TEST_F(EventBus, DisconnectingDuringARaiseAppliesFromTheNextRaise) {
+  Ender ender;
+  Probe* later = Make("later");
+  auto& e = EventManager::OnPlayerDead;
+  Connection laterConnection;
+  ender.other = &laterConnection;
+  Connection self = e.Subscribe<&Ender::DisconnectOther>(&ender);
+  laterConnection = e.Subscribe<&Probe::Dead>(later);
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"later"})) << "the raise walks the list as it was";
+  EXPECT_EQ(e.Count(), 1u);
+
+  // A handler disconnecting itself.
+  ender.other = &self;
+  EventManager::SendPlayerDead();
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(ender.calls, 2);
+  EXPECT_EQ(e.Count(), 0u);
+}
+
+TEST_F(EventBus, AScopedConnectionDestroyedDuringARaise) {
+  auto& e = EventManager::OnPlayerDead;
+  Ender ender;
+
+  // Its holder freed by an earlier handler: skipped in that same raise, and out of the list.
+  ender.holder = new Holder(&log, "freed");
+  e.Subscribe<&Ender::FreeHolder>(&ender);
+  ender.holder->onDead = e.Subscribe<&Holder::Dead>(ender.holder);
+  EventManager::SendPlayerDead();  // ASan reports a use after free if the freed one is called
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(e.Count(), 1u);
+  e.Unsubscribe<&Ender::FreeHolder>(&ender);
+
+  // Only reset while its holder lives on: the running raise still calls it, the next one does not.
+  Holder kept(&log, "kept");
+  ender.holder = &kept;
+  e.Subscribe<&Ender::ResetHolder>(&ender);
+  kept.onDead = e.Subscribe<&Holder::Dead>(&kept);
+  EventManager::SendPlayerDead();
+  EventManager::CollectGarbage();
+  EventManager::SendPlayerDead();
+  EXPECT_EQ(log, (Log{"kept"}));
+  EXPECT_EQ(e.Count(), 1u);
+}
+
 }  // namespace

@@ -115,6 +115,25 @@ TEST_F(DeviceTest, FocusListenersHearChangesOnly) {
   EXPECT_EQ(heard.size(), 2u) << "reset drops the listeners";
 }
 
+TEST_F(DeviceTest, FocusListenersCanBeRemoved) {
+  std::vector<std::string> heard;
+  eng::Application::FocusListenerId second = 0;
+  const auto first = eng::Application::OnFocusChanged([&](bool f) {
+    heard.push_back(f ? "first in" : "first out");
+    eng::Application::RemoveFocusListener(second);  // this report still reaches it
+  });
+  second = eng::Application::OnFocusChanged([&](bool f) { heard.push_back(f ? "second in" : "second out"); });
+  EXPECT_EQ(eng::Application::OnFocusChanged(nullptr), 0u);
+  eng::Application::ReportFocus(false);
+  eng::Application::ReportFocus(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first out", "second out", "first in"}));
+
+  eng::Application::RemoveFocusListener(first);
+  eng::Application::RemoveFocusListener(12345);  // unknown: nothing happens
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(heard.size(), 3u);
+}
+
 TEST_F(DeviceTest, ResetRestoresTheDefaults) {
   eng::Application::SetTargetFrameRate(30);
   eng::Application::SetSleepTimeout(-1);

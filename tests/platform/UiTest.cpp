@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestEngine.h"
@@ -16,6 +17,7 @@
 #include "platform/EventPump.h"
 #include "platform/Events.h"
 #include "platform/Image.h"
+#include "platform/Log.h"
 #include "platform/Slider.h"
 #include "platform/UiSystem.h"
 #include "platform/internal/SdlInput.h"
@@ -98,7 +100,7 @@ TEST(ClickEvent, SceneDataListenersRunFirstAndSurviveRemoveAll) {
   });
   t.scene().Destroy(doomed);
   t.Frames(1);
-  button->onClick.AddListener([&] { probe->calls.push_back("code"); });
+  button->onClick.AddListener(probe, [&] { probe->calls.push_back("code"); });
 
   button->Click();
   EXPECT_EQ(probe->calls, (Calls{"count 3", "say hi", "code"}));
@@ -127,16 +129,17 @@ TEST(ClickEvent, ListenersMadeFromOperationDescriptorsCallThem) {
 
 TEST(ClickEvent, ListenerChangesDuringAClickApplyFromTheNextOne) {
   eng::ClickEvent click;
+  eng::Object owner;
   Calls log;
   eng::ClickEvent::ListenerId self = 0, last = 0;
-  const auto first = click.AddListener([&] { log.push_back("first"); });
-  self = click.AddListener([&] {
+  const auto first = click.AddListener(&owner, [&] { log.push_back("first"); });
+  self = click.AddListener(&owner, [&] {
     log.push_back("self");
     click.RemoveListener(self);
     click.RemoveListener(last);
-    click.AddListener([&] { log.push_back("added"); });
+    click.AddListener(&owner, [&] { log.push_back("added"); });
   });
-  last = click.AddListener([&] { log.push_back("last"); });
+  last = click.AddListener(&owner, [&] { log.push_back("last"); });
 
   click.Invoke();
   EXPECT_EQ(log, (Calls{"first", "self", "last"}));
@@ -151,6 +154,47 @@ TEST(ClickEvent, ListenerChangesDuringAClickApplyFromTheNextOne) {
   EXPECT_EQ(log, (Calls{"added"}));
 }
 
+TEST(ClickEvent, ListenersWhoseOwnerIsGoneAreSkippedAndDropped) {
+  TestEngine t;
+  eng::Button* button = nullptr;
+  Probe* keeper = nullptr;
+  Probe* leaver = nullptr;
+  Probe* victim = nullptr;
+  t.Load([&](eng::Scene& s) {
+    button = AddButton(s, AddCanvas(s, "Canvas"), "Button", {100, 100});
+    keeper = s.CreateObject("Keeper")->AddComponent<Probe>();
+    leaver = s.CreateObject("Leaver")->AddComponent<Probe>();
+    victim = s.CreateObject("Victim")->AddComponent<Probe>();
+  });
+  Calls log;
+  auto* owner = new eng::Object;  // freed by the first listener, during the click
+  button->onClick.AddListener(keeper, [&] {
+    log.push_back("keeper");
+    delete std::exchange(owner, nullptr);
+  });
+  button->onClick.AddListener(owner, [&] { log.push_back("freed during the click"); });
+  button->onClick.AddListener(leaver, [&] { log.push_back("leaver"); });
+  button->onClick.AddListener(victim, [&] { log.push_back("victim"); });
+  t.scene().Destroy(victim->gameObject());
+  t.Frames(1);
+
+  button->Click();
+  EXPECT_EQ(log, (Calls{"keeper", "leaver"}));
+  EXPECT_EQ(button->onClick.listenerCount(), 2u) << "the listeners of gone owners are dropped";
+
+  // A component removed on its own is gone too, though its object stays.
+  t.scene().Destroy(leaver);
+  t.Frames(1);
+  log.clear();
+  button->Click();
+  EXPECT_EQ(log, (Calls{"keeper"}));
+
+  eng::LogCapture capture;
+  EXPECT_EQ(button->onClick.AddListener(nullptr, [&] { log.push_back("ownerless"); }), 0u);
+  EXPECT_EQ(capture.Count("[ui] warning: a click listener added by code needs an owner"), 1);
+  EXPECT_EQ(button->onClick.listenerCount(), 1u);
+}
+
 TEST(Button, CopyOfATemplateCallsTheCopysBehaviourAndCarriesNoCodeListener) {
   TestEngine t;
   eng::GameObject* dialog = nullptr;
@@ -161,7 +205,7 @@ TEST(Button, CopyOfATemplateCallsTheCopysBehaviourAndCarriesNoCodeListener) {
     templateProbe = dialog->AddComponent<Probe>();
     eng::Button* ok = AddButton(s, dialog->transform(), "Ok", {0, 0});
     ok->onClick.persistent.push_back({templateProbe, "Count", eng::OpArg::Int(7)});
-    ok->onClick.AddListener([&] { codeCalls++; });
+    ok->onClick.AddListener(ok, [&] { codeCalls++; });
   });
 
   eng::GameObject* copy = t.scene().Instantiate(*dialog);
@@ -191,7 +235,7 @@ TEST(Button, IgnoresClicksWhenDisabledOrInactive) {
     eng::Button* button = nullptr;
     t.Load([&](eng::Scene& s) { button = AddButton(s, AddCanvas(s, "Canvas"), "Button", {100, 100}); });
     int clicks = 0;
-    button->onClick.AddListener([&] { clicks++; });
+    button->onClick.AddListener(button, [&] { clicks++; });
     c.disable(*button);
     button->Click();
     EXPECT_EQ(clicks, 0);
@@ -465,7 +509,7 @@ TEST_F(UiRouting, PressesOnAButtonClickItAndAreConsumed) {
   eng::Button* button = nullptr;
   t.Load([&](eng::Scene& s) { button = AddButton(s, AddCanvas(s, "Canvas"), "Play", {270, 300}); });
   int clicks = 0;
-  button->onClick.AddListener([&] { clicks++; });
+  button->onClick.AddListener(button, [&] { clicks++; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clicks = 0;
@@ -486,9 +530,10 @@ TEST_F(UiRouting, TheTopMostElementTakesThePress) {
     overlay->SetActive(false);
 
     eng::Transform* main = AddCanvas(s, "Main");
-    AddButton(s, main, "Lower", {270, 480})->onClick.AddListener([&] { log.push_back("lower"); });
+    eng::Button* lower = AddButton(s, main, "Lower", {270, 480});
+    lower->onClick.AddListener(lower, [&] { log.push_back("lower"); });
     eng::Button* upper = AddButton(s, main, "Upper", {270, 480});
-    upper->onClick.AddListener([&] { log.push_back("upper"); });
+    upper->onClick.AddListener(upper, [&] { log.push_back("upper"); });
     // Its label lies on top of it and passes the press to the button.
     AddElementObject(s, upper->transform(), "Label", {0, 0})->AddComponent<eng::Image>()->size = {50, 20};
   });
