@@ -1,6 +1,7 @@
 // Game-thread cost of the stored settings: one frame of writes plus EndFrame(), and reads.
 // The writer thread commits to a real file in a temp folder meanwhile; the frame benchmarks report
-// p50/p99/max per frame (microseconds) as counters.
+// p50/p99/max per frame (microseconds) as counters. The inline policy (no threads, the web) is
+// measured too: most frames only gather their writes, one every two seconds commits them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/Number.h"
 #include "platform/Store.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +29,10 @@ struct Fixture {
   std::vector<std::string> keys;
   std::vector<std::string> texts;
 
-  Fixture() {
+  explicit Fixture(eng::StoreOptions options = {}) {
     dir = fs::temp_directory_path() / ("orv_store_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    store.Open(dir.string());
+    store.Open(dir.string(), std::move(options));
     for (int i = 0; i < kKeys; ++i) keys.push_back("World" + std::to_string(i % 6) + "Level" + std::to_string(i) + "Best");
     for (int i = 0; i < 64; ++i) texts.push_back(eng::FormatNumber(1234.5 * i + 0.25));
     for (int i = 0; i < kKeys; ++i) store.SetString(keys[i], texts[0]);
@@ -104,6 +107,27 @@ void BM_FrameOf100WritesPaced(benchmark::State& state) {
   ReportPercentiles(state, endUs, "end_");
 }
 BENCHMARK(BM_FrameOf100WritesPaced)->UseManualTime()->Iterations(1000);
+
+/// The inline policy with frames 16 ms apart on a simulated clock (so the run takes no longer):
+/// one frame in 125 commits the changes gathered since the last commit on the game thread.
+void BM_FrameOf100WritesInline(benchmark::State& state) {
+  double now = 0;
+  eng::StoreOptions options;
+  options.commit = eng::CommitPolicy::Inline;
+  options.clock = [&now] { return now; };
+  Fixture f(options);
+  std::vector<double> us;
+  int frame = 0;
+  for (auto _ : state) {
+    now += 0.016;
+    const auto t0 = std::chrono::steady_clock::now();
+    f.WriteFrame(frame++);
+    const auto t1 = std::chrono::steady_clock::now();
+    us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+  }
+  ReportPercentiles(state, us);
+}
+BENCHMARK(BM_FrameOf100WritesInline)->Iterations(5000);
 
 /// 100 typed reads over the same keys.
 void BM_100Reads(benchmark::State& state) {

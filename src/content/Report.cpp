@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/EventManager.h"
-#include "platform/Store.h"
+#include "platform/Number.h"
 #include "platform/Time.h"
 
 namespace content {

@@ -5,6 +5,7 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Services.h"
+#include "platform/Number.h"
 #include "platform/Store.h"
 
 void Score::OnEnable() {

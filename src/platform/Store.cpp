@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -445,23 +444,27 @@ class DiskWriter {
 };
 
 constexpr size_t kSpareBatches = 8;
-// While frames keep bringing changes the writer looks for them on its own every kPoll, so EndFrame
-// does not pay for waking it (a futex wake costs several microseconds); after kIdlePolls looks with
-// nothing to do it sleeps until woken.
-constexpr auto kPoll = std::chrono::milliseconds(3);
-constexpr int kIdlePolls = 100;
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
 struct Store::Impl {
   // Game thread only.
   ValueMap values;
-  std::vector<ValueMap::value_type*> dirty;  // keys changed this frame, each listed once
+  std::vector<ValueMap::value_type*> dirty;  // keys changed since the last hand-over, each listed once
   Batch next;                                // buffer the next hand-over fills
   std::string path;
-  bool onDisk = false;  // a writer thread is running
+  bool onDisk = false;  // a file is open: a writer thread runs, or `inlineDisk` is set
   bool warnedNan = false;
+  StoreOptions options;
   std::thread writer;
+
+  // Inline policy (game thread only): the connection, and when it last committed.
+  std::unique_ptr<DiskWriter> inlineDisk;
+  double lastCommit = 0;
 
   // Shared with the writer thread, under `mutex`.
   std::mutex mutex;
@@ -473,7 +476,7 @@ struct Store::Impl {
   uint64_t doneSeq = 0;
   bool backupWanted = false;
   bool stopping = false;
-  bool asleep = false;  // writer waits without a timeout: EndFrame must wake it
+  bool asleep = false;  // the writer waits for work: whoever hands some over wakes it
 
   template <class T>
   const T* Find(std::string_view key) const {
@@ -496,7 +499,7 @@ struct Store::Impl {
     }
   }
 
-  /// Builds this frame's batch: one change per key, its value now. No lock needed.
+  /// Builds the next batch: one change per key, its value now. No lock needed.
   void FillNext() {
     next.reserve(dirty.size());
     for (ValueMap::value_type* node : dirty) {
@@ -506,9 +509,10 @@ struct Store::Impl {
     dirty.clear();
   }
 
-  /// Queues the batch FillNext() built and takes back a spare buffer; caller holds `mutex`.
-  void HandOverLocked() {
-    if (next.empty()) return;
+  /// Queues the batch FillNext() built and takes back a spare buffer; caller holds `mutex`. True
+  /// when the writer sleeps and must be woken (after the lock is let go).
+  bool HandOverLocked() {
+    if (next.empty()) return false;
     handed.push_back(std::move(next));
     next.clear();
     if (!spare.empty()) {
@@ -516,6 +520,7 @@ struct Store::Impl {
       spare.pop_back();
     }
     ++handedSeq;
+    return std::exchange(asleep, false);
   }
 
   void WaitDone(std::unique_lock<std::mutex>& lock, uint64_t target) {
@@ -528,26 +533,33 @@ struct Store::Impl {
     std::erase_if(values, [](const auto& node) { return node.second.value.index() == 0 && !node.second.dirty; });
   }
 
+  double Now() const { return options.clock ? options.clock() : SteadySeconds(); }
+
+  /// Inline policy: commits every change since the last commit, one per key, in one transaction.
+  void CommitInline() {
+    if (dirty.empty()) return;
+    FillNext();
+    handed.push_back(std::move(next));
+    inlineDisk->Commit(handed);
+    next = std::move(handed.back());
+    next.clear();
+    handed.clear();
+    lastCommit = Now();
+    PurgeDeleted();
+  }
+
   void WriterMain(sqlite3* db, fs::path dir) {
     DiskWriter disk(db, std::move(dir));
     std::vector<Batch> work;
     std::unique_lock lock(mutex);
-    int idle = 0;
+    // Sleeps until there is work: EndFrame, Flush, Backup and Close wake it.
     auto hasWork = [&] { return stopping || !handed.empty() || backupWanted; };
     for (;;) {
-      if (!hasWork()) {
-        if (idle < kIdlePolls) {
-          if (!wake.wait_for(lock, kPoll, hasWork)) {
-            ++idle;
-            continue;
-          }
-        } else {
-          asleep = true;
-          wake.wait(lock, hasWork);
-          asleep = false;
-        }
+      while (!hasWork()) {
+        asleep = true;
+        wake.wait(lock);
       }
-      idle = 0;
+      asleep = false;
       if (handed.empty() && !backupWanted) break;  // stopping, nothing left
       work.swap(handed);
       const bool doBackup = std::exchange(backupWanted, false);
@@ -570,9 +582,10 @@ Store::Store() : _impl(std::make_unique<Impl>()) {}
 
 Store::~Store() { Close(); }
 
-bool Store::Open(const std::string& dataDir) {
+bool Store::Open(const std::string& dataDir, StoreOptions options) {
   Close();
   Impl& d = *_impl;
+  d.options = std::move(options);
   d.values.clear();
   d.dirty.clear();
 
@@ -627,7 +640,12 @@ bool Store::Open(const std::string& dataDir) {
   d.stopping = d.backupWanted = false;
   d.handed.clear();
   d.onDisk = true;
-  d.writer = std::thread(&Impl::WriterMain, &d, outcome.db, dir);
+  if (d.options.commit == CommitPolicy::Inline) {
+    d.inlineDisk = std::make_unique<DiskWriter>(outcome.db, dir);
+    d.lastCommit = d.Now();
+  } else {
+    d.writer = std::thread(&Impl::WriterMain, &d, outcome.db, dir);
+  }
   return true;
 }
 
@@ -641,12 +659,16 @@ void Store::Close() {
   Impl& d = *_impl;
   if (!d.onDisk) return;
   Flush();
-  {
-    std::lock_guard lock(d.mutex);
-    d.stopping = true;
+  if (d.inlineDisk) {
+    d.inlineDisk.reset();
+  } else {
+    {
+      std::lock_guard lock(d.mutex);
+      d.stopping = true;
+    }
+    d.wake.notify_one();
+    d.writer.join();
   }
-  d.wake.notify_one();
-  d.writer.join();
   d.onDisk = false;
   d.path.clear();
   d.PurgeDeleted();
@@ -707,12 +729,15 @@ void Store::DeleteKey(std::string_view key) {
 void Store::EndFrame() {
   Impl& d = *_impl;
   if (!d.onDisk || d.dirty.empty()) return;
+  if (d.inlineDisk) {
+    if (d.Now() - d.lastCommit >= d.options.inlineInterval) d.CommitInline();
+    return;
+  }
   d.FillNext();
   bool wakeWriter = false;
   {
     std::lock_guard lock(d.mutex);
-    d.HandOverLocked();
-    wakeWriter = d.asleep;
+    wakeWriter = d.HandOverLocked();
   }
   if (wakeWriter) d.wake.notify_one();
 }
@@ -720,13 +745,17 @@ void Store::EndFrame() {
 void Store::Flush() {
   Impl& d = *_impl;
   if (!d.onDisk) return;
+  if (d.inlineDisk) {
+    d.CommitInline();
+    return;
+  }
   d.FillNext();
   {
     std::unique_lock lock(d.mutex);
-    d.HandOverLocked();
+    const bool wakeWriter = d.HandOverLocked();
     const uint64_t target = d.handedSeq;
     if (d.doneSeq < target) {
-      d.wake.notify_one();
+      if (wakeWriter) d.wake.notify_one();
       d.WaitDone(lock, target);
     }
   }
@@ -736,12 +765,18 @@ void Store::Flush() {
 void Store::Backup() {
   Impl& d = *_impl;
   if (!d.onDisk) return;
+  if (d.inlineDisk) {
+    d.CommitInline();
+    d.inlineDisk->Backup();
+    return;
+  }
   d.FillNext();
   {
     std::unique_lock lock(d.mutex);
     d.HandOverLocked();
     d.backupWanted = true;
     const uint64_t target = ++d.handedSeq;
+    d.asleep = false;
     d.wake.notify_one();
     d.WaitDone(lock, target);
   }
@@ -750,62 +785,5 @@ void Store::Backup() {
 
 const std::string& Store::Path() const { return _impl->path; }
 
-// --- Decimal numbers -----------------------------------------------------------------------------
-
-bool TryParseNumber(std::string_view text, double& out) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  // Validate the shape ourselves: from_chars would also take "inf", "nan" and friends.
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  size_t i = 0;
-  size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t expDigits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++expDigits;
-    if (expDigits == 0) return false;
-  }
-  if (i != text.size()) return false;
-
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  out = negative ? -value : value;
-  return true;
-}
-
-double ParseNumber(std::string_view text) {
-  double v = 0.0;
-  return TryParseNumber(text, v) ? v : 0.0;
-}
-
-std::string FormatNumber(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-  if (value == 0.0) return "0";  // also -0
-  char buf[64];
-  const double mag = std::fabs(value);
-  const bool exponent = mag >= 1e15 || mag < 1e-5;
-  auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, value, exponent ? std::chars_format::scientific : std::chars_format::fixed);
-  if (ec != std::errc()) return "0";
-  std::string s(buf, end);
-  if (exponent) std::replace(s.begin(), s.end(), 'e', 'E');
-  return s;
-}
 
 }  // namespace eng

@@ -1,10 +1,17 @@
 #pragma once
 /// The stored settings: a persistent key-value store of 32-bit integers, 32-bit floats and strings.
 ///
-/// Reads and writes go to an in-memory copy loaded once at open, so the game thread never waits on
-/// the disk. Each frame's writes are handed to a writer thread at EndFrame() and committed there in
-/// one transaction. A write replaces the key's value whatever its type; a read names a type and a
-/// default and gets the default when the key is absent or holds another type.
+/// Reads and writes go to an in-memory copy loaded once at open. How the writes reach the file is
+/// the commit policy:
+/// - a writer thread (the desktop): each frame's writes are handed over at EndFrame() and committed
+///   there in one transaction, so the game thread never waits on the disk and a kill at any moment
+///   loses at most the last frame's writes;
+/// - inline (where there are no threads, the web): the writes of the frames since the last commit
+///   are committed together on the game thread at an EndFrame() at most every couple of seconds,
+///   and at once on Flush() (focus loss, quit, scene loads).
+/// A write replaces the key's value whatever its type; a read names a type and a default and gets
+/// the default when the key is absent or holds another type.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +19,20 @@
 #include "FrameStore.h"
 
 namespace eng {
+
+enum class CommitPolicy { WriterThread, Inline };
+
+struct StoreOptions {
+#if defined(__EMSCRIPTEN__)
+  CommitPolicy commit = CommitPolicy::Inline;
+#else
+  CommitPolicy commit = CommitPolicy::WriterThread;
+#endif
+  /// Inline policy: the least time between two commits made by EndFrame, seconds.
+  double inlineInterval = 2.0;
+  /// Inline policy: steady seconds; empty means the system's steady clock (tests pass their own).
+  std::function<double()> clock;
+};
 
 class Store final : public FrameStore {
  public:
@@ -23,10 +44,10 @@ class Store final : public FrameStore {
   /// Opens (or creates) "prefs.sqlite3" in `dataDir`. A damaged file is set aside (with its -wal and
   /// -shm files), the last good backup is restored or the store starts empty, and one log line says
   /// so. Returns false only when the folder itself is unusable; the store then works in memory.
-  bool Open(const std::string& dataDir);
+  bool Open(const std::string& dataDir, StoreOptions options = {});
   /// An in-memory store with no file (tests, tools).
   void OpenInMemory();
-  /// Waits for the writer, then closes the file.
+  /// Commits what is left (waiting for the writer), then closes the file.
   void Close();
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -39,11 +60,12 @@ class Store final : public FrameStore {
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
 
-  /// Hands this frame's writes to the writer thread (called once per frame by the engine).
+  /// Hands this frame's writes to the writer thread, or commits inline when the interval is up
+  /// (called once per frame by the engine).
   void EndFrame() override;
-  /// Blocks until every write handed over so far is committed (quit, focus loss, scene loads).
+  /// Returns once every write so far is committed (quit, focus loss, scene loads).
   void Flush() override;
-  /// Flushes and takes a backup of the committed file on the writer thread (scene loads).
+  /// Flushes and takes a backup of the committed file (on the writer thread when there is one).
   void Backup() override;
 
   /// Path of the database file, empty for an in-memory store.
@@ -54,12 +76,5 @@ class Store final : public FrameStore {
   std::unique_ptr<Impl> _impl;
 };
 
-/// Reads a decimal number text; absent, empty or unparsable text gives 0.
-double ParseNumber(std::string_view text);
-/// Like ParseNumber, but tells whether the text parsed.
-bool TryParseNumber(std::string_view text, double& out);
-/// The general decimal form of a double: whole numbers as plain digits ("1234"), others shortest
-/// round-trip ("0.1", "1234.5"); very large or small magnitudes use an exponent ("1E+15").
-std::string FormatNumber(double value);
 
 }  // namespace eng

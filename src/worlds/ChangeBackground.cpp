@@ -3,6 +3,7 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "platform/Number.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Store.h"

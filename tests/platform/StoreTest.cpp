@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Number.h"
 
 #ifndef ORV_STORE_WRITER
 #error "ORV_STORE_WRITER must give the path of orv_store_writer"
@@ -374,6 +375,65 @@ TEST_F(StoreTest, BackupIsASoundSnapshotReplacedWhole) {
   EXPECT_EQ(Query(backup, "SELECT group_concat(key || '=' || value, ' ') FROM prefs"), "Coins=11");
   for (const auto& entry : fs::directory_iterator(dir_.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// --- Commit policies -----------------------------------------------------------------------------
+
+TEST_F(StoreTest, TheWriterThreadIsWokenByEndFrame) {
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer is asleep by now
+  s.SetInt("Coins", 7);
+  s.EndFrame();  // no Flush: the hand-over alone must get it committed
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string coins;
+  while ((coins = Query(File(), "SELECT value FROM prefs WHERE key='Coins'")) != "7" &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(coins, "7");
+}
+
+TEST_F(StoreTest, InlineCommitsAtMostEveryIntervalAndAtOnceOnFlush) {
+  double now = 100;
+  eng::StoreOptions inlineCommits;
+  inlineCommits.commit = eng::CommitPolicy::Inline;
+  inlineCommits.clock = [&now] { return now; };
+  auto row = [&](const char* key) { return Query(File(), std::string("SELECT value FROM prefs WHERE key='") + key + "'"); };
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), inlineCommits));
+    s.SetInt("Coins", 1);
+    s.EndFrame();
+    now += 1.75;
+    s.SetInt("Coins", 2);
+    s.SetString("Name", "a");
+    s.EndFrame();
+    EXPECT_EQ(row("Coins"), "<no row>") << "within two seconds of the last commit";
+    now += 0.25;
+    s.EndFrame();  // no new writes this frame: the waiting ones go now
+    EXPECT_EQ(row("Coins"), "2");
+    EXPECT_EQ(row("Name"), "a");
+
+    now += 0.5;
+    s.SetInt("Coins", 3);
+    s.DeleteKey("Name");
+    s.EndFrame();
+    EXPECT_EQ(row("Coins"), "2");
+    s.Flush();  // focus loss, quit, scene loads
+    EXPECT_EQ(row("Coins"), "3");
+    EXPECT_EQ(row("Name"), "<no row>");
+
+    s.SetInt("Coins", 4);
+    s.Backup();
+    EXPECT_EQ(Query(dir_.Path() / "prefs.backup.sqlite3", "SELECT value FROM prefs WHERE key='Coins'"), "4");
+    s.SetString("Name", "b");  // neither EndFrame nor Flush: Close takes it
+  }
+  EXPECT_EQ(row("Name"), "b");
+
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), inlineCommits));
+  EXPECT_EQ(s.GetInt("Coins"), 4);
+  EXPECT_EQ(s.GetString("Name"), "b");
 }
 
 // --- Damage --------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Number.h"
 #include "platform/Store.h"
 
 int main(int argc, char** argv) {
