@@ -552,7 +552,9 @@ struct Store::Impl {
     DiskWriter disk(db, std::move(dir));
     std::vector<Batch> work;
     std::unique_lock lock(mutex);
-    // Sleeps until there is work: EndFrame, Flush, Backup and Close wake it.
+    // Sleeps until there is work: EndFrame, Flush, Backup and Close wake it. Waking a sleeping
+    // thread costs the game thread a few microseconds in a frame that writes (the game writes in
+    // few frames); in exchange the writer never runs while there is nothing to commit.
     auto hasWork = [&] { return stopping || !handed.empty() || backupWanted; };
     for (;;) {
       while (!hasWork()) {
