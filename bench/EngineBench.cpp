@@ -15,6 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/InputSystem.h"
+#include "platform/OffscreenTarget.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
@@ -127,8 +128,7 @@ BENCHMARK(BM_DrawnSoftwareFrameWithTenLabels)->Unit(benchmark::kMillisecond);
 void BM_EightCharacterLabelUpdate(benchmark::State& state) {
   // One label whose eight digits change every frame, laid out and drawn on a software canvas.
   Headless h;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  eng::OffscreenTarget target(540, 960);
   eng::Text* label = nullptr;
   h.engine->LoadSceneNow("Label", [&](eng::Scene& s) {
     eng::GameObject* canvas = s.CreateObject("Canvas");
@@ -138,8 +138,7 @@ void BM_EightCharacterLabelUpdate(benchmark::State& state) {
     label = l->AddComponent<eng::Text>();
     label->size = {300, 60};
   });
-  eng::RenderContext ctx;
-  ctx.renderer = renderer;
+  eng::DrawContext& ctx = target.context();
   label->SetText("01234567");
   label->Draw(ctx);  // every digit is in the atlas from here on
   char text[16];
@@ -153,9 +152,6 @@ void BM_EightCharacterLabelUpdate(benchmark::State& state) {
     frames++;
   }
   state.counters["allocs_per_update"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
-  eng::Text::ReleaseRenderer(renderer);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_EightCharacterLabelUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,7 @@ namespace eng {
 ///
 /// Left as they are on purpose: the resource root and cache (set and restored by whoever changes
 /// the root; cached loads never change), the log sink (LogCapture scopes it), the pools and scratch
-/// lists kept for speed, the renderer-destroyed hooks caches install once, the audio device's
+/// lists kept for speed, the device-gone hooks caches install once, the audio device's
 /// session count (a channel from an earlier session must never pass as current) and the
 /// diagnostic counters that tests read as differences.
 void ResetEngineStatics();

@@ -17,7 +17,7 @@ class Image final : public UiElement {
   bool preserveAspect = false;
   /// Without a sprite: draw a plain rectangle of the colour (true) or nothing (false).
   bool plainWhenEmpty = true;
-  void Draw(RenderContext& ctx) override;
+  void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 };
 

@@ -1,7 +1,5 @@
 #include "Renderer.h"
 
-#include "Resources.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -14,21 +12,17 @@
 #include "Camera.h"
 #include "Events.h"
 #include "Log.h"
+#include "OffscreenTarget.h"
+#include "Resources.h"
 #include "SpriteRenderer.h"
 #include "Ui.h"
+#include "internal/SdlDrawContext.h"
 
 namespace eng {
 namespace {
 
 constexpr Color kDefaultBackground = Color::Hex(0x1b2a49);
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-
-std::vector<void (*)(SDL_Renderer*)>& DestroyListeners() {
-  static auto* listeners = new std::vector<void (*)(SDL_Renderer*)>();
-  return *listeners;
-}
-
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // A canvas inside another canvas is drawn as part of the outer one.
 bool HasCanvasAbove(const Transform* t) {
@@ -37,7 +31,7 @@ bool HasCanvasAbove(const Transform* t) {
   return false;
 }
 
-void DrawUi(Transform* t, RenderContext& ctx) {
+void DrawUi(Transform* t, DrawContext& ctx) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
   for (auto& c : go->components())
@@ -107,8 +101,10 @@ struct Renderer::Impl {
   bool ok = true;
   bool videoStarted = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Surface* canvas = nullptr;  // headless drawing target
+  SDL_Renderer* renderer = nullptr;  // the window's
+  std::unique_ptr<SdlDrawContext> windowContext;
+  std::unique_ptr<OffscreenTarget> canvas;  // headless drawing target
+  DrawContext* context = nullptr;           // the one of the two in use
   bool drawHeadless = false;
   bool drawn = false;
   bool fullscreen = false;
@@ -148,28 +144,29 @@ struct Renderer::Impl {
     if (!window) return Fail(SDL_GetError());
     if (!options.icon.empty())
       if (auto sprite = Resources::Load<Sprite>(options.icon))
-        if (SDL_Surface* icon = sprite->Rasterise(64, 64)) {
-          SDL_SetWindowIcon(window, icon);
-          SDL_FreeSurface(icon);
-        }
+        if (Bitmap icon = sprite->Rasterise(64, 64); !icon.empty())
+          if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                        icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+          }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return Fail(SDL_GetError());
     SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+    windowContext = std::make_unique<SdlDrawContext>(renderer);
+    context = windowContext.get();
   }
 
   bool EnsureCanvas() {
-    if (renderer) return true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    canvas = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (canvas) renderer = SDL_CreateSoftwareRenderer(canvas);
-    if (!renderer) {
-      LogError("render", std::string("cannot make an offscreen canvas: ") + SDL_GetError());
-      if (canvas) SDL_FreeSurface(canvas);
-      canvas = nullptr;
+    if (context) return true;
+    canvas = std::make_unique<OffscreenTarget>(options.width, options.height);
+    if (!canvas->ok()) {  // logged
+      canvas.reset();
       ok = false;
       return false;
     }
+    context = &canvas->context();
     return true;
   }
 
@@ -182,14 +179,14 @@ struct Renderer::Impl {
   }
 
   void Draw(Scene& scene) {
-    SDL_Renderer* r = renderer;
+    DrawContext& ctx = *context;
     const int W = options.width, H = options.height;
+    ctx.pixelScale = PixelScale();
+    ctx.screenWidth = W;
+    ctx.screenHeight = H;
     Camera* cam = Camera::main(&scene);
-    Color bg = cam ? cam->backgroundColor : kDefaultBackground;
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-    SDL_RenderClear(r);
+    const Color bg = cam ? cam->backgroundColor : kDefaultBackground;
+    ctx.Clear(Color{bg.r, bg.g, bg.b, 1});
 
     sprites.clear();
     canvases.clear();
@@ -212,11 +209,6 @@ struct Renderer::Impl {
     std::sort(sprites.begin(), sprites.end());
     std::sort(canvases.begin(), canvases.end());
 
-    RenderContext ctx;
-    ctx.renderer = r;
-    ctx.pixelScale = PixelScale();
-    ctx.screenWidth = W;
-    ctx.screenHeight = H;
     // Canvases with a negative sorting order are backdrops behind the world.
     size_t firstFront = 0;
     while (firstFront < canvases.size() && canvases[firstFront].order < 0)
@@ -227,15 +219,14 @@ struct Renderer::Impl {
       float halfH = cam->orthographicSize;
       float halfW = halfH * static_cast<float>(W) / static_cast<float>(H);
       float ppu = static_cast<float>(H) / (2 * halfH);
-      for (const auto& s : sprites) DrawSprite(*s.item, c, halfW, halfH, ppu, ctx.pixelScale);
+      for (const auto& s : sprites) DrawSprite(ctx, *s.item, c, halfW, halfH, ppu);
     }
 
     for (size_t i = firstFront; i < canvases.size(); i++) DrawUi(canvases[i].item->transform(), ctx);
-    SDL_RenderSetClipRect(r, nullptr);
     drawn = true;
   }
 
-  void DrawSprite(SpriteRenderer& s, Vector3 cam, float halfW, float halfH, float ppu, float pixelScale) {
+  void DrawSprite(DrawContext& ctx, SpriteRenderer& s, Vector3 cam, float halfW, float halfH, float ppu) {
     if (s.tint.a <= 0) return;
     Transform* t = s.transform();
     Vector2 size = s.drawSize();
@@ -257,19 +248,11 @@ struct Renderer::Impl {
     float pw = w * ppu, ph = h * ppu;
     float sx = (p.x - cam.x) * ppu + static_cast<float>(options.width) * 0.5f;
     float sy = static_cast<float>(options.height) * 0.5f - (p.y - cam.y) * ppu;
-    SDL_FRect dst{sx - pw * 0.5f, sy - ph * 0.5f, pw, ph};
-    SDL_Texture* tex = s.sprite->TextureFor(renderer, static_cast<int>(std::ceil(pw * pixelScale)),
-                                            static_cast<int>(std::ceil(ph * pixelScale)));
-    if (!tex) return;
-    SDL_SetTextureColorMod(tex, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
-    SDL_SetTextureAlphaMod(tex, Channel(s.tint.a));
-    int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
-    if (rotation == 0 && flip == 0) {
-      SDL_RenderCopyF(renderer, tex, nullptr, &dst);
-    } else {
-      // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
-      SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
-    }
+    const ScreenRect dst{sx - pw * 0.5f, sy - ph * 0.5f, pw, ph};
+    const int flip = (scale.x < 0 ? static_cast<int>(Flip::Horizontal) : 0) | (scale.y < 0 ? static_cast<int>(Flip::Vertical) : 0);
+    // The world turns counter-clockwise with y up; the screen turns clockwise with y down.
+    ctx.DrawSprite(*s.sprite, static_cast<int>(std::ceil(pw * ctx.pixelScale)),
+                   static_cast<int>(std::ceil(ph * ctx.pixelScale)), dst, s.tint, -rotation, static_cast<Flip>(flip));
   }
 
   // The window's back buffer at the canvas's logical size, rows from the top.
@@ -302,14 +285,11 @@ struct Renderer::Impl {
   }
 
   void Close() {
-    if (renderer) {
-      for (auto* listener : DestroyListeners()) listener(renderer);
-      Sprite::ForgetRenderer(renderer);
-      SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
-    }
-    if (canvas) SDL_FreeSurface(canvas);
-    canvas = nullptr;
+    context = nullptr;
+    windowContext.reset();  // the texture caches let go while the renderer is still there
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    canvas.reset();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -345,10 +325,6 @@ bool Renderer::fullscreen() const { return _impl->fullscreen; }
 
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 
-void Renderer::OnRendererDestroyed(void (*listener)(SDL_Renderer*)) {
-  if (listener) DestroyListeners().push_back(listener);
-}
-
 void Renderer::BeginFrame() {
   Impl& m = *_impl;
   if (!m.window) return;
@@ -375,14 +351,14 @@ void Renderer::Render(Scene& scene) {
   }
   if (!m.HeadlessDrawing() || !m.EnsureCanvas()) return;
   m.Draw(scene);
-  SDL_RenderFlush(m.renderer);
+  m.canvas->Flush();
 }
 
 bool Renderer::KeepRunning() { return true; }
 
 bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& height) {
   Impl& m = *_impl;
-  if (!m.renderer || !m.drawn) return false;
+  if (!m.context || !m.drawn) return false;
   width = m.options.width;
   height = m.options.height;
   if (m.window) {
@@ -395,12 +371,7 @@ bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& heig
     rgb = m.kept;
     return true;
   }
-  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0) {
-    LogWarning("render", std::string("cannot read the frame: ") + SDL_GetError());
-    return false;
-  }
-  return true;
+  return m.canvas->ReadRGB(rgb);  // logs a failure
 }
 
 bool Renderer::WriteScreenshot(const std::string& path) {

@@ -11,8 +11,6 @@
 
 #include "Engine.h"
 
-struct SDL_Renderer;
-
 namespace eng {
 
 struct RendererOptions {
@@ -48,10 +46,6 @@ class Renderer final : public EngineSystem {
   void SetDrawHeadless(bool draw);
   /// Whether the window fills the screen (F11 or Alt+Enter toggle it).
   bool fullscreen() const;
-
-  /// Calls `listener` with every SDL renderer just before a Renderer destroys it, so caches of
-  /// textures made on it (glyph atlases, pictures) can drop them first. Sprites are handled already.
-  static void OnRendererDestroyed(void (*listener)(SDL_Renderer*));
 
   struct Impl;
 

@@ -24,6 +24,22 @@ Cache& C() {
 
 constexpr const char* kTextExtensions[] = {".csv", ".txt", ""};
 
+// The system fonts the game knows, where Debian installs them.
+struct SystemFont {
+  std::string_view family;
+  const char* file;
+};
+constexpr SystemFont kSystemFonts[] = {
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"Droid Sans Fallback", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+};
+constexpr std::string_view kLabelFamilies[] = {"DejaVu Sans", "Droid Sans Fallback"};
+
+bool IsFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& root) {
@@ -94,6 +110,30 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, std::str
   if (auto file = Find(path, extensions)) asset = loader(*file);
   c.assets.emplace(std::move(key), asset);
   return asset;
+}
+
+std::optional<std::filesystem::path> Resources::FindFont(std::string_view family) {
+  for (const SystemFont& font : kSystemFonts)
+    if (font.family == family && IsFile(font.file)) return std::filesystem::path(font.file);
+  return std::nullopt;
+}
+
+std::vector<std::filesystem::path> Resources::LabelFonts() {
+  std::vector<std::filesystem::path> found;
+  if (const char* env = std::getenv("ORVANTA_FONTS"); env && *env) {
+    std::string_view list = env;
+    while (!list.empty()) {
+      const size_t colon = list.find(':');
+      const std::string_view item = list.substr(0, colon);
+      if (!item.empty() && IsFile(std::filesystem::path(item))) found.emplace_back(item);
+      if (colon == std::string_view::npos) break;
+      list.remove_prefix(colon + 1);
+    }
+    return found;
+  }
+  for (std::string_view family : kLabelFamilies)
+    if (auto file = FindFont(family)) found.push_back(std::move(*file));
+  return found;
 }
 
 void Resources::ClearCache() {

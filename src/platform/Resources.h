@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 namespace eng {
 
@@ -43,6 +44,14 @@ class Resources {
   }
 
   static void ClearCache();
+
+  /// A font installed on the system, by family name ("DejaVu Sans", "Droid Sans Fallback");
+  /// nothing for a family it does not know or that is not installed.
+  static std::optional<std::filesystem::path> FindFont(std::string_view family);
+  /// The font files labels use, in fallback order: those of $ORVANTA_FONTS (a colon-separated
+  /// list of files) that exist when it is set, else DejaVu Sans (Latin, Cyrillic) then Droid Sans
+  /// Fallback (CJK), those of them that are installed.
+  static std::vector<std::filesystem::path> LabelFonts();
 
  private:
   using Loader = std::shared_ptr<void> (*)(const std::filesystem::path&);

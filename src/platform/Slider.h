@@ -29,7 +29,7 @@ class Slider final : public UiElement {
   float ValueAt(float canvasX) const;
 
   void Awake() override;
-  void Draw(RenderContext& ctx) override;
+  void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "Sprite.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "DrawContext.h"
 #include "Log.h"
 
 namespace eng {
@@ -167,6 +169,17 @@ SDL_Surface* LoadSvg(const std::string& bytes, int w, int h) {
   return s;
 }
 
+// The picture drawn to an RGBA surface of exactly w x h (caller frees); null on failure.
+SDL_Surface* RasteriseSurface(const std::string& bytes, bool svg, float width, float height, int w, int h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!svg) return FitTo(LoadRaster(bytes), w, h);
+  // The rasteriser keeps the picture's shape: draw it at the scale that covers w x h, then stretch.
+  float scale = std::max(static_cast<float>(w) / width, static_cast<float>(h) / height);
+  int rw = std::max(1, static_cast<int>(std::lround(width * scale)));
+  int rh = std::max(1, static_cast<int>(std::lround(height * scale)));
+  return FitTo(LoadSvg(bytes, rw, rh), w, h);
+}
+
 std::shared_ptr<Sprite> Invalid(const std::string& source, const char* why) {
   LogWarning("sprite", source + " " + why);
   return nullptr;
@@ -219,68 +232,62 @@ std::shared_ptr<Sprite> Sprite::Make(std::string bytes, bool svg, std::string na
   return sprite;
 }
 
-SDL_Surface* Sprite::Rasterise(int w, int h) const {
-  if (w <= 0 || h <= 0) return nullptr;
-  if (!_svg) return FitTo(LoadRaster(_bytes), w, h);
-  // The rasteriser keeps the picture's shape: draw it at the scale that covers w x h, then stretch.
-  float scale = std::max(static_cast<float>(w) / _width, static_cast<float>(h) / _height);
-  int rw = std::max(1, static_cast<int>(std::lround(_width * scale)));
-  int rh = std::max(1, static_cast<int>(std::lround(_height * scale)));
-  return FitTo(LoadSvg(_bytes, rw, rh), w, h);
+Bitmap Sprite::Rasterise(int w, int h) const {
+  Bitmap out;
+  SDL_Surface* surface = RasteriseSurface(_bytes, _svg, _width, _height, w, h);
+  if (!surface) return out;
+  out.width = surface->w;
+  out.height = surface->h;
+  out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  SDL_LockSurface(surface);
+  for (int y = 0; y < out.height; y++)
+    std::copy_n(static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                static_cast<size_t>(out.width) * 4, out.rgba.data() + static_cast<size_t>(y) * out.width * 4);
+  SDL_UnlockSurface(surface);
+  SDL_FreeSurface(surface);
+  return out;
 }
 
-SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer, int w, int h) const {
-  if (!renderer || _failed) return nullptr;
+const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
+  if (_failed) return nullptr;
+  const DrawDeviceId device = ctx.device();
   w = RoundedSide(w);
   h = RoundedSide(h);
   for (auto it = _textures.begin(); it != _textures.end(); ++it) {
-    if (it->renderer != renderer || it->w != w || it->h != h) continue;
-    SDL_Texture* t = it->texture;
+    if (it->device != device || it->w != w || it->h != h) continue;
+    const Texture* t = it->texture.get();
     std::rotate(it, it + 1, _textures.end());  // now the most recently drawn
     return t;
   }
-  SDL_Surface* surface = Rasterise(w, h);
-  if (!surface) {
+  Bitmap pixels = Rasterise(w, h);
+  if (pixels.empty()) {
     _failed = true;
     LogWarning("sprite", "cannot rasterise \"" + _name + "\": " + SDL_GetError());
     return nullptr;
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-  SDL_FreeSurface(surface);
+  std::unique_ptr<Texture> texture = ctx.CreateTexture(pixels, "\"" + _name + "\"");
   if (!texture) {
     _failed = true;
-    LogWarning("sprite", "cannot make a texture for \"" + _name + "\": " + SDL_GetError());
     return nullptr;
   }
   gTexturesMade++;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   if (_textures.empty()) {
     _textures.reserve(kMaxCachedTextures);
     Holders().push_back(this);
   } else if (_textures.size() >= kMaxCachedTextures) {
-    SDL_DestroyTexture(_textures.front().texture);
     _textures.erase(_textures.begin());
   }
-  _textures.push_back({renderer, w, h, texture});
-  return texture;
+  _textures.push_back({device, w, h, std::move(texture)});
+  return _textures.back().texture.get();
 }
 
 long Sprite::TexturesMade() { return gTexturesMade; }
 
-void Sprite::ForgetRenderer(SDL_Renderer* renderer) {
+void Sprite::ForgetDevice(DrawDeviceId device) {
   auto& holders = Holders();
   for (size_t i = 0; i < holders.size();) {
-    auto& textures = holders[i]->_textures;
-    for (size_t j = 0; j < textures.size();) {
-      if (textures[j].renderer == renderer) {
-        SDL_DestroyTexture(textures[j].texture);
-        textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(j));
-      } else {
-        j++;
-      }
-    }
-    if (textures.empty())
+    std::erase_if(holders[i]->_textures, [device](const CachedTexture& t) { return t.device == device; });
+    if (holders[i]->_textures.empty())
       holders.erase(holders.begin() + static_cast<std::ptrdiff_t>(i));
     else
       i++;
@@ -288,9 +295,7 @@ void Sprite::ForgetRenderer(SDL_Renderer* renderer) {
 }
 
 Sprite::~Sprite() {
-  if (_textures.empty()) return;
-  for (auto& t : _textures) SDL_DestroyTexture(t.texture);
-  Unregister(this);
+  if (!_textures.empty()) Unregister(this);
 }
 
 }  // namespace eng

@@ -4,17 +4,19 @@
 /// SVG art is drawn by the SVG rasteriser built into SDL_image, which does not draw <text>, <use>
 /// or clip paths; gradients need gradientUnits="userSpaceOnUse" or percentage stops. Art made for
 /// the game keeps to plain shapes, paths and those gradients.
-#include <SDL.h>
-
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Bitmap.h"
 #include "Math.h"
+#include "Texture.h"
 
 namespace eng {
+
+class DrawContext;
 
 class Sprite {
  public:
@@ -37,14 +39,15 @@ class Sprite {
   Vector2 worldSize() const { return {_width / pixelsPerUnit, _height / pixelsPerUnit}; }
   const std::string& name() const { return _name; }
 
-  /// The sprite rasterised at `w` x `h` device pixels on `renderer`, made once per size and renderer
-  /// and kept (sizes are rounded so a slowly changing size does not rasterise every frame).
-  SDL_Texture* TextureFor(SDL_Renderer* renderer, int w, int h) const;
-  /// Rasterises to a new RGBA surface of `w` x `h` (caller frees); null on failure.
-  SDL_Surface* Rasterise(int w, int h) const;
+  /// The sprite rasterised at `w` x `h` device pixels on `ctx`'s device, made once per size and
+  /// device and kept (sizes are rounded so a slowly changing size does not rasterise every frame);
+  /// null when it cannot be made (logged once).
+  const Texture* TextureFor(DrawContext& ctx, int w, int h) const;
+  /// Rasterises to `w` x `h` pixels; empty on failure.
+  Bitmap Rasterise(int w, int h) const;
 
-  /// Drops every sprite's textures made on `renderer` (call before destroying it).
-  static void ForgetRenderer(SDL_Renderer* renderer);
+  /// Drops every sprite's textures made on `device` (a device calls it as it goes).
+  static void ForgetDevice(DrawDeviceId device);
   /// Sizes rasterised per sprite at most; the least recently drawn one makes room.
   static constexpr size_t kMaxCachedTextures = 6;
   /// Textures made by every sprite so far (tests check that drawing reuses them).
@@ -57,9 +60,9 @@ class Sprite {
   static std::shared_ptr<Sprite> Make(std::string bytes, bool svg, std::string name, const std::string& source);
 
   struct CachedTexture {
-    SDL_Renderer* renderer;
+    DrawDeviceId device;
     int w, h;
-    SDL_Texture* texture;
+    std::unique_ptr<Texture> texture;
   };
   std::string _bytes;
   bool _svg = false;

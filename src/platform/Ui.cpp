@@ -10,8 +10,6 @@
 namespace eng {
 namespace {
 
-Uint8 ToByte(float channel) { return static_cast<Uint8>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 bool HasCanvasAncestor(const Transform* t) {
   for (const Transform* p = t->parent(); p; p = p->parent())
     if (p->gameObject()->GetComponent<Canvas>()) return true;
@@ -42,21 +40,17 @@ void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
-void Image::Draw(RenderContext& ctx) {
-  if (!ctx.renderer) return;
+void Image::Draw(DrawContext& ctx) {
   UiRect r = rect();
   if (r.w <= 0 || r.h <= 0) return;
   float alpha = tint.a;
   // A disabled button's look dims with it.
   if (const Button* b = gameObject() ? gameObject()->GetComponent<Button>() : nullptr; b && !b->interactable) alpha *= 0.5f;
   if (alpha <= 0) return;
+  const Color color{tint.r, tint.g, tint.b, alpha};
 
   if (!sprite) {
-    if (!plainWhenEmpty) return;
-    const SDL_FRect dst = ctx.ToSdl(r);
-    SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(ctx.renderer, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(alpha));
-    SDL_RenderFillRectF(ctx.renderer, &dst);
+    if (plainWhenEmpty) ctx.FillRect(ctx.ToScreen(r), color);
     return;
   }
 
@@ -74,14 +68,7 @@ void Image::Draw(RenderContext& ctx) {
   }
   const int pw = std::max(1, static_cast<int>(std::lround(r.w * ctx.pixelScale)));
   const int ph = std::max(1, static_cast<int>(std::lround(r.h * ctx.pixelScale)));
-  SDL_Texture* texture = sprite->TextureFor(ctx.renderer, pw, ph);
-  if (!texture) return;  // the sprite logged why
-  // The texture is shared by every user of this sprite and size: set its modulation each draw.
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-  SDL_SetTextureAlphaMod(texture, ToByte(alpha));
-  const SDL_FRect dst = ctx.ToSdl(r);
-  SDL_RenderCopyF(ctx.renderer, texture, nullptr, &dst);
+  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color);
 }
 
 void Image::Fields(FieldVisitor& v) {

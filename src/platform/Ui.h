@@ -3,33 +3,17 @@
 /// is centred on its transform's position, in the canvas's logical pixels (origin bottom left,
 /// y up), with a size in pixels that the transform's scale multiplies. Elements draw in hierarchy
 /// order (parents before children, siblings in order), over the world.
-#include <SDL.h>
-
 #include <vector>
 
 #include "Colored.h"
+#include "DrawContext.h"
 #include "GameObject.h"
 #include "Math.h"
+#include "UiRect.h"
 
 namespace eng {
 
 class Scene;
-
-struct UiRect {
-  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size, canvas pixels, y up
-  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-};
-
-/// What a UI element gets to draw with.
-struct RenderContext {
-  SDL_Renderer* renderer = nullptr;
-  /// Device pixels per logical pixel (rasterise text and pictures at this density).
-  float pixelScale = 1;
-  int screenWidth = 540;
-  int screenHeight = 960;
-  /// A canvas rect (y up) as an SDL rect in logical pixels (y down).
-  SDL_FRect ToSdl(const UiRect& r) const { return SDL_FRect{r.x, screenHeight - r.y - r.h, r.w, r.h}; }
-};
 
 /// Marks the root of a screen-space canvas. Canvases draw over the world in the scene's order;
 /// one with a negative sorting order draws behind the world (backgrounds).
@@ -52,7 +36,7 @@ class UiElement : public Component, public Colored {
   void SetColor(Color c) override { tint = c; }
   /// The element's rectangle on the canvas.
   UiRect rect() const;
-  virtual void Draw(RenderContext&) {}
+  virtual void Draw(DrawContext&) {}
 
   void Fields(FieldVisitor& v) override;
 };

@@ -17,6 +17,7 @@
 #include "platform/Camera.h"
 #include "platform/Events.h"
 #include "platform/Log.h"
+#include "platform/OffscreenTarget.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
@@ -126,17 +127,13 @@ std::vector<std::string> gDrawn;
 class Probe final : public eng::UiElement {
   ENG_COMPONENT(Probe)
  public:
-  void Draw(eng::RenderContext& ctx) override {
+  void Draw(eng::DrawContext& ctx) override {
     gDrawn.push_back(gameObject()->name);
-    EXPECT_NE(ctx.renderer, nullptr);
+    EXPECT_NE(ctx.device(), 0u);
     EXPECT_EQ(ctx.screenWidth, 540);
     EXPECT_EQ(ctx.screenHeight, 960);
     EXPECT_FLOAT_EQ(ctx.pixelScale, 1);
-    SDL_FRect r = ctx.ToSdl(rect());
-    SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(ctx.renderer, static_cast<Uint8>(tint.r * 255), static_cast<Uint8>(tint.g * 255),
-                           static_cast<Uint8>(tint.b * 255), 255);
-    SDL_RenderFillRectF(ctx.renderer, &r);
+    ctx.FillRect(ctx.ToScreen(rect()), Color{tint.r, tint.g, tint.b, 1});
   }
 };
 
@@ -212,21 +209,18 @@ TEST(Sprite, RasterisesSvgStretchedToTheExactSize) {
       Svg(100, 50, "<rect width='50' height='50' fill='#ff0000'/><rect x='50' width='50' height='50' fill='#0000ff'/>"),
       true);
   ASSERT_NE(sprite, nullptr);
-  SDL_Surface* s = sprite->Rasterise(64, 64);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->w, 64);
-  EXPECT_EQ(s->h, 64);
+  const eng::Bitmap s = sprite->Rasterise(64, 64);
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s.width, 64);
+  EXPECT_EQ(s.height, 64);
   auto pixel = [&](int x, int y) {
-    Uint32 v = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-    return std::vector<int>{r, g, b, a};
+    const uint8_t* p = &s.rgba[(static_cast<size_t>(y) * s.width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
   };
   EXPECT_EQ(pixel(2, 2), (std::vector<int>{255, 0, 0, 255}));
   EXPECT_EQ(pixel(2, 61), (std::vector<int>{255, 0, 0, 255}));
   EXPECT_EQ(pixel(61, 61), (std::vector<int>{0, 0, 255, 255}));
-  SDL_FreeSurface(s);
-  EXPECT_EQ(sprite->Rasterise(0, 10), nullptr);
+  EXPECT_TRUE(sprite->Rasterise(0, 10).empty());
 }
 
 TEST(Sprite, PngFileRoundTrip) {
@@ -252,34 +246,29 @@ TEST(Sprite, PngFileRoundTrip) {
   EXPECT_EQ(sprite->name(), file.stem().string());
   EXPECT_FLOAT_EQ(sprite->width(), 4);
   EXPECT_FLOAT_EQ(sprite->height(), 2);
-  SDL_Surface* s = sprite->Rasterise(16, 8);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->w, 16);
-  EXPECT_EQ(s->h, 8);
+  const eng::Bitmap s = sprite->Rasterise(16, 8);
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s.width, 16);
+  EXPECT_EQ(s.height, 8);
   auto rgbAt = [&](int x, int y) {
-    Uint32 v = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return Rgb{r, g, b};
+    const uint8_t* p = &s.rgba[(static_cast<size_t>(y) * s.width + x) * 4];
+    return Rgb{p[0], p[1], p[2]};
   };
   EXPECT_TRUE(Near(rgbAt(8, 0), {255, 0, 0}));
   EXPECT_TRUE(Near(rgbAt(8, 7), {0, 255, 0}));
-  SDL_FreeSurface(s);
 }
 
 TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-  ASSERT_NE(r, nullptr);
+  eng::OffscreenTarget target(64, 64);
+  ASSERT_TRUE(target.ok());
+  eng::DrawContext& r = target.context();
   auto sprite = Square("#00ff00");
   long made = eng::Sprite::TexturesMade();
 
-  SDL_Texture* a = sprite->TextureFor(r, 97, 3);
+  const eng::Texture* a = sprite->TextureFor(r, 97, 3);
   ASSERT_NE(a, nullptr);
-  int w = 0, h = 0;
-  SDL_QueryTexture(a, nullptr, nullptr, &w, &h);
-  EXPECT_EQ(w, 104);  // rounded up to a multiple of 8...
-  EXPECT_EQ(h, 8);    // ...and never under 8
+  EXPECT_EQ(a->width(), 104);  // rounded up to a multiple of 8...
+  EXPECT_EQ(a->height(), 8);   // ...and never under 8
   EXPECT_EQ(sprite->TextureFor(r, 100, 8), a);
   EXPECT_EQ(eng::Sprite::TexturesMade(), made + 1);
 
@@ -294,15 +283,12 @@ TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
   sprite->TextureFor(r, 16, 16);
   EXPECT_EQ(eng::Sprite::TexturesMade(), full + 2);
 
-  // A forgotten renderer's textures are gone from the cache (the sprite's destructor would
-  // otherwise free them again after the renderer took them along).
-  eng::Sprite::ForgetRenderer(r);
+  // A forgotten device's textures are gone from the cache (the sprite's destructor would
+  // otherwise free them again after the device took them along).
+  eng::Sprite::ForgetDevice(r.device());
   long forgotten = eng::Sprite::TexturesMade();
   sprite->TextureFor(r, 104, 8);
   EXPECT_EQ(eng::Sprite::TexturesMade(), forgotten + 1);
-  eng::Sprite::ForgetRenderer(r);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
 }
 
 // ---- A headless frame ------------------------------------------------------------------------
@@ -466,7 +452,7 @@ TEST(Renderer, WritesScreenshotsThatLoadBack) {
   ASSERT_TRUE(t->engine->system<eng::Renderer>()->WriteScreenshot(onRequest.string()));
   static int destroyed = 0;
   destroyed = 0;
-  eng::Renderer::OnRendererDestroyed([](SDL_Renderer* r) { destroyed += r != nullptr; });
+  eng::DrawContext::OnDeviceGone([](eng::DrawDeviceId device) { destroyed += device != 0; });
   t.reset();
   EXPECT_EQ(destroyed, 1) << "texture caches hear of the renderer going";
 

@@ -2,7 +2,6 @@
 // atlas on a software renderer (glyphs rasterised once, ink inside the box, colours multiplied).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "TestEngine.h"
 #include "platform/Log.h"
+#include "platform/OffscreenTarget.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 
@@ -144,7 +144,7 @@ TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
   }
 }
 
-// A label drawn on a software renderer over a black surface.
+// A label drawn on an offscreen target over black.
 class TextDrawing : public ::testing::Test {
  protected:
   static constexpr int kSize = 200;
@@ -158,39 +158,25 @@ class TextDrawing : public ::testing::Test {
   }
   void TearDown() override { ReleaseCanvas(); }
 
-  void ReleaseCanvas() {
-    if (renderer) {
-      eng::Text::ReleaseRenderer(renderer);
-      SDL_DestroyRenderer(renderer);
-    }
-    if (surface) SDL_FreeSurface(surface);
-    renderer = nullptr;
-    surface = nullptr;
-  }
+  void ReleaseCanvas() { target.reset(); }
   // A canvas of kSize logical pixels, `scale` device pixels each.
   void UseScale(int factor) {
     ReleaseCanvas();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kSize * factor, kSize * factor, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_RenderSetLogicalSize(renderer, kSize, kSize);
-    ctx.renderer = renderer;
-    ctx.pixelScale = static_cast<float>(factor);
-    ctx.screenWidth = kSize;
-    ctx.screenHeight = kSize;
+    target = std::make_unique<eng::OffscreenTarget>(kSize, kSize, factor);
+    ASSERT_TRUE(target->ok());
     scale = factor;
   }
   void Draw() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    label->Draw(ctx);
-    SDL_RenderFlush(renderer);
+    target->context().Clear({0, 0, 0, 1});
+    label->Draw(target->context());
+    ASSERT_TRUE(target->ReadRGB(rgb));
   }
-  SDL_Color Pixel(int x, int y) const {
-    SDL_Color c;
-    Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
+  struct Rgb {
+    int r, g, b;
+  };
+  Rgb Pixel(int x, int y) const {
+    const unsigned char* p = &rgb[(static_cast<size_t>(y) * target->pixelWidth() + x) * 3];
+    return {p[0], p[1], p[2]};
   }
   struct Ink {
     int count = 0, outside = 0;
@@ -203,9 +189,9 @@ class TextDrawing : public ::testing::Test {
     const float x0 = r.x * scale - 1, x1 = (r.x + r.w) * scale + 1;
     const float y0 = (kSize - r.y - r.h) * scale - 1, y1 = (kSize - r.y) * scale + 1;
     Ink ink;
-    for (int y = 0; y < surface->h; ++y)
-      for (int x = 0; x < surface->w; ++x) {
-        SDL_Color c = Pixel(x, y);
+    for (int y = 0; y < target->pixelHeight(); ++y)
+      for (int x = 0; x < target->pixelWidth(); ++x) {
+        const Rgb c = Pixel(x, y);
         if (c.r + c.g + c.b == 0) continue;
         ++ink.count;
         if (x < x0 || x > x1 || y < y0 || y > y1) ++ink.outside;
@@ -223,9 +209,8 @@ class TextDrawing : public ::testing::Test {
   TestEngine t;
   eng::Scene& scene = t.Load([](eng::Scene&) {}, "text");
   eng::Text* label = nullptr;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  eng::RenderContext ctx;
+  std::unique_ptr<eng::OffscreenTarget> target;
+  std::vector<unsigned char> rgb;
   int scale = 1;
 };
 

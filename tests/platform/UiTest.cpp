@@ -18,6 +18,7 @@
 #include "platform/Events.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/OffscreenTarget.h"
 #include "platform/Slider.h"
 #include "platform/UiSystem.h"
 #include "platform/internal/SdlInput.h"
@@ -288,40 +289,24 @@ TEST(UiElement, RectIsCentredAndScaledThroughTheHierarchy) {
   EXPECT_FLOAT_EQ(r.h, 10);
 }
 
-/// A 100 x 100 software render target, cleared to black; pixels are read in canvas coordinates.
+/// A 100 x 100 offscreen target, cleared to black; pixels are read in canvas coordinates.
 class DrawTarget {
- public:
-  DrawTarget() {
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
-    ctx.renderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-    ctx.screenWidth = ctx.screenHeight = 100;
-    Clear();
-  }
-  ~DrawTarget() {
-    if (ctx.renderer) SDL_DestroyRenderer(ctx.renderer);
-    if (_surface) SDL_FreeSurface(_surface);
-  }
-  DrawTarget(const DrawTarget&) = delete;
-  DrawTarget& operator=(const DrawTarget&) = delete;
+  eng::OffscreenTarget _target{100, 100};
+  std::vector<unsigned char> _rgb;
 
-  bool ok() const { return ctx.renderer != nullptr; }
-  void Clear() {
-    if (!ok()) return;
-    SDL_SetRenderDrawColor(ctx.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(ctx.renderer);
-  }
+ public:
+  DrawTarget() { Clear(); }
+
+  bool ok() const { return _target.ok(); }
+  void Clear() { ctx.Clear({0, 0, 0, 1}); }
   /// The colour at canvas point (x, y), y up, as 0xRRGGBB.
   unsigned Rgb(int x, int y) {
-    SDL_RenderFlush(ctx.renderer);
-    const auto* row = static_cast<const Uint8*>(_surface->pixels) + (99 - y) * _surface->pitch;
-    const Uint8* p = row + x * 4;
+    if (!_target.ReadRGB(_rgb)) return 0xdeadbeef;
+    const unsigned char* p = &_rgb[(static_cast<size_t>(99 - y) * 100 + x) * 3];
     return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
   }
 
-  eng::RenderContext ctx;
-
- private:
-  SDL_Surface* _surface = nullptr;
+  eng::DrawContext& ctx = _target.context();
 };
 
 TEST(Image, WithoutASpriteFillsItsRectAndDimsWithADisabledButton) {

@@ -1,0 +1,116 @@
+#include "TextLayout.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "ColorMarkup.h"
+#include "FontLibrary.h"
+#include "Utf8.h"
+
+namespace eng {
+
+void TextLayout::Build(std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces,
+                       float maxWidth) {
+  Decode(text, richText, base);
+  BreakLines(faces, maxWidth);
+}
+
+void TextLayout::Decode(std::string_view text, bool richText, Color base) {
+  _glyphs.clear();
+  auto add = [this](std::string_view segment, Color color) {
+    for (size_t i = 0; i < segment.size();) {
+      Glyph g;
+      g.cp = NextCodepoint(segment, i);
+      g.color = color;
+      // Invisible code points keep the font of the glyph before them so they never split a run.
+      g.font = IsInvisible(g.cp) ? (_glyphs.empty() ? 0 : _glyphs.back().font) : FontLibrary::FontFor(g.cp);
+      _glyphs.push_back(g);
+    }
+  };
+  if (!richText) return add(text, base);
+  static thread_local std::vector<MarkupSpan> spans;
+  SplitColorMarkup(text, base, spans);
+  for (const MarkupSpan& span : spans) add(span.text, span.color);
+}
+
+int TextLayout::TrimmedWidth(Line& line) const {
+  int end = line.end;
+  while (end > line.begin && (IsBreakSpace(_glyphs[end - 1].cp) || IsInvisible(_glyphs[end - 1].cp))) --end;
+  line.end = end;
+  return end > line.begin ? _glyphs[end - 1].x + _glyphs[end - 1].advance : 0;
+}
+
+void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth) {
+  _lines.clear();
+  const int n = static_cast<int>(_glyphs.size());
+  int lineStart = 0, pen = 0, breakAt = -1;
+  auto face = [&](int font) -> FontFace* { return font < static_cast<int>(faces.size()) ? faces[font] : nullptr; };
+  auto endLine = [&](int end) {
+    Line line{lineStart, end, 0};
+    line.width = TrimmedWidth(line);
+    _lines.push_back(line);
+  };
+  for (int i = 0; i < n;) {
+    Glyph& g = _glyphs[i];
+    if (g.cp == '\n') {
+      endLine(i);
+      lineStart = i + 1;
+      pen = 0;
+      breakAt = -1;
+      ++i;
+      continue;
+    }
+    FontFace* f = face(g.font);
+    int advance = f ? f->Advance(g.cp) : 0;
+    int x = pen;
+    if (i > lineStart) {
+      const Glyph& prev = _glyphs[i - 1];
+      if (f && prev.font == g.font) x += f->Kerning(prev.cp, g.cp);
+      bool space = IsBreakSpace(g.cp), prevSpace = IsBreakSpace(prev.cp);
+      if (prevSpace && !space) breakAt = i;
+      else if (!space && !prevSpace && (IsCjk(prev.cp) || IsCjk(g.cp)) && !NoBreakBefore(g.cp) && !NoBreakAfter(prev.cp))
+        breakAt = i;
+      if (maxWidth > 0 && !space && !IsInvisible(g.cp) && x + advance > maxWidth + 0.01f) {
+        int at = breakAt > lineStart ? breakAt : i;
+        endLine(at);
+        lineStart = at;
+        pen = 0;
+        breakAt = -1;
+        i = at;
+        continue;
+      }
+    }
+    g.x = x;
+    g.advance = advance;
+    pen = x + advance;
+    ++i;
+  }
+  endLine(n);
+}
+
+std::string TextLayout::LineText(size_t i) const {
+  std::string out;
+  if (i >= _lines.size()) return out;
+  for (int k = _lines[i].begin; k < _lines[i].end; ++k) AppendUtf8(out, _glyphs[k].cp);
+  return out;
+}
+
+int TextLayout::Widest() const {
+  int widest = 0;
+  for (const Line& line : _lines) widest = std::max(widest, line.width);
+  return widest;
+}
+
+void TextLayout::Metrics(const std::vector<FontFace*>& faces, int& lineHeight, int& ascent) const {
+  uint32_t used = _glyphs.empty() ? 1u : 0u;
+  for (const Glyph& g : _glyphs) used |= 1u << std::min(g.font, 31);
+  lineHeight = 0;
+  ascent = 0;
+  for (int i = 0; i < static_cast<int>(faces.size()) && i < 32; ++i) {
+    if (!(used & (1u << i)) || !faces[i] || !faces[i]->ok()) continue;
+    lineHeight = std::max(lineHeight, faces[i]->ascent() - faces[i]->descent());
+    ascent = std::max(ascent, faces[i]->ascent());
+  }
+}
+
+}  // namespace eng
