@@ -113,6 +113,12 @@ void FontLibrary::FacesAt(int faceSize, std::vector<FontFace*>& faces) {
 
 int FontLibrary::FacesOpened() { return g_facesOpened; }
 
+int FontLibrary::OpenFaces() {
+  int open = 0;
+  for (const auto& faces : g_fonts.faces) open += static_cast<int>(faces.size());
+  return open;
+}
+
 uint32_t FontLibrary::generation() { return g_generation; }
 
 void FontLibrary::Reload() {

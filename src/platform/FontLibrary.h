@@ -31,8 +31,9 @@ class FontLibrary {
   static void FacesAt(int faceSize, std::vector<FontFace*>& faces);
   /// Sizes kept open per font; the least recently asked for closes to make room.
   static constexpr int kMaxFacesPerFont = 8;
-  /// Faces opened since start-up (tests check that sizes share faces).
+  /// Faces opened since start-up, and those open now (tests check that sizes share faces).
   static int FacesOpened();
+  static int OpenFaces();
 
   /// Changes whenever the fonts are read again: glyphs cached by face key must be dropped then.
   static uint32_t generation();

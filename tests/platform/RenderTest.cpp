@@ -291,6 +291,64 @@ TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
   EXPECT_EQ(eng::Sprite::TexturesMade(), forgotten + 1);
 }
 
+// ---- The draw interface on an offscreen target -------------------------------------------------
+
+TEST(DrawContext, FillsAndOutlinesBlendOnce) {
+  eng::OffscreenTarget target(60, 40);
+  ASSERT_TRUE(target.ok());
+  eng::DrawContext& ctx = target.context();
+  ctx.Clear({0, 0, 0, 1});
+  ctx.OutlineRect({10, 10, 40, 20}, {1, 0, 0, 0.5f}, 3);
+  ctx.FillRect({0, 35, 60, 5}, {0, 0, 1, 1});
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(target.ReadRGB(rgb));
+  auto at = [&](int x, int y) {
+    const unsigned char* p = &rgb[(static_cast<size_t>(y) * 60 + x) * 3];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  const struct {
+    const char* what;
+    int x, y;
+    Rgb expected;
+  } cases[] = {
+      {"top of the frame", 30, 11, {128, 0, 0}},   {"its corner, blended once", 10, 10, {128, 0, 0}},
+      {"left side", 11, 20, {128, 0, 0}},          {"bottom right corner", 49, 29, {128, 0, 0}},
+      {"inside the frame", 30, 20, {0, 0, 0}},     {"just inside the frame's width", 13, 20, {0, 0, 0}},
+      {"outside it", 8, 20, {0, 0, 0}},            {"the bar y-down at the bottom", 30, 37, {0, 0, 255}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Near(at(c.x, c.y), c.expected, 2)) << c.what;
+}
+
+TEST(DrawContext, TexturesBelongToTheirDevice) {
+  eng::Bitmap white{4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)};
+  eng::OffscreenTarget a(8, 8), b(8, 8);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_NE(a.context().device(), b.context().device());
+  std::unique_ptr<eng::Texture> fromA = a.context().CreateTexture(white, "a white square");
+  ASSERT_NE(fromA, nullptr);
+  EXPECT_EQ(fromA->device(), a.context().device());
+  EXPECT_EQ(fromA->width(), 4);
+
+  std::vector<unsigned char> rgb;
+  b.context().Clear({0, 0, 0, 1});
+  b.context().DrawTexture(*fromA, nullptr, {0, 0, 8, 8}, {1, 1, 1, 1});
+  ASSERT_TRUE(b.ReadRGB(rgb));
+  EXPECT_TRUE(Near({rgb[0], rgb[1], rgb[2]}, {0, 0, 0})) << "another device's texture draws nothing";
+  a.context().Clear({0, 0, 0, 1});
+  a.context().DrawTexture(*fromA, nullptr, {0, 0, 8, 8}, {1, 1, 0, 1});
+  ASSERT_TRUE(a.ReadRGB(rgb));
+  EXPECT_TRUE(Near({rgb[0], rgb[1], rgb[2]}, {255, 255, 0}));
+
+  // A texture kept past its device is freed without touching the device's memory again.
+  std::unique_ptr<eng::Texture> orphan;
+  {
+    eng::OffscreenTarget gone(8, 8);
+    orphan = gone.context().CreateTexture(white, "an orphan");
+    ASSERT_NE(orphan, nullptr);
+  }
+  orphan.reset();
+}
+
 // ---- A headless frame ------------------------------------------------------------------------
 
 TEST(Renderer, DrawsSpritesPlacedTintedMirroredTurnedAndSorted) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -57,6 +61,39 @@ TEST_F(ResourcesTest, ARefusedPathLogsOneLineAndLoadsNothing) {
   EXPECT_EQ(eng::Resources::LoadText("../outside"), nullptr);
   EXPECT_EQ(log.Count("refused"), 1);
   std::filesystem::remove(root / ".." / "outside.csv");
+}
+
+TEST_F(ResourcesTest, LabelFontsComeFromTheOverrideOrElseTheSystem) {
+  const std::filesystem::path a = root / "a.ttf", b = root / "b.ttf", missing = root / "missing.ttf";
+  std::ofstream(a) << "font";
+  std::ofstream(b) << "font";
+  const char* env = std::getenv("ORVANTA_FONTS");
+  const std::optional<std::string> saved = env ? std::optional<std::string>(env) : std::nullopt;
+
+  std::vector<std::filesystem::path> system;
+  for (const char* family : {"DejaVu Sans", "Droid Sans Fallback"})
+    if (auto file = eng::Resources::FindFont(family)) system.push_back(*file);
+  EXPECT_FALSE(eng::Resources::FindFont("No Such Sans"));
+
+  struct Case {
+    const char* what;
+    std::optional<std::string> env;
+    std::vector<std::filesystem::path> fonts;
+  };
+  const Case cases[] = {
+      {"the files that exist, in the order given", a.string() + ":" + missing.string() + ":" + b.string(), {a, b}},
+      {"empty items are skipped", ":" + b.string() + "::" + a.string() + ":", {b, a}},
+      {"none exists: no font at all", missing.string(), {}},
+      {"an empty value: the system's", std::string(), system},
+      {"unset: the system's", std::nullopt, system},
+  };
+  for (const Case& c : cases) {
+    if (c.env) setenv("ORVANTA_FONTS", c.env->c_str(), 1);
+    else unsetenv("ORVANTA_FONTS");
+    EXPECT_EQ(eng::Resources::LabelFonts(), c.fonts) << c.what;
+  }
+  if (saved) setenv("ORVANTA_FONTS", saved->c_str(), 1);
+  else unsetenv("ORVANTA_FONTS");
 }
 
 }  // namespace

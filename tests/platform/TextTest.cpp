@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/GlyphAtlas.h"
 #include "platform/Log.h"
 #include "platform/OffscreenTarget.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -142,6 +145,32 @@ TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
     const float threeWide = eng::Text::LineWidth("分分分", 20);
     EXPECT_EQ(eng::Text::LayoutLines("分分分。", 20, threeWide), (std::vector<std::string>{"分分", "分。"}));
   }
+}
+
+TEST(FontFaces, SizesRoundToFewFacesNeverFarOff) {
+  for (int pixels = 1; pixels <= 400; ++pixels) {
+    const int face = eng::FontLibrary::FaceSize(pixels);
+    if (pixels < 24) {
+      EXPECT_EQ(face, pixels) << "small sizes are opened as they are";
+    }
+    EXPECT_LE(std::abs(face - pixels) * 24, pixels) << pixels << " px drawn from a " << face << " px face";
+    EXPECT_LE(eng::FontLibrary::FaceSize(pixels - 1), face) << "rounding keeps the order of sizes";
+  }
+}
+
+TEST_F(LineBreaking, ManySizesKeepFewFacesOpenAndShareThem) {
+  const float measured = eng::Text::LineWidth("Score 12 Счёт", 30);
+  int opened = eng::FontLibrary::FacesOpened();
+  for (int size = 48; size <= 55; ++size) eng::Text::LineWidth("Score 12", size);
+  // 48 and 49 share a face, so do 50 to 53, and 54 and 55.
+  EXPECT_LE(eng::FontLibrary::FacesOpened() - opened, 3 * eng::FontLibrary::Count());
+
+  for (int size = 10; size <= 100; ++size) eng::Text::LineWidth("Score 12 Счёт", size);
+  EXPECT_LE(eng::FontLibrary::OpenFaces(), eng::FontLibrary::kMaxFacesPerFont * eng::FontLibrary::Count());
+  // A size whose face was closed meanwhile opens it again and measures the same.
+  opened = eng::FontLibrary::FacesOpened();
+  EXPECT_EQ(eng::Text::LineWidth("Score 12 Счёт", 30), measured);
+  EXPECT_GT(eng::FontLibrary::FacesOpened(), opened);
 }
 
 // A label drawn on an offscreen target over black.
@@ -309,6 +338,73 @@ TEST_F(TextDrawing, TintMultipliesRunColoursAndOutlineDrawsUnderneath) {
     EXPECT_NEAR(ink.maxG, c.g, 3) << c.text;
     EXPECT_NEAR(ink.maxB, c.b, 3) << c.text;
   }
+}
+
+TEST_F(TextDrawing, SizesBetweenFaceSizesDrawAtTheirOwnSize) {
+  // 100 px is drawn from the 104 px face, scaled; 96 and 104 have faces of their own.
+  label->size = {190, 190};
+  label->SetText("88");
+  auto inkSize = [&](int fontSize) {
+    label->fontSize = fontSize;
+    Draw();
+    const Ink ink = Measure();
+    return std::pair{ink.right - ink.left + 1, ink.bottom - ink.top + 1};
+  };
+  const auto [w96, h96] = inkSize(96);
+  const auto [w100, h100] = inkSize(100);
+  const auto [w104, h104] = inkSize(104);
+  EXPECT_NEAR(w100, w104 * 100.0 / 104, 1.5);
+  EXPECT_NEAR(h100, h104 * 100.0 / 104, 1.5);
+  EXPECT_LT(h100, h104);
+  EXPECT_GT(h100, h96);
+}
+
+TEST_F(TextDrawing, AFullAtlasStartsOverAndLabelsStillDrawRight) {
+  // Wide enough to show every glyph of the flood, wherever in it the atlas fills up.
+  constexpr int kW = 1600, kH = 1000;
+  eng::OffscreenTarget wide(kW, kH);
+  ASSERT_TRUE(wide.ok());
+  auto drawOn = [](eng::OffscreenTarget& on, eng::Text& text, std::vector<unsigned char>& pixels) {
+    on.context().Clear({0, 0, 0, 1});
+    text.Draw(on.context());
+    ASSERT_TRUE(on.ReadRGB(pixels));
+  };
+  label->fontSize = 24;
+  label->SetText("Score 12 Счёт 分数");
+  std::vector<unsigned char> first, again;
+  drawOn(wide, *label, first);
+  eng::GlyphAtlas& atlas = eng::GlyphAtlas::For(wide.context());
+
+  // Floods the atlas with CJK glyphs, other ones at every size, until it has to start over.
+  eng::Text* flood = scene.CreateObject("flood")->AddComponent<eng::Text>();
+  flood->size = {kW - 20, kH - 20};
+  flood->transform()->SetPosition({kW / 2, kH / 2, 0});
+  const int resets = eng::GlyphAtlas::Resets();
+  std::string chunk;
+  char32_t next = 0x4E00;
+  for (int fontSize = 40; fontSize <= 160 && eng::GlyphAtlas::Resets() == resets; fontSize += 4) {
+    chunk.clear();
+    for (int i = 0; i < 150; ++i) eng::AppendUtf8(chunk, next++);
+    flood->fontSize = fontSize;
+    flood->SetText(chunk);
+    wide.context().Clear({0, 0, 0, 1});
+    flood->Draw(wide.context());
+    EXPECT_LE(atlas.pages(), eng::GlyphAtlas::kMaxPages);
+    EXPECT_LE(atlas.glyphs(), eng::GlyphAtlas::kMaxGlyphs);
+  }
+  ASSERT_GT(eng::GlyphAtlas::Resets(), resets) << "the atlas never filled up";
+
+  // The label that overflowed it draws whole, as on a device of its own with an empty atlas.
+  std::vector<unsigned char> overflowed, fresh;
+  ASSERT_TRUE(wide.ReadRGB(overflowed));
+  // And the label drawn before the flood comes back as it was, its glyphs rasterised again.
+  const int rasterised = eng::Text::LastRasterisedGlyphs();
+  drawOn(wide, *label, again);
+  EXPECT_GT(eng::Text::LastRasterisedGlyphs(), rasterised);
+  EXPECT_TRUE(again == first);
+  eng::OffscreenTarget other(kW, kH);
+  drawOn(other, *flood, fresh);
+  EXPECT_TRUE(overflowed == fresh);
 }
 
 TEST_F(TextDrawing, WithoutFontsLabelsDrawNothing) {
