@@ -38,6 +38,8 @@ class DrawContext {
   int screenHeight = 960;
 
   DrawDeviceId device() const { return _device; }
+  /// False for a context that draws nowhere (its device could not be made).
+  virtual bool ok() const = 0;
   /// A canvas rect (y up) in logical pixels (y down).
   ScreenRect ToScreen(const UiRect& r) const {
     return ScreenRect{r.x, static_cast<float>(screenHeight) - r.y - r.h, r.w, r.h};

@@ -249,10 +249,11 @@ struct Renderer::Impl {
     float sx = (p.x - cam.x) * ppu + static_cast<float>(options.width) * 0.5f;
     float sy = static_cast<float>(options.height) * 0.5f - (p.y - cam.y) * ppu;
     const ScreenRect dst{sx - pw * 0.5f, sy - ph * 0.5f, pw, ph};
-    const int flip = (scale.x < 0 ? static_cast<int>(Flip::Horizontal) : 0) | (scale.y < 0 ? static_cast<int>(Flip::Vertical) : 0);
+    const Flip flip = scale.x < 0 ? (scale.y < 0 ? Flip::Both : Flip::Horizontal)
+                                  : (scale.y < 0 ? Flip::Vertical : Flip::None);
     // The world turns counter-clockwise with y up; the screen turns clockwise with y down.
     ctx.DrawSprite(*s.sprite, static_cast<int>(std::ceil(pw * ctx.pixelScale)),
-                   static_cast<int>(std::ceil(ph * ctx.pixelScale)), dst, s.tint, -rotation, static_cast<Flip>(flip));
+                   static_cast<int>(std::ceil(ph * ctx.pixelScale)), dst, s.tint, -rotation, flip);
   }
 
   // The window's back buffer at the canvas's logical size, rows from the top.

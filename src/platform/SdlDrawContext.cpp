@@ -131,7 +131,8 @@ void SdlDrawContext::DrawTexture(const Texture& texture, const PixelRect* src, c
     SDL_RenderCopyF(_renderer, t, src ? &from : nullptr, &to);
     return;
   }
-  const int f = (static_cast<int>(flip) & 1 ? SDL_FLIP_HORIZONTAL : 0) | (static_cast<int>(flip) & 2 ? SDL_FLIP_VERTICAL : 0);
+  const int f = ((static_cast<int>(flip) & 1) ? SDL_FLIP_HORIZONTAL : 0) |
+                ((static_cast<int>(flip) & 2) ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(_renderer, t, src ? &from : nullptr, &to, degrees, nullptr, static_cast<SDL_RendererFlip>(f));
 }
 

@@ -249,7 +249,7 @@ Bitmap Sprite::Rasterise(int w, int h) const {
 }
 
 const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
-  if (_failed) return nullptr;
+  if (_failed || !ctx.ok()) return nullptr;
   const DrawDeviceId device = ctx.device();
   w = RoundedSide(w);
   h = RoundedSide(h);

@@ -9,16 +9,15 @@
 
 namespace eng {
 
-/// Draws with an SDL renderer it does not own (none: it draws nothing). Destroying it tells the texture caches the device
-/// is going (they free their textures while the renderer still exists); the owner destroys the
-/// renderer afterwards.
+/// Draws with an SDL renderer it does not own (none: it draws nothing). Destroying it tells the
+/// texture caches the device is going (they free their textures while the renderer still exists);
+/// the owner destroys the renderer afterwards.
 class SdlDrawContext final : public DrawContext {
  public:
   explicit SdlDrawContext(SDL_Renderer* renderer);
   ~SdlDrawContext() override;
 
-  SDL_Renderer* renderer() const { return _renderer; }
-
+  bool ok() const override { return _renderer != nullptr; }
   void Clear(Color color) override;
   void FillRect(const ScreenRect& rect, Color color) override;
   void FillFan(std::span<const Vector2> points, Color color) override;
