@@ -30,9 +30,8 @@ FontFace::~FontFace() {
 
 bool FontFace::HasGlyph(char32_t cp) const { return _native && TTF_GlyphIsProvided32(_native->font, cp) != 0; }
 
-int FontFace::Advance(char32_t cp) {
+int FontFace::LookUpAdvance(char32_t cp) {
   if (!_native || IsInvisible(cp)) return 0;
-  if (cp < 128 && _ascii[cp] >= 0) return _ascii[cp];
   if (cp >= 128) {
     auto it = _advances.find(cp);
     if (it != _advances.end()) return it->second;

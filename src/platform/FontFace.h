@@ -38,13 +38,15 @@ class FontFace {
 
   bool HasGlyph(char32_t cp) const;
   /// The pen's advance past `cp` (0 for invisible code points), looked up once.
-  int Advance(char32_t cp);
+  int Advance(char32_t cp) { return cp < 128 && _ascii[cp] >= 0 ? _ascii[cp] : LookUpAdvance(cp); }
   /// The kerning between two neighbouring code points.
   int Kerning(char32_t previous, char32_t cp) const;
   /// Draws `cp` into `out`; false when it has no ink (out is then empty).
   bool Rasterise(char32_t cp, GlyphBitmap& out) const;
 
  private:
+  int LookUpAdvance(char32_t cp);
+
   struct Native;
   std::unique_ptr<Native> _native;
   int _index = 0;

@@ -67,8 +67,9 @@ const std::vector<std::string>& FontLibrary::Paths() { return Fonts().paths; }
 
 int FontLibrary::Count() { return static_cast<int>(Fonts().paths.size()); }
 
-bool FontLibrary::HasGlyph(int index, char32_t codepoint) {
-  FontState& s = Fonts();
+namespace {
+
+bool HasGlyphIn(FontState& s, int index, char32_t codepoint) {
   if (index < 0 || index >= static_cast<int>(s.coverage.size()) || !s.coverage[index]->ok()) return false;
   if (codepoint < 128) {
     int8_t& known = s.asciiCoverage[index][codepoint];
@@ -78,9 +79,14 @@ bool FontLibrary::HasGlyph(int index, char32_t codepoint) {
   return s.coverage[index]->HasGlyph(codepoint);
 }
 
+}  // namespace
+
+bool FontLibrary::HasGlyph(int index, char32_t codepoint) { return HasGlyphIn(Fonts(), index, codepoint); }
+
 int FontLibrary::FontFor(char32_t codepoint) {
-  for (int i = 0, n = Count(); i < n; ++i)
-    if (HasGlyph(i, codepoint)) return i;
+  FontState& s = Fonts();
+  for (int i = 0, n = static_cast<int>(s.coverage.size()); i < n; ++i)
+    if (HasGlyphIn(s, i, codepoint)) return i;
   return 0;
 }
 

@@ -27,10 +27,18 @@ bool IsLive(DrawDeviceId device) {
   return std::find(live.begin(), live.end(), device) != live.end();
 }
 
+// The colour and opacity last set on a texture: runs of glyphs from one page in one colour set it once.
+struct Modulation {
+  SDL_Texture* texture = nullptr;
+  Color tint;
+};
+Modulation g_lastModulation;
+
 class SdlTexture final : public Texture {
  public:
   SdlTexture(DrawDeviceId device, SDL_Texture* texture, int w, int h) : Texture(device, w, h), _texture(texture) {}
   ~SdlTexture() override {
+    if (g_lastModulation.texture == _texture) g_lastModulation = {};  // a new texture may get its address
     if (IsLive(device())) SDL_DestroyTexture(_texture);
   }
   void Update(const PixelRect& area, const uint32_t* argb, int pitch) override {
@@ -122,8 +130,12 @@ void SdlDrawContext::DrawTexture(const Texture& texture, const PixelRect* src, c
                                  float degrees, Flip flip) {
   if (!_renderer || texture.device() != device()) return;  // made on another device: its pixels are not here
   SDL_Texture* t = static_cast<const SdlTexture&>(texture).texture();
-  SDL_SetTextureColorMod(t, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-  SDL_SetTextureAlphaMod(t, Channel(tint.a));
+  if (g_lastModulation.texture != t || !(g_lastModulation.tint == tint)) {
+    const SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    g_lastModulation = {t, tint};
+  }
   SDL_Rect from{};
   if (src) from = SDL_Rect{src->x, src->y, src->w, src->h};
   const SDL_FRect to = ToSdl(dst);

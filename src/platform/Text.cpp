@@ -100,6 +100,7 @@ bool Text::PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, fl
   const float top = row == 0 ? 0.0f : row == 1 ? (boxH - blockH) / 2 : boxH - blockH;
   const int topPx = static_cast<int>(std::lround(top));
   const float ps = ctx.pixelScale;
+  const bool scaled = faceScale != 1;
 
   GlyphAtlas& atlas = GlyphAtlas::For(ctx);
   uint32_t generation = GlyphAtlas::Generation();
@@ -122,11 +123,11 @@ bool Text::PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, fl
       }
       if (!ag.texture) continue;
       // Glyph corners on whole device pixels keep scaled faces as sharp as they can be.
+      const float x = static_cast<float>(leftPx + g.x + ag.dx), y = static_cast<float>(baseline + ag.dy);
       Quad q;
       q.texture = ag.texture;
       q.src = ag.src;
-      q.dst = ScreenRect{std::round(static_cast<float>(leftPx + g.x + ag.dx) * faceScale) / ps,
-                         std::round(static_cast<float>(baseline + ag.dy) * faceScale) / ps,
+      q.dst = ScreenRect{(scaled ? std::round(x * faceScale) : x) / ps, (scaled ? std::round(y * faceScale) : y) / ps,
                          static_cast<float>(ag.src.w) * faceScale / ps, static_cast<float>(ag.src.h) * faceScale / ps};
       q.color = g.color;
       _quads.push_back(q);
