@@ -20,10 +20,6 @@ namespace {
 const fs::path kSrc = fs::path(ORV_SOURCE_DIR) / "src";
 const fs::path kPlatform = kSrc / "platform";
 
-// Headers that still name SDL types while they move behind the engine's own drawing interface.
-// They count as clean here (and so do the headers that reach SDL only through them) until then.
-const std::set<std::string> kBeingMoved = {"Ui.h", "Sprite.h", "Text.h", "Renderer.h"};
-
 const std::regex kThirdPartyName(R"((^|[^A-Za-z0-9_])(SDL_|b2[A-Z_]|sqlite3_))");
 const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
 const std::regex kThirdPartyHeader(R"(^(SDL[A-Za-z0-9_]*\.h|SDL2/.*|box2d/.*|sqlite3\.h|sqlite3ext\.h)$)");
@@ -119,11 +115,9 @@ bool IsPublicHeader(const fs::path& p) {
 }
 
 /// Follows engine includes from `file`; for the first chain that reaches a third-party header or
-/// names a third-party type in code, fills `why` and returns true. With `excuseMoving`, headers
-/// being moved end a chain.
-bool ReachesThirdParty(const fs::path& file, bool excuseMoving, std::set<fs::path>& visited, std::string& why) {
+/// names a third-party type in code, fills `why` and returns true.
+bool ReachesThirdParty(const fs::path& file, std::set<fs::path>& visited, std::string& why) {
   if (!visited.insert(file).second) return false;
-  if (excuseMoving && IsPublicHeader(file) && kBeingMoved.count(file.filename().string())) return false;
   const std::vector<std::string> lines = Lines(WithoutComments(Read(file)));
   for (size_t i = 0; i < lines.size(); i++)
     if (std::regex_search(lines[i], kThirdPartyName) && !std::regex_search(lines[i], kInclude)) {
@@ -135,7 +129,7 @@ bool ReachesThirdParty(const fs::path& file, bool excuseMoving, std::set<fs::pat
       why = Where(file, inc.line) + " includes " + inc.name;
       return true;
     }
-    if (fs::path header = EngineHeader(file, inc); !header.empty() && ReachesThirdParty(header, excuseMoving, visited, why)) {
+    if (fs::path header = EngineHeader(file, inc); !header.empty() && ReachesThirdParty(header, visited, why)) {
       why = Where(file, inc.line) + " includes " + inc.name + ", where " + why;
       return true;
     }
@@ -174,7 +168,7 @@ TEST(Layering, TheEnginesPublicHeadersKeepItsLibrariesInside) {
   for (const fs::path& header : headers) {
     std::set<fs::path> visited;
     std::string why;
-    if (ReachesThirdParty(header, /*excuseMoving=*/true, visited, why)) ADD_FAILURE() << why;
+    if (ReachesThirdParty(header, visited, why)) ADD_FAILURE() << why;
   }
 }
 
@@ -189,8 +183,7 @@ TEST(Layering, TheObjectCoreUsesNoThirdPartyLibrary) {
     ASSERT_TRUE(fs::is_regular_file(source)) << source;
     std::set<fs::path> visited;
     std::string why;
-    // Headers being moved are no excuse here: the core must not reach them at all.
-    if (ReachesThirdParty(source, /*excuseMoving=*/false, visited, why)) ADD_FAILURE() << why;
+    if (ReachesThirdParty(source, visited, why)) ADD_FAILURE() << why;
   }
 }
 
