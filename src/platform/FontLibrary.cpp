@@ -19,19 +19,26 @@ constexpr const char* kTag = "text";
 // Fonts are opened once for coverage checks; the size does not change which glyphs a font has.
 constexpr int kCoverageSize = 16;
 
+std::array<int8_t, 128> MakeUnknown() {
+  std::array<int8_t, 128> unknown;
+  unknown.fill(-1);
+  return unknown;
+}
+
 struct FontState {
   bool loaded = false;
   std::vector<std::string> paths;
   std::vector<std::unique_ptr<FontFace>> coverage;
   // Per font, the answers for ASCII code points: -1 not asked yet.
   std::vector<std::array<int8_t, 128>> asciiCoverage;
+  // The font each ASCII code point is drawn from: -1 not asked yet.
+  std::array<int8_t, 128> asciiFont = MakeUnknown();
   // Per font, its open faces, the most recently asked for last.
   std::vector<std::vector<std::unique_ptr<FontFace>>> faces;
 };
 
 // Never destroyed: fonts must not be closed after SDL_ttf has shut down at exit.
 FontState& g_fonts = *new FontState;
-uint32_t g_generation = 1;
 int g_facesOpened = 0;
 
 FontState& Fonts() {
@@ -53,9 +60,7 @@ FontState& Fonts() {
   }
   for (size_t i = 0; i < s.paths.size(); ++i) {
     s.coverage.push_back(std::make_unique<FontFace>(s.paths[i], static_cast<int>(i), kCoverageSize));
-    std::array<int8_t, 128> unknown;
-    unknown.fill(-1);
-    s.asciiCoverage.push_back(unknown);
+    s.asciiCoverage.push_back(MakeUnknown());
   }
   s.faces.resize(s.paths.size());
   return s;
@@ -85,9 +90,16 @@ bool FontLibrary::HasGlyph(int index, char32_t codepoint) { return HasGlyphIn(Fo
 
 int FontLibrary::FontFor(char32_t codepoint) {
   FontState& s = Fonts();
+  if (codepoint < 128 && s.asciiFont[codepoint] >= 0) return s.asciiFont[codepoint];
+  int font = 0;
   for (int i = 0, n = static_cast<int>(s.coverage.size()); i < n; ++i)
-    if (HasGlyphIn(s, i, codepoint)) return i;
-  return 0;
+    if (HasGlyphIn(s, i, codepoint)) {
+      font = i;
+      break;
+    }
+  // The table holds the first 128 fonts of the chain; later ones are looked up each time.
+  if (codepoint < 128 && font < 128) s.asciiFont[codepoint] = static_cast<int8_t>(font);
+  return font;
 }
 
 int FontLibrary::FaceSize(int pixels) {
@@ -125,11 +137,9 @@ int FontLibrary::OpenFaces() {
   return open;
 }
 
-uint32_t FontLibrary::generation() { return g_generation; }
-
 void FontLibrary::Reload() {
   g_fonts = FontState{};
-  ++g_generation;
+  ++_generation;
 }
 
 namespace {

@@ -36,9 +36,12 @@ class FontLibrary {
   static int OpenFaces();
 
   /// Changes whenever the fonts are read again: glyphs cached by face key must be dropped then.
-  static uint32_t generation();
+  static uint32_t generation() { return _generation; }
   /// Closes the fonts and reads the font list again (tools and tests that change $ORVANTA_FONTS).
   static void Reload();
+
+ private:
+  static inline uint32_t _generation = 1;  // read for every glyph placed: kept inline
 };
 
 /// Splits each run further by the first font of the chain that has each glyph.

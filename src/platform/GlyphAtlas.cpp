@@ -8,7 +8,6 @@
 namespace eng {
 namespace {
 
-uint32_t g_generation = 1;
 int g_rasterised = 0;
 int g_texturesCreated = 0;
 int g_resets = 0;
@@ -22,7 +21,7 @@ struct DeviceAtlas {
 std::vector<DeviceAtlas>& g_atlases = *new std::vector<DeviceAtlas>;
 
 void ForgetDevice(DrawDeviceId device) {
-  if (std::erase_if(g_atlases, [device](const DeviceAtlas& a) { return a.device == device; })) ++g_generation;
+  std::erase_if(g_atlases, [device](const DeviceAtlas& a) { return a.device == device; });
 }
 
 }  // namespace
@@ -36,7 +35,6 @@ GlyphAtlas& GlyphAtlas::For(DrawContext& ctx) {
   return *g_atlases.back().atlas;
 }
 
-uint32_t GlyphAtlas::Generation() { return g_generation + FontLibrary::generation(); }
 int GlyphAtlas::GlyphsRasterised() { return g_rasterised; }
 int GlyphAtlas::TexturesCreated() { return g_texturesCreated; }
 int GlyphAtlas::Resets() { return g_resets; }
@@ -48,7 +46,7 @@ void GlyphAtlas::StartOver() {
   _glyphs.clear();
   for (Page& p : _pages) p.x = p.y = p.shelfHeight = 0;
   _current = 0;
-  ++g_generation;
+  ++_generation;
   ++g_resets;
 }
 

@@ -10,6 +10,7 @@
 
 #include "DrawContext.h"
 #include "FontFace.h"
+#include "FontLibrary.h"
 
 namespace eng {
 
@@ -29,9 +30,10 @@ class GlyphAtlas {
 
   /// The atlas of `ctx`'s device, made on first use and dropped as the device goes.
   static GlyphAtlas& For(DrawContext& ctx);
-  /// Changes whenever an atlas drops glyphs it handed out (starting over, fonts read again, a
-  /// device gone): layouts made before hold stale places and must be made again.
-  static uint32_t Generation();
+  /// Changes whenever an atlas drops glyphs it handed out (starting over, fonts read again):
+  /// layouts made before hold stale places and must be made again. (A device that goes takes its
+  /// atlas along; its id is never used again, so layouts made for it are never drawn.)
+  static uint32_t Generation() { return _generation + FontLibrary::generation(); }
 
   /// `cp` of `face`, rasterised and placed the first time it is asked for.
   const Glyph& Resolve(const FontFace& face, char32_t cp);
@@ -50,6 +52,8 @@ class GlyphAtlas {
     std::unique_ptr<Texture> texture;
     int x = 0, y = 0, shelfHeight = 0;
   };
+  static inline uint32_t _generation = 1;  // read for every glyph placed: kept inline
+
   // A place for a w x h block; null when there is none left (then the atlas starts over).
   Page* Allocate(int w, int h, int& x, int& y);
   void StartOver();
