@@ -93,6 +93,12 @@ uint32_t gHierarchyEpoch = 1;
 }  // namespace
 
 uint32_t Transform::hierarchyEpoch() { return gHierarchyEpoch; }
+
+namespace {
+uint32_t gStructureEpoch = 1;
+}
+uint32_t GameObject::structureEpoch() { return gStructureEpoch; }
+void GameObject::TouchStructure() { gStructureEpoch++; }
 void Transform::ResetHierarchyEpoch() { gHierarchyEpoch = 1; }
 
 bool Transform::IsAncestorOf(const Transform* t) const {
@@ -109,6 +115,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 (parent == this ? std::string("itself") : "its own descendant \"" + parent->gameObject()->name + "\"") +
                 "; its parent stays as it was");
   gHierarchyEpoch++;
+  gStructureEpoch++;
   Vector3 worldPos = position();
   Vector3 worldScale = lossyScale();
   float worldRot = rotation();
@@ -181,6 +188,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
+  gStructureEpoch++;
   Transform* p = _transform->parent();
   RefreshHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
 }

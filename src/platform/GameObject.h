@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "Fields.h"
@@ -153,6 +155,11 @@ class GameObject final : public Object {
   void SetActive(bool active);
   /// Queued for destruction at the end of the frame.
   bool destroyQueued() const { return _destroyQueued; }
+  /// Increases whenever any object is activated or deactivated, made under a parent, re-parented or
+  /// taken out of its parent at destruction: what a layout of children depends on besides sizes.
+  static uint32_t structureEpoch();
+  /// Bumps structureEpoch (engine code that changes the tree).
+  static void TouchStructure();
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -164,7 +171,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -177,12 +184,23 @@ class GameObject final : public Object {
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
   /// Sets the object and every descendant as a template (never awoken, never updated).
   bool isTemplate() const { return _isTemplate; }
+
+  /// `c` as a T, or null. A final class is told by its exact type, which costs a fraction of a
+  /// dynamic_cast's walk of the class tree: the lookups of a frame (layout, contacts) are many.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
 
  private:
   friend class Scene;

@@ -21,6 +21,9 @@ struct Signature {
   void Add(const void* p) { Add(&p, sizeof p); }
 };
 
+// The watch recording what layout code reads now (null when none is).
+LayoutWatch* gWatch = nullptr;
+
 bool InRun(const GameObject& child) { return child.activeSelf() && !child.GetComponent<Anchored>(); }
 
 void SetLocalXY(GameObject& o, Vector2 centre) {
@@ -41,7 +44,10 @@ Vector2 LayoutSize(const GameObject& object) {
     LayoutBox box = ParentBox(object).Inset(a->margin);
     return {std::max(0.0f, box.w), std::max(0.0f, box.h)};
   }
-  if (const auto* e = object.GetComponent<UiElement>()) return e->size;
+  if (auto* e = object.GetComponent<UiElement>()) {
+    if (gWatch) gWatch->_sizes.emplace_back(Ref<UiElement>(e), e->size);
+    return e->size;
+  }
   if (const auto* s = object.GetComponent<Stack>()) return s->ContentSize();
   return {0, 0};
 }
@@ -60,7 +66,7 @@ void Anchored::Apply() {
   GameObject* go = gameObject();
   if (!go) return;
   LayoutBox parent = ParentBox(*go);
-  Signature sig;
+  eng::Signature sig;
   sig.Add(parent);
   if (stretch) {
     LayoutBox box = parent.Inset(margin);
@@ -76,12 +82,25 @@ void Anchored::Apply() {
   _applied = sig.h;
 }
 
-void Anchored::LateUpdate() {
+uint64_t Anchored::Signature() {
   GameObject* go = gameObject();
-  Signature sig;
+  eng::Signature sig;
   sig.Add(ParentBox(*go));
   if (!stretch) sig.Add(LayoutSize(*go));
-  if (sig.h != _applied) Apply();
+  return sig.h;
+}
+
+void Anchored::LateUpdate() {
+  if (_watch.Unchanged()) return;
+  _watch.Record();
+  uint64_t sig = Signature();
+  _watch.End();
+  if (sig == _applied) return;
+  Apply();
+  // Placing may have sized the object (a fill): watch what holds now.
+  _watch.Record();
+  Signature();
+  _watch.End();
 }
 
 void Anchored::Fields(FieldVisitor& v) {
@@ -159,7 +178,44 @@ uint64_t Stack::Signature() const {
 }
 
 void Stack::LateUpdate() {
-  if (Signature() != _applied) Apply();
+  if (_watch.Unchanged()) return;
+  _watch.Record();
+  uint64_t sig = Signature();
+  _watch.End();
+  if (sig == _applied) return;
+  Apply();
+  _watch.Record();
+  Signature();
+  _watch.End();
+}
+
+// ---- LayoutWatch ---------------------------------------------------------------------------
+
+bool LayoutWatch::Unchanged() const {
+  if (!_valid || _structure != GameObject::structureEpoch() || _hierarchy != Transform::hierarchyEpoch() ||
+      _screenW != Screen::width() || _screenH != Screen::height())
+    return false;
+  for (const auto& [element, size] : _sizes) {
+    const UiElement* e = element.Get();
+    if (!e || e->size.x != size.x || e->size.y != size.y) return false;
+  }
+  return true;
+}
+
+void LayoutWatch::Record() {
+  _sizes.clear();
+  _structure = GameObject::structureEpoch();
+  _hierarchy = Transform::hierarchyEpoch();
+  _screenW = Screen::width();
+  _screenH = Screen::height();
+  _outer = gWatch;
+  gWatch = this;
+}
+
+void LayoutWatch::End() {
+  gWatch = _outer;
+  _outer = nullptr;
+  _valid = true;
 }
 
 void Stack::Fields(FieldVisitor& v) {

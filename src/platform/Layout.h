@@ -15,6 +15,8 @@
 /// panel shown) and again whenever a size, an active flag or the screen changes; it owns the local
 /// position of what it places.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Behaviour.h"
 #include "Math.h"
@@ -47,6 +49,27 @@ struct Insets {
   bool operator==(const Insets&) const = default;
 };
 
+/// What a layout read when it last checked itself: the screen, the shape of the tree, and the size of
+/// every element it looked at. While none of it changes, the per-frame check is a few loads instead
+/// of walking the boxes again.
+class LayoutWatch {
+ public:
+  /// True when nothing recorded has changed since Record ended.
+  bool Unchanged() const;
+  /// Sizes read by layout code between Record and End are remembered.
+  void Record();
+  void End();
+
+ private:
+  friend Vector2 LayoutSize(const GameObject& object);
+  std::vector<std::pair<Ref<UiElement>, Vector2>> _sizes;
+  uint32_t _structure = 0;
+  uint32_t _hierarchy = 0;
+  int _screenW = -1, _screenH = -1;
+  LayoutWatch* _outer = nullptr;
+  bool _valid = false;
+};
+
 /// A box in the local pixels of an object's parent: bottom-left corner and size.
 struct LayoutBox {
   float x = 0, y = 0, w = 0, h = 0;
@@ -73,7 +96,9 @@ class Anchored final : public Behaviour {
   void Fields(FieldVisitor& v) override;
 
  private:
+  uint64_t Signature();
   uint64_t _applied = 0;
+  LayoutWatch _watch;
 };
 
 enum class Axis { Vertical, Horizontal };
@@ -112,6 +137,7 @@ class Stack final : public Behaviour {
  private:
   uint64_t Signature() const;
   uint64_t _applied = 0;
+  LayoutWatch _watch;
 };
 
 /// The size an object takes in a layout (see the header comment).

@@ -27,6 +27,7 @@ GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
   if (parent) {
     go->_transform->_parent = parent;
     parent->_children.push_back(go->_transform);
+    GameObject::TouchStructure();
     go->_isTemplate = parent->gameObject()->_isTemplate;
   }
   go->RefreshHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
@@ -393,6 +394,7 @@ void Scene::DestroyNow(GameObject* root) {
     auto& siblings = p->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), root->_transform), siblings.end());
     root->_transform->_parent = nullptr;
+    GameObject::TouchStructure();
   }
 }
 

@@ -131,6 +131,33 @@ TEST_F(Layout, AnInactiveChildTakesNoRoomAndAnAnchoredOneStaysOutOfTheRun) {
   EXPECT_EQ(XY(close), (Vector2{135, 85}));
 }
 
+// The per-frame check only looks again when something it read changes: a nested size, a child
+// made or taken away, or a group's content several levels down.
+TEST_F(Layout, SteadyFramesSkipTheWalkYetNestedChangesStillLayOut) {
+  GameObject* card = Box(canvas, "card", {300, 300});
+  GameObject* group = scene->CreateObject("group", card->transform());
+  GameObject* inner = Box(group, "inner", {100, 40});
+  GameObject* below = Box(card, "below", {50, 50});
+  eng::VerticalStack(group);
+  eng::VerticalStack(card);
+  GameObject* corner = Box(canvas, "corner", {20, 20});
+  eng::AnchorTo(corner, Anchor::TopLeft, {5, -5});
+  t.Frames(3);
+  EXPECT_EQ(XY(below), (Vector2{0, 150 - 40 - 25}));
+
+  inner->GetComponent<eng::Image>()->size = {100, 80};  // two levels below the card's stack
+  t.Frames(1);
+  EXPECT_EQ(XY(below), (Vector2{0, 150 - 80 - 25}));
+
+  GameObject* extra = Box(group, "extra", {10, 20});  // made under a parent after the build
+  t.Frames(1);
+  EXPECT_EQ(XY(below), (Vector2{0, 150 - 100 - 25}));
+  scene->Destroy(extra);
+  t.Frames(2);
+  EXPECT_EQ(XY(below), (Vector2{0, 150 - 80 - 25}));
+  EXPECT_EQ(XY(corner), (Vector2{15, 945}));
+}
+
 TEST_F(Layout, AGroupIsAsBigAsItsContent) {
   // The end-of-run card: a title, then the score with the best score close under it.
   GameObject* card = Box(canvas, "card", {460, 520});
