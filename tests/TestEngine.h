@@ -1,12 +1,15 @@
 #pragma once
 // A headless engine for tests: the engine statics put back as a fresh process has them, outside
-// services that stay inside the test (an in-memory store, an opener that only records), a seeded
-// random source, a scene built by the test, and fixed 1/60 s frames.
+// services that stay inside the test (an in-memory store, an opener that only records, an
+// advertising service the test answers for), a seeded random source, a scene built by the test,
+// and fixed 1/60 s frames.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Advertising.h"
 #include "platform/Engine.h"
 #include "platform/EngineStatics.h"
 #include "platform/Random.h"
@@ -27,6 +30,83 @@ class RecordingUrlOpener final : public eng::UrlOpener {
   bool answer = true;
 };
 
+/// An advertising service the test answers for: loads fill at once, never, or when the test says,
+/// and a shown advertisement ends only when the test ends it (watched to the end or closed early),
+/// on the test's thread or any other it picks.
+class FakeAdvertising final : public eng::Advertising {
+ public:
+  enum class Fill { AtOnce, Never, WhenTold };
+
+  class Ad final : public eng::RewardedAd {
+   public:
+    explicit Ad(FakeAdvertising& service) : _service(service) { _service._ads.push_back(this); }
+    ~Ad() override { std::erase(_service._ads, this); }
+    void Load(const eng::AdRequest&) override {
+      _service.loads++;
+      if (_loaded || _loading) return;
+      _loading = true;
+      if (_service.fill == FakeAdvertising::Fill::AtOnce) Complete();
+    }
+    bool IsLoaded() const override { return _loaded; }
+    void Show() override {
+      if (!_loaded) return;
+      _service.shows++;
+      _loaded = false;
+      _showing = true;
+    }
+    void OnUserEarnedReward(std::function<void(const eng::AdReward&)> listener) override { _reward = std::move(listener); }
+
+    void Complete() {
+      if (!_loading) return;
+      _loading = false;
+      _loaded = true;
+    }
+    bool showing() const { return _showing; }
+    /// Ends the shown advertisement; the reward notice only when it was watched to the end.
+    void End(bool watched) {
+      if (!_showing) return;
+      _showing = false;
+      if (watched && _reward) _reward(eng::AdReward{"Continue", 1});
+    }
+
+   private:
+    FakeAdvertising& _service;
+    std::function<void(const eng::AdReward&)> _reward;
+    bool _loading = false, _loaded = false, _showing = false;
+  };
+
+  void Initialize(std::function<void()> onInitialized) override {
+    initialized++;
+    if (onInitialized) onInitialized();
+  }
+  std::unique_ptr<eng::RewardedAd> CreateRewardedAd(std::string_view adUnitId) override {
+    unitIds.emplace_back(adUnitId);
+    return std::make_unique<Ad>(*this);
+  }
+
+  /// Completes the loads asked for so far (Fill::WhenTold).
+  void FillNow() {
+    for (Ad* ad : _ads) ad->Complete();
+  }
+  /// The advertisement being shown, or null.
+  Ad* shown() const {
+    for (Ad* ad : _ads)
+      if (ad->showing()) return ad;
+    return nullptr;
+  }
+  /// Handles alive now.
+  size_t ads() const { return _ads.size(); }
+
+  Fill fill = Fill::AtOnce;
+  int initialized = 0;
+  int loads = 0;
+  int shows = 0;
+  std::vector<std::string> unitIds;
+
+ private:
+  std::vector<Ad*> _ads;
+};
+
 class TestEngine {
  public:
   explicit TestEngine(uint64_t seed = 1) {
@@ -39,11 +119,12 @@ class TestEngine {
   TestEngine(const TestEngine&) = delete;
   TestEngine& operator=(const TestEngine&) = delete;
 
-  /// The table the engine runs on: the test's own store and opener.
+  /// The table the engine runs on: the test's own store, opener and advertising.
   eng::Services services() {
     eng::Services s;
     s.UseStore(store);
     s.urlOpener = &opener;
+    s.advertising = &ads;
     return s;
   }
 
@@ -56,5 +137,6 @@ class TestEngine {
 
   eng::Store store;
   RecordingUrlOpener opener;
+  FakeAdvertising ads;
   std::unique_ptr<eng::Engine> engine;
 };

@@ -19,7 +19,10 @@ std::string JsonString(const std::string& s) {
 }
 }  // namespace
 
-RunReport::RunReport() { _onDead = EventManager::OnPlayerDead.Subscribe<&RunReport::OnDead>(this); }
+RunReport::RunReport() {
+  _onDead = EventManager::OnPlayerDead.Subscribe<&RunReport::OnDead>(this);
+  _onContinue = EventManager::OnRewardedAdsRespawn.Subscribe<&RunReport::OnContinue>(this);
+}
 
 void RunReport::SceneLoaded(eng::Scene& scene) {
   // Only world scenes have a generator; the figures of the last one stay when another scene follows.
@@ -39,8 +42,8 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   std::string loaded;
   for (auto& n : engine.scenesLoaded()) loaded += (loaded.empty() ? "" : ",") + JsonString(n);
   char buf[256];
-  std::snprintf(buf, sizeof buf, "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,",
-                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths);
+  std::snprintf(buf, sizeof buf, "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,\"continues\":%d,",
+                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues);
   return "{\"scene\":" + JsonString(s ? s->name() : "") + "," + buf + "\"scenesLoaded\":[" + loaded + "]}";
 }
 

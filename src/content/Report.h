@@ -1,6 +1,6 @@
 #pragma once
 /// What --report prints about a run: the scene, frames, game time, the last world's score and
-/// generated platforms, deaths and the scenes loaded.
+/// generated platforms, deaths, continuations granted and the scenes loaded.
 #include <string>
 
 #include "core/EventManager.h"
@@ -19,11 +19,15 @@ class RunReport final : public eng::EngineSystem, public eng::Object {
   /// The JSON line.
   std::string Json(const eng::Engine& engine) const;
   int deaths() const { return _deaths; }
+  int continues() const { return _continues; }
 
  private:
   void OnDead() { _deaths++; }
+  void OnContinue() { _continues++; }
   ScopedConnection _onDead;
+  ScopedConnection _onContinue;
   int _deaths = 0;
+  int _continues = 0;
   double _score = 0;
   int _platforms = 0;
   eng::Ref<LevelGenerator> _generator;

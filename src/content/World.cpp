@@ -1,5 +1,5 @@
 // The world scenes: the climb with its generator, camera, zones, score and timer, the stage
-// backgrounds and the end-of-run panel.
+// backgrounds, and the end-of-run panel with its continue, play-again and menu buttons.
 #include <string>
 
 #include "content/Art.h"
@@ -8,9 +8,11 @@
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
 #include "core/LevelGenerator.h"
+#include "core/Respawn.h"
 #include "core/Score.h"
 #include "frontend/LocalizationText.h"
 #include "platform/Animator.h"
+#include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
@@ -18,7 +20,11 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
+#include "services/AdsInit.h"
+#include "services/AdsRewarded.h"
 #include "worlds/ChangeBackground.h"
+#include "worlds/ChangeLevel.h"
+#include "worlds/SaveWorldName.h"
 
 namespace content {
 namespace {
@@ -64,6 +70,82 @@ GameObject* PortalTemplate(eng::Scene& s) {
   }();
   portal->AddComponent<eng::Animator>()->controller = pulse;
   return portal;
+}
+
+/// A button of the end-of-run panel: its picture, and a row of an optional icon and a localized
+/// label centred on it.
+struct PanelButton {
+  eng::Button* button;
+  eng::Image* icon;
+};
+PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite,
+                           eng::Vector2 size, const char* textKey, const char* iconSprite, int fontSize,
+                           eng::Color textColor) {
+  GameObject* o = s.CreateObject(name, parent->transform());
+  auto* look = o->AddComponent<eng::Image>();
+  look->sprite = Sprite(sprite);
+  look->size = size;
+  auto* button = o->AddComponent<eng::Button>();
+  GameObject* row = s.CreateObject("Row", o->transform());
+  eng::HorizontalStack(row, {.spacing = 12});
+  eng::AnchorTo(row, eng::Anchor::Center, {0, 4});  // the art's face sits above its shadow
+  eng::Image* icon = nullptr;
+  if (iconSprite) {
+    icon = s.CreateObject("Icon", row->transform())->AddComponent<eng::Image>();
+    icon->sprite = Sprite(iconSprite);
+    icon->size = {size.y * 0.6f, size.y * 0.6f};
+    icon->preserveAspect = true;
+    icon->plainWhenEmpty = false;
+    icon->raycastTarget = false;
+  }
+  eng::Text* label = LocalizedLabel(s, row, "Label", textKey, {size.x - (icon ? size.y : 0) - 36, size.y * 0.7f},
+                                    fontSize);
+  label->SetColor(textColor);
+  return {button, icon};
+}
+
+/// The end-of-run panel's buttons, under the scores on its card: continue (paid for by a stored
+/// life shield or an advertisement, whichever the respawn offer shows), then play again and menu
+/// side by side. Also the behaviours behind them: the respawn, the advertisements and the moves
+/// between scenes.
+void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, GameObject* camera,
+                          GameObject* player, const RunTemplates& t) {
+  GameObject* buttons = s.CreateObject("Buttons", card->transform());
+  eng::VerticalStack(buttons, {.spacing = 16});
+  PanelButton go = AddPanelButton(s, buttons, "ContinueButton", "Ui/ButtonYellow", {330, 96}, "ID_CONTINUE",
+                                  paths::RespawnAdsIcon.data(), 36, palette::Ink);
+  // The second picture of the offer: a badge on the button's corner.
+  auto* badge = s.CreateObject("Badge", go.button->transform())->AddComponent<eng::Image>();
+  badge->sprite = Sprite(paths::RespawnAdsIcon);
+  badge->size = {44, 44};
+  badge->plainWhenEmpty = false;
+  badge->raycastTarget = false;
+  eng::AnchorTo(badge, eng::Anchor::TopRight, eng::Anchor::Center, {-14, -8});
+  GameObject* row = s.CreateObject("SecondRow", buttons->transform());
+  eng::HorizontalStack(row, {.spacing = 14});
+  PanelButton again = AddPanelButton(s, row, "PlayAgainButton", "Ui/ButtonBlue", {200, 76}, "ID_PLAY_AGAIN",
+                                     "Ui/IconRetry", 24, palette::White);
+  PanelButton menu = AddPanelButton(s, row, "MenuButton", "Ui/Button", {150, 76}, "ID_MENU", "Ui/IconHome", 24,
+                                    palette::Ink);
+
+  s.CreateObject("AdsInit")->AddComponent<AdsInit>();
+  auto* ads = s.CreateObject("AdsRewarded")->AddComponent<AdsRewarded>();
+  eng::Set(*ads, AdsRewarded::buttonField, go.button);
+  go.button->onClick.persistent.push_back(eng::CallTo(*ads, AdsRewarded::showAdOp));
+
+  auto* respawn = s.CreateObject("Respawn")->AddComponent<Respawn>();
+  eng::Set(*respawn, Respawn::cameraField, camera->transform());
+  eng::Set(*respawn, Respawn::playerField, player->transform());
+  eng::Set(*respawn, Respawn::backgroundField, panel);
+  eng::Set(*respawn, Respawn::jetPackMiniField, t.jetPackMini);
+  eng::Set(*respawn, Respawn::buttonField, go.button);
+  eng::Set(*respawn, Respawn::iconField, go.icon);
+  eng::Set(*respawn, Respawn::icon2Field, badge);
+
+  s.CreateObject("SaveWorldName")->AddComponent<SaveWorldName>();
+  auto* change = s.CreateObject("ChangeLevel")->AddComponent<ChangeLevel>();
+  again.button->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::changeLocationOp));
+  menu.button->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
 }
 
 }  // namespace
@@ -143,7 +225,7 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   endScore->SetColor(eng::Color::Hex(0x243b6b));
   eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
   bestScore->SetColor(eng::Color::Hex(0x4f86c6));
-  // The panel's buttons (continue, play again, menu) join the card's stack under the scores.
+  BuildEndPanelButtons(s, card, panel, camera, player, t);
   panel->SetActive(false);
 
   auto* change = background->AddComponent<ChangeBackground>();

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "Advertising.h"
 #include "FrameStore.h"
 #include "Input.h"
 #include "Log.h"
@@ -25,6 +26,31 @@ class NoUrlOpener final : public UrlOpener {
   bool _warned = false;
 };
 
+/// Stands in when the table has no advertising service: nothing ever loads, and the first load
+/// says why.
+class NoAdvertising final : public Advertising {
+ public:
+  class Ad final : public RewardedAd {
+   public:
+    explicit Ad(bool* warned) : _warned(warned) {}
+    void Load(const AdRequest&) override {
+      if (!*_warned) LogWarning("engine", "no advertising service: advertisements never load");
+      *_warned = true;
+    }
+    bool IsLoaded() const override { return false; }
+    void Show() override {}
+    void OnUserEarnedReward(std::function<void(const AdReward&)>) override {}
+
+   private:
+    bool* _warned;
+  };
+  void Initialize(std::function<void()>) override {}
+  std::unique_ptr<RewardedAd> CreateRewardedAd(std::string_view) override { return std::make_unique<Ad>(&_warned); }
+
+ private:
+  bool _warned = false;
+};
+
 }  // namespace
 
 Engine::Engine(const Services& services) : _services(services) {
@@ -33,6 +59,10 @@ Engine::Engine(const Services& services) : _services(services) {
   if (!_services.urlOpener) {
     _localOpener = std::make_unique<NoUrlOpener>();
     _services.urlOpener = _localOpener.get();
+  }
+  if (!_services.advertising) {
+    _localAdvertising = std::make_unique<NoAdvertising>();
+    _services.advertising = _localAdvertising.get();
   }
   Time::Reset();
   Input::Reset();
@@ -126,6 +156,8 @@ void Engine::SwitchTo(const std::string& name, const SceneBuilder& builder) {
 void Engine::Frame(double dt) {
   Time::BeginFrame(dt);
   for (auto& s : _systems) s->BeginFrame();
+  // What other threads handed over meets the game here, before its first hook of the frame.
+  _mainThread.Drain();
   if (Scene* scene = _scene.get()) {
     scene->StartPending();
     // The fixed step counts scaled game time: at time scale 0 physics stands still.

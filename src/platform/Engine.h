@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "MainThreadQueue.h"
 #include "Scene.h"
 #include "Services.h"
 
 namespace eng {
 
+class Advertising;
 class Engine;
 class UrlOpener;
 
@@ -45,8 +47,9 @@ using ModuleFactory = std::function<std::unique_ptr<SceneModule>(Scene&)>;
 class Engine {
  public:
   /// Runs on the outside services in `services` (not owned: they must outlive the engine). An
-  /// opener left out gets a stand-in that opens nothing; a store left out is one log line, and the
-  /// frame loop then has nothing to commit.
+  /// opener left out gets a stand-in that opens nothing, an advertising service left out one whose
+  /// advertisements never load; a store left out is one log line, and the frame loop then has
+  /// nothing to commit.
   explicit Engine(const Services& services);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -55,6 +58,9 @@ class Engine {
   /// The outside services.
   Services& services() { return _services; }
   const Services& services() const { return _services; }
+  /// Work other threads hand to the main thread (the outside services' completions). It runs once
+  /// per frame, after the systems' BeginFrame (input is read) and before the scene's first hook.
+  MainThreadQueue& mainThread() { return _mainThread; }
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
@@ -94,8 +100,10 @@ class Engine {
 
   // First, so the services outlive the scene and the systems.
   Services _services;
-  // The stand-in for an opener the table left out.
+  // The stand-ins for an opener and an advertising service the table left out.
   std::unique_ptr<UrlOpener> _localOpener;
+  std::unique_ptr<Advertising> _localAdvertising;
+  MainThreadQueue _mainThread;
   std::vector<std::pair<std::string, SceneBuilder>> _scenes;
   std::vector<ModuleFactory> _moduleFactories;
   std::vector<std::unique_ptr<EngineSystem>> _systems;

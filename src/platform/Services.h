@@ -1,12 +1,12 @@
 #pragma once
-/// The outside services the game runs on, in one table: the stored settings and the address
-/// opener. The application builds the table with the real backends and hands it to its Engine;
+/// The outside services the game runs on, in one table: the stored settings, the address opener
+/// and the advertising service. The application builds the table with the real backends and hands it to its Engine;
 /// tests hand theirs an in-memory store and a recording opener. Game code reaches it from where it
 /// stands: `services()` in a component, `engine.services()` elsewhere.
 ///
 /// The table only points at the services: whoever builds it owns them and keeps them alive as long
-/// as the engine runs. The engine gives an opener left out a stand-in that opens nothing; the store
-/// has none (the object core links no database), so every table the game runs on sets one.
+/// as the engine runs. The engine gives an opener left out a stand-in that opens nothing, and an
+/// advertising service left out one whose advertisements never load; the store has none (the object core links no database), so every table the game runs on sets one.
 ///
 /// Adding a service:
 ///   1. its interface in a header of its own under src/platform (as UrlOpener.h), with the real
@@ -18,6 +18,7 @@
 ///   4. the real backend built in src/app/LocalServices.cpp and a test double in tests/TestEngine.h.
 namespace eng {
 
+class Advertising;
 class FrameStore;
 class Store;
 class UrlOpener;
@@ -30,6 +31,9 @@ struct Services {
   FrameStore* frameStore = nullptr;
   /// Opens web addresses; reached through Application::OpenURL, which checks them first.
   UrlOpener* urlOpener = nullptr;
+  /// Rewarded advertisements. Its notices come on its own threads: hand them to the main thread
+  /// (Engine::mainThread) before they touch the game.
+  Advertising* advertising = nullptr;
 
   /// Puts `s` (an eng::Store) in both store slots. A template so that this header, which the
   /// object core includes, need not know the store's class.

@@ -1,1 +1,0 @@
-// The game side of the platform services lives in this folder.

@@ -1,0 +1,9 @@
+#pragma once
+/// In a world scene: records the world as the one the play action resumes.
+#include "platform/Behaviour.h"
+
+class SaveWorldName final : public eng::Behaviour {
+  ENG_COMPONENT(SaveWorldName)
+ public:
+  void Start() override;
+};
