@@ -42,8 +42,8 @@ class FakeAdvertising final : public eng::Advertising {
     explicit Ad(FakeAdvertising& service) : _service(service) { _service._ads.push_back(this); }
     ~Ad() override { std::erase(_service._ads, this); }
     void Load(const eng::AdRequest&) override {
+      if (_loaded || _loading || _service.fill == FakeAdvertising::Fill::Never) return;
       _service.loads++;
-      if (_loaded || _loading) return;
       _loading = true;
       if (_service.fill == FakeAdvertising::Fill::AtOnce) Complete();
     }
@@ -99,6 +99,7 @@ class FakeAdvertising final : public eng::Advertising {
 
   Fill fill = Fill::AtOnce;
   int initialized = 0;
+  /// Loads started (asking while one is loading or loaded starts none).
   int loads = 0;
   int shows = 0;
   std::vector<std::string> unitIds;

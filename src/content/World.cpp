@@ -128,11 +128,8 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   PanelButton menu = AddPanelButton(s, row, "MenuButton", "Ui/Button", {150, 76}, "ID_MENU", "Ui/IconHome", 24,
                                     palette::Ink);
 
-  s.CreateObject("AdsInit")->AddComponent<AdsInit>();
-  auto* ads = s.CreateObject("AdsRewarded")->AddComponent<AdsRewarded>();
-  eng::Set(*ads, AdsRewarded::buttonField, go.button);
-  go.button->onClick.persistent.push_back(eng::CallTo(*ads, AdsRewarded::showAdOp));
-
+  // The respawn hears a granted continuation before the advertisements do, so the button they
+  // set afterwards already sees the life shield used up.
   auto* respawn = s.CreateObject("Respawn")->AddComponent<Respawn>();
   eng::Set(*respawn, Respawn::cameraField, camera->transform());
   eng::Set(*respawn, Respawn::playerField, player->transform());
@@ -141,6 +138,11 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   eng::Set(*respawn, Respawn::buttonField, go.button);
   eng::Set(*respawn, Respawn::iconField, go.icon);
   eng::Set(*respawn, Respawn::icon2Field, badge);
+
+  s.CreateObject("AdsInit")->AddComponent<AdsInit>();
+  auto* ads = s.CreateObject("AdsRewarded")->AddComponent<AdsRewarded>();
+  eng::Set(*ads, AdsRewarded::buttonField, go.button);
+  go.button->onClick.persistent.push_back(eng::CallTo(*ads, AdsRewarded::showAdOp));
 
   s.CreateObject("SaveWorldName")->AddComponent<SaveWorldName>();
   auto* change = s.CreateObject("ChangeLevel")->AddComponent<ChangeLevel>();

@@ -1,0 +1,307 @@
+// The continuation after death in a real world scene: the end-of-run panel's continue button, paid
+// for by a stored life shield or by an advertisement (the test answers for the advertising
+// service), the respawn it leads to, and the play and menu actions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "GameFixture.h"
+#include "content/Scenes.h"
+#include "core/Contract.h"
+#include "core/Player.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+#include "worlds/ChangeLevel.h"
+
+namespace {
+
+using eng::GameObject;
+using Fill = FakeAdvertising::Fill;
+
+GameObject* Named(eng::Scene& scene, std::string_view name) {
+  for (auto& o : scene.objects())
+    if (o->name == name && !o->isTemplate()) return o.get();
+  return nullptr;
+}
+
+/// Hears the rewarded-respawn event and notes the thread it was raised on.
+class RespawnProbe final : public eng::Object {
+ public:
+  RespawnProbe() { _c = EventManager::OnRewardedAdsRespawn.Subscribe<&RespawnProbe::Heard>(this); }
+  void Heard() {
+    raises++;
+    onMainThread = onMainThread && std::this_thread::get_id() == main;
+  }
+  int raises = 0;
+  bool onMainThread = true;
+  std::thread::id main = std::this_thread::get_id();
+
+ private:
+  ScopedConnection _c;
+};
+
+/// A world scene run with the test's advertising.
+struct ContinueRun {
+  GameWorld w;
+  eng::Ref<GameObject> character;
+  GameObject* panel = nullptr;
+  GameObject* camera = nullptr;
+  eng::Button* button = nullptr;
+
+  void Start(Fill fill, bool lifeShield) {
+    w.t.ads.fill = fill;
+    if (lifeShield) w.t.store.SetInt(keys::LifeShield, 1);
+    w.t.Load([](eng::Scene& s) { content::BuildWorld(s, {}); }, std::string(scenes::World1));
+    eng::Scene& s = w.scene();
+    character = s.FindWithTag(tags::Player);
+    panel = Named(s, "EndGamePanel");
+    camera = eng::Camera::main(&s)->gameObject();
+    button = Named(s, "ContinueButton")->GetComponent<eng::Button>();
+    w.Frames(2);
+  }
+  Player* player() { return character->GetComponent<Player>(); }
+  /// A fatal contact, and the frame in which the panel comes up.
+  void Die() {
+    EventManager::SendPlayerDead();
+    w.Frames(1);
+  }
+  bool OnPanel() { return panel->activeSelf() && !character->activeSelf() && eng::Time::timeScale() == 0; }
+  /// What the offer's two pictures show.
+  std::string Offer() {
+    auto* icon = button->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>();
+    auto* badge = button->transform()->Find("Badge")->gameObject()->GetComponent<eng::Image>();
+    if (icon->sprite != badge->sprite) return "the two pictures differ";
+    if (icon->sprite == eng::Resources::Load<eng::Sprite>(paths::RespawnLifeShield)) return "life shield";
+    if (icon->sprite == eng::Resources::Load<eng::Sprite>(paths::RespawnAdsIcon)) return "advertisement";
+    return "nothing";
+  }
+  /// Back in the run as a respawn leaves it: time runs, the panel is gone, the character flies up
+  /// on the small jet pack it was given.
+  void ExpectBackInTheRun() {
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(character->activeSelf());
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_LT(w.RunUntil([&] { return player()->isJetPack(); }, 10), 10) << "the small jet pack is taken at once";
+  }
+};
+
+// Both ways of paying, from death to the run going on.
+TEST(Continue, ALifeShieldOrAnAdvertisementWatchedToTheEndContinuesTheRun) {
+  struct Case {
+    const char* name;
+    bool lifeShield;
+    const char* offer;
+    int shows;
+  } cases[] = {
+      {"a stored life shield, no advertisement to be had", true, "life shield", 0},
+      {"an advertisement watched to the end", false, "advertisement", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContinueRun f;
+    f.Start(c.lifeShield ? Fill::Never : Fill::AtOnce, c.lifeShield);
+    f.w.Frames(60);  // the character climbs away from the start; the camera follows
+    f.Die();
+    ASSERT_TRUE(f.OnPanel());
+    EXPECT_EQ(f.Offer(), c.offer);
+    ASSERT_TRUE(f.button->interactable);
+    RespawnProbe probe;
+    f.button->Click();
+    if (c.shows) {
+      EXPECT_TRUE(f.OnPanel()) << "nothing happens until the advertisement has been watched";
+      EXPECT_FALSE(f.button->interactable) << "no second press while it shows";
+      f.w.Frames(30);
+      ASSERT_NE(f.w.t.ads.shown(), nullptr);
+      f.w.t.ads.shown()->End(true);
+      EXPECT_EQ(probe.raises, 0) << "the reward waits for the main thread's turn";
+      f.w.Frames(1);
+    }
+    EXPECT_EQ(probe.raises, 1);
+    EXPECT_EQ(f.w.t.ads.shows, c.shows);
+    EXPECT_EQ(f.w.t.store.GetInt(keys::LifeShield), 0) << "a life shield is used up";
+    f.ExpectBackInTheRun();
+  }
+}
+
+TEST(Continue, TheRespawnPutsTheCharacterAtTheCamera) {
+  ContinueRun f;
+  f.Start(Fill::Never, true);
+  f.w.Frames(90);
+  f.Die();
+  f.camera->transform()->SetPosition({0.7f, f.camera->transform()->position().y + 1, -10});
+  const float z = f.character->transform()->position().z;
+  f.button->Click();
+  eng::Vector3 p = f.character->transform()->position();
+  EXPECT_FLOAT_EQ(p.x, 0.7f);
+  EXPECT_FLOAT_EQ(p.y, f.camera->transform()->position().y);
+  EXPECT_FLOAT_EQ(p.z, z) << "the character keeps its own depth";
+  f.ExpectBackInTheRun();
+}
+
+TEST(Continue, AnAdvertisementClosedEarlyGivesNothingAndAsksForNoOther) {
+  ContinueRun f;
+  f.Start(Fill::AtOnce, false);
+  f.Die();
+  f.button->Click();
+  const int loads = f.w.t.ads.loads;
+  ASSERT_NE(f.w.t.ads.shown(), nullptr);
+  f.w.t.ads.shown()->End(false);
+  f.w.Frames(600);
+  EXPECT_TRUE(f.OnPanel()) << "the run stays over";
+  EXPECT_FALSE(f.button->interactable);
+  EXPECT_EQ(f.w.t.ads.loads, loads) << "no new load until the next request";
+  EXPECT_NE(Named(f.w.scene(), "PlayAgainButton"), nullptr);
+}
+
+// The button after the load is asked for at the start of the run: at once, and 3 s later.
+TEST(Continue, TheButtonFollowsWhatCanBeOfferedAtOnceAndThreeSecondsLater) {
+  struct Case {
+    const char* name;
+    Fill fill;
+    bool lifeShield;
+    bool atOnce, later;
+  } cases[] = {
+      {"loaded at once", Fill::AtOnce, false, true, true},
+      {"loaded within the 3 s", Fill::WhenTold, false, false, true},
+      {"no fill", Fill::Never, false, false, false},
+      {"no fill, a life shield held", Fill::Never, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContinueRun f;
+    f.Start(c.fill, c.lifeShield);
+    EXPECT_EQ(f.button->interactable, c.atOnce);
+    f.w.Frames(60);
+    f.w.t.ads.FillNow();
+    EXPECT_EQ(f.button->interactable, c.atOnce) << "a load is noticed only when looked at";
+    f.w.Frames(3 * 60);
+    EXPECT_EQ(f.button->interactable, c.later);
+  }
+}
+
+TEST(Continue, ASecondDeathOffersAgainAndNothingLoadedStillContinuesWithALoadingError) {
+  ContinueRun f;
+  f.Start(Fill::WhenTold, false);
+  f.w.t.ads.FillNow();
+  f.w.Frames(3 * 60);
+  f.Die();
+  f.button->Click();
+  f.w.t.ads.shown()->End(true);
+  f.w.Frames(1);
+  ASSERT_FALSE(f.OnPanel());
+  EXPECT_EQ(f.w.t.ads.loads, 2) << "the reward asks for the next advertisement";
+
+  // Dying again before anything has loaded: the button is on (the reward turned it on), but there
+  // is nothing to show.
+  f.Die();
+  EXPECT_EQ(f.Offer(), "advertisement");
+  ASSERT_TRUE(f.button->interactable);
+  eng::LogCapture log;
+  RespawnProbe probe;
+  f.button->Click();
+  EXPECT_EQ(probe.raises, 1) << "granted without an advertisement";
+  EXPECT_EQ(log.Count("Loading Error"), 1);
+  EXPECT_EQ(f.w.t.ads.shows, 1);
+  f.ExpectBackInTheRun();
+
+  // A life shield picked up meanwhile pays for the third.
+  f.w.t.store.SetInt(keys::LifeShield, 1);
+  f.Die();
+  EXPECT_EQ(f.Offer(), "life shield");
+  EXPECT_TRUE(f.button->interactable);
+}
+
+TEST(Continue, ARewardFromAnotherThreadActsOnTheGameOnlyOnTheMainThread) {
+  ContinueRun f;
+  f.Start(Fill::AtOnce, false);
+  f.Die();
+  f.button->Click();
+  RespawnProbe probe;
+  std::thread service([&] { f.w.t.ads.shown()->End(true); });
+  service.join();
+  EXPECT_EQ(probe.raises, 0);
+  EXPECT_TRUE(f.OnPanel()) << "nothing of the game was touched from the service's thread";
+  EXPECT_EQ(f.w.t.engine->mainThread().pending(), 1u);
+  f.w.Frames(1);
+  EXPECT_EQ(probe.raises, 1);
+  EXPECT_TRUE(probe.onMainThread);
+  f.ExpectBackInTheRun();
+}
+
+TEST(Continue, ARewardArrivingAfterTheSceneWasLeftDoesNothing) {
+  ContinueRun f;
+  f.Start(Fill::AtOnce, false);
+  f.Die();
+  f.button->Click();
+  FakeAdvertising::Ad* shown = f.w.t.ads.shown();
+  shown->End(true);  // queued for the next frame...
+  f.w.t.Load([](eng::Scene&) {}, "Elsewhere");  // ...which is in another scene
+  RespawnProbe probe;
+  f.w.Frames(2);
+  EXPECT_EQ(probe.raises, 0);
+  EXPECT_EQ(f.w.t.ads.ads(), 0u) << "the scene's advertisement went with it";
+}
+
+// The play action, from the stored settings it reads.
+TEST(ChangeLevelPlay, LoadsTheWorldToResumeOrWorldOneWithOneLineForASceneThatIsMissing) {
+  struct Case {
+    const char* name;
+    const char* resetWorld;    // null: absent
+    bool tutorialCompleted;    // "TutorialWorldPortalJumps" present
+    bool tutorialBuilt;
+    const char* loads;
+    int logLines;
+  } cases[] = {
+      {"first play", nullptr, false, true, "TutorialWorld", 0},
+      {"the tutorial first, whatever was entered", "World3", false, true, "TutorialWorld", 0},
+      {"after the tutorial, nothing entered", nullptr, true, true, "World1", 0},
+      {"after the tutorial, an empty name", "", true, true, "World1", 0},
+      {"the world entered last", "World3", true, true, "World3", 0},
+      {"a stored world that does not exist", "World42", true, true, "World1", 1},
+      {"a tutorial not built", nullptr, false, false, "World1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEngine t;
+    for (const char* name : {"World1", "World3"}) t.engine->RegisterScene(name, [](eng::Scene&) {});
+    if (c.tutorialBuilt) t.engine->RegisterScene("TutorialWorld", [](eng::Scene&) {});
+    if (c.resetWorld) t.store.SetString(keys::ResetWorldName, c.resetWorld);
+    if (c.tutorialCompleted) t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+    ChangeLevel* play = nullptr;
+    t.Load([&](eng::Scene& s) { play = s.CreateObject("Buttons")->AddComponent<ChangeLevel>(); }, "World7");
+    eng::LogCapture log;
+    play->ChangeLocation();
+    t.Frames(1);
+    EXPECT_EQ(t.scene().name(), c.loads);
+    EXPECT_EQ(log.Count("\n"), c.logLines) << log.Text();
+  }
+}
+
+TEST(ChangeLevelPlay, AWorldRecordsItselfSoPlayThereStartsItAgain) {
+  GameWorld w;
+  for (const char* name : {"World1", "MainMenu"})
+    w.t.engine->RegisterScene(name, [](eng::Scene& s) {
+      if (s.name() == scenes::World1) content::BuildWorld(s, {});
+    });
+  w.t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  w.t.engine->LoadSceneNow("World1");
+  w.Frames(1);
+  EXPECT_EQ(w.t.store.GetString(keys::ResetWorldName), "World1");
+  EventManager::SendPlayerDead();  // the panel and its buttons come up
+  w.Frames(1);
+  Named(w.scene(), "PlayAgainButton")->GetComponent<eng::Button>()->Click();
+  w.Frames(1);
+  EventManager::SendPlayerDead();
+  w.Frames(1);
+  Named(w.scene(), "MenuButton")->GetComponent<eng::Button>()->Click();
+  w.Frames(1);
+  EXPECT_EQ(w.t.engine->scenesLoaded(), (std::vector<std::string>{"World1", "World1", "MainMenu"}));
+}
+
+}  // namespace
