@@ -4,6 +4,7 @@
 #include "FrameStore.h"
 #include "Input.h"
 #include "Log.h"
+#include "Overlay.h"
 #include "Time.h"
 #include "UrlOpener.h"
 
@@ -107,6 +108,7 @@ void Engine::AddModuleFactory(ModuleFactory factory) { _moduleFactories.push_bac
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   if (!system) return;
   system->_engine = this;
+  if (auto* overlay = dynamic_cast<Overlay*>(system.get())) _overlays.push_back(overlay);
   _systems.push_back(std::move(system));
 }
 

@@ -15,6 +15,7 @@ namespace eng {
 
 class Advertising;
 class Engine;
+class Overlay;
 class UrlOpener;
 
 /// Engine-wide system driven once per frame (input, rendering, audio).
@@ -68,6 +69,8 @@ class Engine {
   std::vector<std::string> sceneNames() const;
   /// Every scene gets one module from each factory when it is created.
   void AddModuleFactory(ModuleFactory factory);
+  /// Adds a system; one that is also an Overlay is drawn over every scene and gets pointer input
+  /// first while it is shown (see Overlay.h).
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class S>
   S* system() const {
@@ -75,6 +78,8 @@ class Engine {
       if (auto* t = dynamic_cast<S*>(s.get())) return t;
     return nullptr;
   }
+  /// The systems that are overlays, in the order added (the last one shown is on top).
+  const std::vector<Overlay*>& overlays() const { return _overlays; }
   /// Asks for `name` to be loaded at the end of the frame. A name that is not registered logs one
   /// line and leaves the current scene running.
   void LoadScene(std::string_view name);
@@ -107,6 +112,7 @@ class Engine {
   std::vector<std::pair<std::string, SceneBuilder>> _scenes;
   std::vector<ModuleFactory> _moduleFactories;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::vector<Overlay*> _overlays;
   std::unique_ptr<Scene> _scene;
   std::string _pendingLoad;
   bool _hasPendingLoad = false;

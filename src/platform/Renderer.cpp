@@ -13,6 +13,7 @@
 #include "Events.h"
 #include "Log.h"
 #include "OffscreenTarget.h"
+#include "Overlay.h"
 #include "Resources.h"
 #include "SpriteRenderer.h"
 #include "Ui.h"
@@ -20,6 +21,12 @@
 
 namespace eng {
 namespace {
+
+// The engine's overlays (none before the renderer is added to an engine).
+const std::vector<Overlay*>& OverlaysOf(const Engine* engine) {
+  static const std::vector<Overlay*> none;
+  return engine ? engine->overlays() : none;
+}
 
 constexpr Color kDefaultBackground = Color::Hex(0x1b2a49);
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
@@ -178,7 +185,7 @@ struct Renderer::Impl {
                     static_cast<float>(oh) / static_cast<float>(options.height));
   }
 
-  void Draw(Scene& scene) {
+  void Draw(Scene& scene, const std::vector<Overlay*>& overlays) {
     DrawContext& ctx = *context;
     const int W = options.width, H = options.height;
     ctx.pixelScale = PixelScale();
@@ -223,6 +230,9 @@ struct Renderer::Impl {
     }
 
     for (size_t i = firstFront; i < canvases.size(); i++) DrawUi(canvases[i].item->transform(), ctx);
+    // The engine's own screens go over all of it.
+    for (Overlay* overlay : overlays)
+      if (overlay->shown()) overlay->DrawOverlay(ctx);
     drawn = true;
   }
 
@@ -345,13 +355,13 @@ void Renderer::Render(Scene& scene) {
   Impl& m = *_impl;
   if (!m.ok) return;
   if (m.window) {
-    m.Draw(scene);
+    m.Draw(scene, OverlaysOf(engine()));
     if (!m.options.screenshotPath.empty()) m.ReadWindow(m.kept);
     SDL_RenderPresent(m.renderer);
     return;
   }
   if (!m.HeadlessDrawing() || !m.EnsureCanvas()) return;
-  m.Draw(scene);
+  m.Draw(scene, OverlaysOf(engine()));
   m.canvas->Flush();
 }
 
@@ -365,7 +375,7 @@ bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& heig
   if (m.window) {
     // What was drawn has been shown: draw the running scene again, or fall back on the kept frame.
     if (Scene* scene = engine() ? engine()->activeScene() : nullptr) {
-      m.Draw(*scene);
+      m.Draw(*scene, OverlaysOf(engine()));
       return m.ReadWindow(rgb);
     }
     if (m.kept.empty()) return false;
@@ -380,7 +390,7 @@ bool Renderer::WriteScreenshot(const std::string& path) {
   // costs one software frame instead of one every frame.
   Impl& m = *_impl;
   if (!m.window && !m.drawn)
-    if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas()) m.Draw(*scene);
+    if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas()) m.Draw(*scene, OverlaysOf(engine()));
   std::vector<unsigned char> rgb, png;
   int w = 0, h = 0;
   if (!CaptureRGB(rgb, w, h)) {

@@ -8,6 +8,7 @@
 #include "Button.h"
 #include "Camera.h"
 #include "Events.h"
+#include "Overlay.h"
 #include "Slider.h"
 
 namespace eng {
@@ -119,7 +120,53 @@ void UiSystem::SceneLoaded(Scene&) {
   _captured = false;
 }
 
+bool UiSystem::RouteToOverlay() {
+  if (!engine()) return false;
+  Overlay* top = nullptr;
+  for (Overlay* o : engine()->overlays())
+    if (o->shown()) top = o;
+  if (!top) return false;
+  // Whatever the scene's UI held when the overlay came up is let go without a click.
+  _pressed = nullptr;
+  _pressedElement = nullptr;
+  _captured = false;
+  const auto& events = FrameEvents::Current();
+  using Kind = InputEvent::Kind;
+  for (size_t i = 0; i < events.size(); i++) {
+    if (FrameEvents::Consumed(i)) continue;
+    const InputEvent& e = events[i];
+    switch (e.kind) {
+      case Kind::MouseDown:
+      case Kind::MouseUp:
+        FrameEvents::Consume(i);
+        if (e.fromTouch || e.button != MouseButton::Left) break;
+        if (e.kind == Kind::MouseDown)
+          top->OverlayPointerDown(WindowToCanvas(e.x, e.y, e.windowId));
+        else
+          top->OverlayPointerUp(WindowToCanvas(e.x, e.y, e.windowId));
+        break;
+      case Kind::FingerDown:
+        FrameEvents::Consume(i);
+        top->OverlayPointerDown(TouchToCanvas(e.x, e.y, e.windowId));
+        break;
+      case Kind::FingerUp:
+        FrameEvents::Consume(i);
+        top->OverlayPointerUp(TouchToCanvas(e.x, e.y, e.windowId));
+        break;
+      case Kind::MouseMove:
+      case Kind::FingerMove:
+        FrameEvents::Consume(i);  // no steering by the mouse under the card either
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 void UiSystem::BeginFrame() {
+  // A shown overlay is over everything: every pointer event is its own.
+  if (RouteToOverlay()) return;
   Scene* scene = engine() ? engine()->activeScene() : nullptr;
   if (!scene) return;
   const auto& events = FrameEvents::Current();

@@ -1,6 +1,7 @@
 #pragma once
 /// Routes pointer events (mouse and touch) to the canvas's buttons and sliders. A press that lands
 /// on the UI (a control, or any raycast target such as a panel) is consumed, so it is not also a tap.
+/// While one of the engine's overlays is shown (Overlay.h), every pointer event goes to it instead.
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ class UiSystem final : public EngineSystem {
   Hit HitTest(Scene& scene, Vector2 p);
 
  private:
+  /// Hands this frame's pointer events to the top shown overlay; false when none is shown.
+  bool RouteToOverlay();
+
   Ref<Component> _pressed;       // the Button or Slider held down
   Ref<UiElement> _pressedElement;  // the element the press landed on
   // The pointer whose press the UI took: its release (and a slider's drag) is the UI's too.

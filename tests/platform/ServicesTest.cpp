@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/Advertising.h"
 #include "platform/Behaviour.h"
 #include "platform/Camera.h"
 #include "platform/Device.h"
@@ -62,6 +63,16 @@ TEST(Services, AnEmptyTableRunsAndSaysWhatIsMissing) {
   EXPECT_FALSE(eng::Application::OpenURL(services, "https://example.com"));
   EXPECT_FALSE(eng::Application::OpenURL(services, "https://example.com/again"));
   EXPECT_EQ(log.Count("no address opener"), 1) << "said once";
+
+  ASSERT_NE(services.advertising, nullptr) << "an advertising service whose advertisements never load stands in";
+  for (int i = 0; i < 2; i++) {
+    auto ad = services.advertising->CreateRewardedAd("unit");
+    ad->Load(eng::AdRequest::Default());
+    engine.Frames(600);
+    EXPECT_FALSE(ad->IsLoaded());
+    ad->Show();
+  }
+  EXPECT_EQ(log.Count("no advertising service"), 1) << "said once";
 
   eng::Services none;
   EXPECT_FALSE(eng::Application::OpenURL(none, "https://example.com")) << "a table without an opener";
