@@ -1,5 +1,5 @@
 // orvanta: the game's executable. Parses the command line, builds the outside services (the stored
-// settings, the browser), registers the scenes and runs the frame loop (in a window, or headless at
+// settings, the browser, the local advertising service), registers the scenes and runs the frame loop (in a window, or headless at
 // fixed 1/60 s frames).
 #include <cstdio>
 #include <ctime>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
 
   LocalServices services;
-  if (!services.Open(dataDir)) return Fail("cannot use data folder \"" + dataDir + "\"");
+  if (!services.Open(dataDir, cl.ads)) return Fail("cannot use data folder \"" + dataDir + "\"");
   // A phone may end a game in the background at any moment: losing focus commits what was written.
   eng::Application::OnFocusChanged([&services](bool focused) {
     if (!focused) services.store().Flush();
@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   eng::Renderer* renderer = content::InstallSystems(engine, so);
   if (!cl.headless && !renderer)
     return Fail("no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report");
+  // After the systems of the scene: the advertisement's card is drawn over all they draw.
+  services.InstallSystems(engine);
   auto report = std::make_unique<content::RunReport>();
   content::RunReport* runReport = report.get();
   engine.AddSystem(std::move(report));
