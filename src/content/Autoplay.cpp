@@ -7,10 +7,14 @@
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/Player.h"
+#include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Events.h"
+#include "platform/Overlay.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
+#include "platform/Ui.h"
 
 namespace content {
 namespace {
@@ -181,11 +185,40 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
   return std::clamp(vx / factor, -1.0f, 1.0f);
 }
 
+void Autoplay::OnEndPanel(eng::Engine& engine, eng::Scene& scene) {
+  // The character comes back somewhere else: what was seen of its motion no longer holds.
+  _hasLast = false;
+  for (eng::Overlay* overlay : engine.overlays())
+    if (overlay->shown()) return;  // an advertisement plays: watch it, touch nothing
+  // A person takes a moment to read the panel, and tries again now and then.
+  constexpr int kReadFrames = 45, kRetryFrames = 120;
+  int frame = _panelFrames++;
+  if (frame < kReadFrames || (frame - kReadFrames) % kRetryFrames != 0) return;
+  eng::GameObject* o = scene.Find(objects::ContinueButton);
+  auto* button = o ? o->GetComponent<eng::Button>() : nullptr;
+  auto* look = o ? o->GetComponent<eng::UiElement>() : nullptr;
+  if (!button || !look || !button->interactable) return;
+  // A click in the middle of the button: pressed and let go, arriving with the next frame.
+  eng::UiRect r = look->rect();
+  eng::InputEvent e;
+  e.x = r.x + r.w / 2;
+  e.y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);  // the window's y runs down
+  e.kind = eng::InputEvent::Kind::MouseDown;
+  eng::FrameEvents::Push(e);
+  e.kind = eng::InputEvent::Kind::MouseUp;
+  eng::FrameEvents::Push(e);
+}
+
 eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   eng::ScriptedInputFrame frame;
   eng::Scene* scene = engine.activeScene();
   eng::Camera* cam = eng::Camera::main(scene);
-  if (!scene || !cam || eng::Time::timeScale() == 0) return frame;
+  if (!scene || !cam) return frame;
+  if (eng::Time::timeScale() == 0) {
+    OnEndPanel(engine, *scene);
+    return frame;
+  }
+  _panelFrames = 0;
   eng::GameObject* character = scene->FindWithTag(tags::Player);
   if (!character) {
     _hasLast = false;

@@ -47,6 +47,9 @@ class Autoplay {
   void UpdateSpeeds();
   float Steer(eng::Vector3 feet, eng::Vector2 velocity, float halfWidth, float factor);
   bool ShouldShoot(eng::Vector3 position, float viewTop) const;
+  /// On the end-of-run panel: presses continue, as a person would, once it is on. Never while an
+  /// advertisement's card is up: that is watched to its end.
+  void OnEndPanel(eng::Engine& engine, eng::Scene& scene);
 
   std::vector<Seen> _seen;
   std::vector<Track> _tracks;  // last seen x of moving things, to tell their speed
@@ -59,6 +62,7 @@ class Autoplay {
   float _lastDx = 0;
   float _bestHeight = -1e9f;
   float _stuckSeconds = 0;
+  int _panelFrames = 0;  // frames on the end-of-run panel
 };
 
 }  // namespace content

@@ -104,29 +104,27 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
   return {button, icon};
 }
 
-/// The end-of-run panel's buttons, under the scores on its card: continue (paid for by a stored
-/// life shield or an advertisement, whichever the respawn offer shows), then play again and menu
-/// side by side. Also the behaviours behind them: the respawn, the advertisements and the moves
-/// between scenes.
+/// The end-of-run panel's buttons, stacked under the scores on its card: continue (paid for by a
+/// stored life shield or an advertisement, whichever the respawn offer shows), play again and
+/// menu. Also the behaviours behind them: the respawn, the advertisements and the moves between
+/// scenes.
 void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, GameObject* camera,
                           GameObject* player, const RunTemplates& t) {
   GameObject* buttons = s.CreateObject("Buttons", card->transform());
-  eng::VerticalStack(buttons, {.spacing = 16});
-  PanelButton go = AddPanelButton(s, buttons, "ContinueButton", "Ui/ButtonYellow", {330, 96}, "ID_CONTINUE",
-                                  paths::RespawnAdsIcon.data(), 36, palette::Ink);
+  eng::VerticalStack(buttons, {.spacing = 14});
+  PanelButton go = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
+                                  "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
   auto* badge = s.CreateObject("Badge", go.button->transform())->AddComponent<eng::Image>();
   badge->sprite = Sprite(paths::RespawnAdsIcon);
   badge->size = {44, 44};
   badge->plainWhenEmpty = false;
   badge->raycastTarget = false;
-  eng::AnchorTo(badge, eng::Anchor::TopRight, eng::Anchor::Center, {-14, -8});
-  GameObject* row = s.CreateObject("SecondRow", buttons->transform());
-  eng::HorizontalStack(row, {.spacing = 14});
-  PanelButton again = AddPanelButton(s, row, "PlayAgainButton", "Ui/ButtonBlue", {200, 76}, "ID_PLAY_AGAIN",
-                                     "Ui/IconRetry", 24, palette::White);
-  PanelButton menu = AddPanelButton(s, row, "MenuButton", "Ui/Button", {150, 76}, "ID_MENU", "Ui/IconHome", 24,
-                                    palette::Ink);
+  eng::AnchorTo(badge, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -10});
+  PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", "Ui/ButtonBlue", {300, 76}, "ID_PLAY_AGAIN",
+                                     "Ui/IconRetry", 28, palette::White);
+  PanelButton menu = AddPanelButton(s, buttons, "MenuButton", "Ui/Button", {300, 76}, "ID_MENU", "Ui/IconHome", 28,
+                                    palette::White);
 
   // The respawn hears a granted continuation before the advertisements do, so the button they
   // set afterwards already sees the life shield used up.
@@ -216,7 +214,7 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
   cardImg->sprite = Sprite("Ui/Panel");
-  cardImg->size = {460, 520};
+  cardImg->size = {460, 610};
   eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);

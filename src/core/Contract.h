@@ -89,6 +89,7 @@ namespace objects {
 inline constexpr std::string_view Canvas = "Canvas";
 inline constexpr std::string_view AchievementImage = "AchievementImage";
 inline constexpr std::string_view CloseButton = "CloseButton";
+inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end-of-run panel's
 }  // namespace objects
 
 namespace paths {

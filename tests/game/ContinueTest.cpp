@@ -7,12 +7,16 @@
 #include <thread>
 
 #include "GameFixture.h"
+#include "content/Autoplay.h"
+#include "content/Content.h"
 #include "content/Scenes.h"
+#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
+#include "platform/LocalAdvertising.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
@@ -246,6 +250,40 @@ TEST(Continue, ARewardArrivingAfterTheSceneWasLeftDoesNothing) {
   f.w.Frames(2);
   EXPECT_EQ(probe.raises, 0);
   EXPECT_EQ(f.w.t.ads.ads(), 0u) << "the scene's advertisement went with it";
+}
+
+// The bot through the whole loop, on the local advertising service and its card: every death is
+// continued by an advertisement watched to the end (pressing the card's close button would end it
+// without a reward, and the run with it).
+TEST(Continue, TheBotContinuesEachDeathByWatchingTheAdvertisementToItsEnd) {
+  eng::LocalAdvertising ads;  // outlives the engine, whose card points at it
+  TestEngine t;
+  eng::Services services = t.services();
+  services.advertising = &ads;
+  t.engine = std::make_unique<eng::Engine>(services);
+  content::InstallSystems(*t.engine, {});
+  t.engine->AddSystem(ads.MakeCard());
+  content::Autoplay::Install(*t.engine);
+  content::RegisterScenes(*t.engine);
+  EventManager::ResetForTests();
+  ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
+  RespawnProbe probe;
+  t.Frames(4 * 60);  // past the button's second look at the load
+  for (int death = 1; death <= 2; death++) {
+    SCOPED_TRACE("death " + std::to_string(death));
+    EventManager::SendPlayerDead();
+    int shownFrames = 0, frames = 0;
+    for (; frames < 600 && probe.raises < death; frames++) {
+      t.Frames(1);
+      shownFrames += ads.showing();
+    }
+    EXPECT_EQ(probe.raises, death) << "after " << frames << " frames";
+    EXPECT_GE(shownFrames, 5 * 60 - 1) << "watched to the end";
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+    t.Frames(120);
+    EXPECT_EQ(probe.raises, death) << "once per death";
+  }
+  EventManager::ResetForTests();
 }
 
 // The play action, from the stored settings it reads.
