@@ -101,6 +101,11 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
   eng::Text* label = LocalizedLabel(s, row, "Label", textKey, {size.x - (icon ? size.y : 0) - 36, size.y * 0.7f},
                                     fontSize);
   label->SetColor(textColor);
+  // Light letters on the brighter buttons need an edge to stand out.
+  if (textColor == palette::White) {
+    label->outline = 2;
+    label->outlineColor = {0.1f, 0.16f, 0.29f, 0.45f};
+  }
   return {button, icon};
 }
 

@@ -91,6 +91,7 @@ struct LocalAdvertising::Core {
   std::vector<std::weak_ptr<Ad>> ads;
   std::shared_ptr<Ad> shown;
   double showEndsAt = 0;
+  uint64_t shows = 0;  // advertisements shown so far
   std::mutex listeners;
   // Last: it goes first, so no notice is still running when the rest goes.
   Courier courier;
@@ -147,6 +148,7 @@ class LocalRewardedAd final : public RewardedAd {
     if (!_ad->loaded || _core->shown) return;
     _ad->loaded = false;
     _core->shown = _ad;
+    _core->shows++;
     _core->showEndsAt = _core->clock + _core->options.watchSeconds;
   }
   void OnUserEarnedReward(std::function<void(const AdReward&)> listener) override {
@@ -249,17 +251,14 @@ class LocalAdCard final : public EngineSystem, public Overlay {
 
   /// Brings the card up to date; false when nothing is shown.
   bool Refresh() {
-    if (!_service.showing() || !engine()) {
-      _wasShown = false;
-      return false;
-    }
+    if (!_service.showing() || !engine()) return false;
     if (!_scene) Build();
-    if (!_wasShown) {
+    if (_textsOfShow != _service.shows()) {
       // Asked once per show: the player may have changed the language since the last one.
       const AdCardLook& look = _service.options().look;
       _texts = look.texts ? look.texts() : AdCardTexts{};
       _title->SetText(_texts.title);
-      _wasShown = true;
+      _textsOfShow = _service.shows();
     }
     const double left = _service.secondsLeft();
     const int whole = static_cast<int>(std::ceil(left - kSlack));
@@ -280,7 +279,7 @@ class LocalAdCard final : public EngineSystem, public Overlay {
   Image* _bar = nullptr;
   Button* _close = nullptr;
   AdCardTexts _texts;
-  bool _wasShown = false;
+  uint64_t _textsOfShow = 0;  // the show the texts were asked for
   bool _pressingClose = false;
 };
 
@@ -305,6 +304,8 @@ std::unique_ptr<RewardedAd> LocalAdvertising::CreateRewardedAd(std::string_view)
 std::unique_ptr<EngineSystem> LocalAdvertising::MakeCard() { return std::make_unique<LocalAdCard>(*this); }
 
 bool LocalAdvertising::showing() const { return _core->shown != nullptr; }
+
+uint64_t LocalAdvertising::shows() const { return _core->shows; }
 
 double LocalAdvertising::secondsLeft() const {
   return _core->shown ? std::max(0.0, _core->showEndsAt - _core->clock) : 0.0;

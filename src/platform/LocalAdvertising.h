@@ -15,6 +15,7 @@
 ///   LocalAdvertising ads({.fill = AdFill::Fill});
 ///   services.advertising = &ads;
 ///   engine.AddSystem(ads.MakeCard());  // counts its time and shows the card
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ class LocalAdvertising final : public Advertising {
 
   /// An advertisement is being shown.
   bool showing() const;
+  /// Advertisements shown so far.
+  uint64_t shows() const;
   /// Seconds of the countdown left (0 when none is shown).
   double secondsLeft() const;
   /// Closes the shown advertisement before its end, as its close button does: no reward.

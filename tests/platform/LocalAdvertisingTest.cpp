@@ -185,6 +185,23 @@ TEST(LocalAdvertising, AHandleLetGoWhileItsCardPlaysTakesTheCardAndTheRewardWith
   EXPECT_TRUE(l.rewardThreads.empty());
 }
 
+TEST(LocalAdvertising, TheCardAsksForItsWordsEachTimeItShows) {
+  int asked = 0;
+  eng::LocalAdOptions options;
+  options.look.texts = [&] {
+    asked++;
+    return eng::AdCardTexts{};
+  };
+  Local l(options);
+  for (int show = 1; show <= 2; show++) {
+    auto ad = l.Loaded();
+    ad->Show();
+    for (int i = 0; i < 3; i++) l.Click(270, 480);  // the card comes up to date for each press
+    EXPECT_EQ(asked, show) << "once per show: the language may change between two";
+    l.ads.Close();
+  }
+}
+
 TEST(LocalAdvertising, InitializationCompletesFromTheServicesThread) {
   eng::LocalAdvertising ads;
   std::thread::id on;
