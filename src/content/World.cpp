@@ -117,10 +117,10 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
                           GameObject* player, const RunTemplates& t) {
   GameObject* buttons = s.CreateObject("Buttons", card->transform());
   eng::VerticalStack(buttons, {.spacing = 14});
-  PanelButton go = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
+  PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
-  auto* badge = s.CreateObject("Badge", go.button->transform())->AddComponent<eng::Image>();
+  auto* badge = s.CreateObject("Badge", resume.button->transform())->AddComponent<eng::Image>();
   badge->sprite = Sprite(paths::RespawnAdsIcon);
   badge->size = {44, 44};
   badge->plainWhenEmpty = false;
@@ -138,14 +138,14 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   eng::Set(*respawn, Respawn::playerField, player->transform());
   eng::Set(*respawn, Respawn::backgroundField, panel);
   eng::Set(*respawn, Respawn::jetPackMiniField, t.jetPackMini);
-  eng::Set(*respawn, Respawn::buttonField, go.button);
-  eng::Set(*respawn, Respawn::iconField, go.icon);
+  eng::Set(*respawn, Respawn::buttonField, resume.button);
+  eng::Set(*respawn, Respawn::iconField, resume.icon);
   eng::Set(*respawn, Respawn::icon2Field, badge);
 
   s.CreateObject("AdsInit")->AddComponent<AdsInit>();
   auto* ads = s.CreateObject("AdsRewarded")->AddComponent<AdsRewarded>();
-  eng::Set(*ads, AdsRewarded::buttonField, go.button);
-  go.button->onClick.persistent.push_back(eng::CallTo(*ads, AdsRewarded::showAdOp));
+  eng::Set(*ads, AdsRewarded::buttonField, resume.button);
+  resume.button->onClick.persistent.push_back(eng::CallTo(*ads, AdsRewarded::showAdOp));
 
   s.CreateObject("SaveWorldName")->AddComponent<SaveWorldName>();
   auto* change = s.CreateObject("ChangeLevel")->AddComponent<ChangeLevel>();
