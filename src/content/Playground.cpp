@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 
 #include "content/Art.h"
+#include "content/Sounds.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include <algorithm>
@@ -75,6 +76,7 @@ void BuildPlayground(eng::Scene& s) {
   eng::GameObject* player = BuildCharacter(s, t, {0, -3.6f, 0});
   BuildSidePoints(s, player);
   camera->AddComponent<PlaygroundCamera>()->target = player;
+  AddSoundManager(s);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/Art.h"
 #include "content/Scenes.h"
+#include "content/Sounds.h"
 #include "content/Templates.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
@@ -11,6 +12,7 @@
 #include "core/Respawn.h"
 #include "core/Score.h"
 #include "frontend/LocalizationText.h"
+#include "frontend/Main.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -156,6 +158,11 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
 }  // namespace
 
 void BuildWorld(eng::Scene& s, const WorldLook& look) {
+  // First of all: the application settings (a life shield held from before is dropped here,
+  // before the generator reads it), then the music and the named sounds.
+  s.CreateObject("Main")->AddComponent<Main>();
+  AddSoundManager(s);
+
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
   RunTemplates t = BuildRunTemplates(s);
 

@@ -28,4 +28,5 @@ std::string StageBackground(std::string_view scene, int stage) {
 std::string Photo(std::string_view world) { return Join(PhotosPrefix, world); }
 std::string AchievementSprite(std::string_view name) { return Join(AchievementsPrefix, name); }
 std::string PlayerSprite(std::string_view skin) { return Join(PlayersPrefix, skin); }
+std::string SoundClip(std::string_view sound) { return Join(SoundsPrefix, sound); }
 }  // namespace paths

@@ -2,6 +2,7 @@
 /// The strings the game's code and its content agree on: stored keys and key patterns, tags, scene
 /// names, object names, resource paths and animation names. Code names them through these
 /// constants, never as new literals.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,20 @@ inline constexpr std::string_view TutorialZone = "TutorialZone";
 inline constexpr std::string_view JumpsSuffix = "Jumps";
 }  // namespace tags
 
+namespace sounds {
+// The names the play-sound event carries: a platform's or enemy's tag (the bounce on it), and these.
+inline constexpr std::string_view Boots = "Boots";      // a bounce with jump boots, before the tag's sound
+inline constexpr std::string_view Pick = "Pick";        // any pick-up
+inline constexpr std::string_view Jet = "Jet";          // a jet pack starts, before "Pick"
+inline constexpr std::string_view Falling = "Falling";  // the player died
+inline constexpr std::string_view Task = "Task";        // a mini quest is done
+/// Every sound name, each of which a scene that raises it lists once.
+inline constexpr std::array<std::string_view, 14> All = {
+    tags::BrokenPlatform, tags::GreenPlatform, tags::MovedPlatform, tags::SlimePlatform, tags::TaperingPlatform,
+    tags::GlassPlatform,  tags::SlowPlatform,  tags::TransparentPlatform, tags::Enemy, Boots, Pick, Jet, Falling,
+    Task};
+}  // namespace sounds
+
 namespace scenes {
 inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view TutorialWorld = "TutorialWorld";
@@ -83,6 +98,8 @@ inline constexpr std::string_view PhotoWorld = "PhotoWorld";
 inline constexpr int WorldCount = 8;
 /// Developers' scene with every platform kind (not part of the scene chain).
 inline constexpr std::string_view Playground = "Playground";
+/// Developers' scene: the settings panel open, to look at it without the menu.
+inline constexpr std::string_view SettingsPreview = "SettingsPreview";
 }  // namespace scenes
 
 namespace objects {
@@ -101,11 +118,14 @@ inline constexpr std::string_view PlayersPrefix = "Players/";  // + skin name
 inline constexpr std::string_view DefaultPlayer = "Players/Player";
 inline constexpr std::string_view RespawnAdsIcon = "Respawn/AdsIcon";
 inline constexpr std::string_view RespawnLifeShield = "Respawn/LifeShield";
+inline constexpr std::string_view SoundsPrefix = "Sounds/";  // + sound name: its clip
+inline constexpr std::string_view Music = "Sounds/Music";     // the loop under every scene
 /// "{0}Backgrounds/Background{1}": a stage background of a world.
 std::string StageBackground(std::string_view scene, int stage);
 std::string Photo(std::string_view world);
 std::string AchievementSprite(std::string_view name);
 std::string PlayerSprite(std::string_view skin);
+std::string SoundClip(std::string_view sound);
 }  // namespace paths
 
 namespace anims {

@@ -34,6 +34,9 @@ class Player final : public eng::Behaviour {
   bool isJumpBoost() const { return _isJumpBoost; }
   float jetPackSpeed() const { return _jetPackSpeed; }
   float accelerationSpeed() const { return _accelerationSpeed; }
+  /// The range of the stored tilt sensitivity (the settings slider's); the tilt factor is 30 times it.
+  static constexpr float minAccelerationSpeed = 0.05f;
+  static constexpr float maxAccelerationSpeed = 1.0f;
   bool lookRight() const { return _lookRight; }
 
  private:

@@ -1,0 +1,284 @@
+// The settings panel: a card that slides up over a shade, under a ribbon title, with the tilt and
+// volume sliders, the language buttons (each named in its own language, from the table's header)
+// and two links to the game's site.
+#include "content/SettingsPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Art.h"
+#include "content/Scenes.h"
+#include "content/Sounds.h"
+#include "content/Templates.h"
+#include "core/Contract.h"
+#include "core/Player.h"
+#include "frontend/CVSParser.h"
+#include "frontend/LocalizationText.h"
+#include "frontend/Settings.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/Ui.h"
+
+namespace content {
+namespace {
+
+using eng::GameObject;
+
+// The game's own pages the link buttons open.
+constexpr const char* kSiteUrl = "https://orvanta.example/";
+constexpr const char* kPrivacyUrl = "https://orvanta.example/privacy";
+
+constexpr eng::Vector2 kCardSize{480, 760};
+constexpr float kCardDrop = 20;  // the card sits this much under the screen's middle
+constexpr eng::Vector2 kHeaderSize{360, 78};
+constexpr float kCloseSize = 72;
+// The close button's centre from the screen's middle: on the card's top-right corner, pulled in
+// so it stays on screen and clear of the ribbon's tail.
+constexpr eng::Vector2 kClosePosition{kCardSize.x / 2 - 20, kCardSize.y / 2 - kCardDrop - 16};
+// Where the sliding part starts and ends up: a screen below its place.
+constexpr float kOffScreen = -1000;
+constexpr float kShadeOpacity = 0.55f;
+
+constexpr float kRowWidth = 408;
+constexpr float kBadgeSize = 64;
+constexpr float kColumnGap = 14;
+constexpr float kSliderWidth = kRowWidth - kBadgeSize - kColumnGap;
+constexpr eng::Vector2 kLanguageButton{128, 52};
+constexpr int kLanguageColumns = 3;
+constexpr float kGap = 10;
+
+GameObject* Child(eng::Scene& s, GameObject* parent, const std::string& name) {
+  return s.CreateObject(name, parent->transform());
+}
+
+eng::Image* Picture(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view sprite,
+                    eng::Vector2 size) {
+  auto* img = Child(s, parent, name)->AddComponent<eng::Image>();
+  img->sprite = Sprite(sprite);
+  img->size = size;
+  img->preserveAspect = true;
+  img->plainWhenEmpty = false;
+  img->raycastTarget = false;
+  return img;
+}
+
+eng::Text* Label(eng::Scene& s, GameObject* parent, const std::string& name, eng::Vector2 size, int fontSize,
+                 eng::Color color, eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
+  auto* t = Child(s, parent, name)->AddComponent<eng::Text>();
+  t->size = size;
+  t->fontSize = fontSize;
+  t->alignment = align;
+  t->wrap = false;
+  t->raycastTarget = false;
+  t->SetColor(color);
+  return t;
+}
+
+eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view key,
+                          eng::Vector2 size, int fontSize, eng::Color color,
+                          eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
+  eng::Text* t = Label(s, parent, name, size, fontSize, color, align);
+  eng::Set(*t->gameObject()->AddComponent<LocalizationText>(), LocalizationText::keyField, std::string(key));
+  return t;
+}
+
+/// The largest size up to `fontSize` at which `text` fits `width` on one line.
+int FittingSize(std::string_view text, int fontSize, float width) {
+  const float w = eng::Text::LineWidth(text, fontSize);
+  if (w <= width) return fontSize;
+  return std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
+}
+
+/// A button of `art` at `size` whose click calls `call`.
+eng::Button* ButtonOf(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view art,
+                      eng::Vector2 size, eng::PersistentCall call) {
+  GameObject* o = Child(s, parent, name);
+  auto* img = o->AddComponent<eng::Image>();
+  img->sprite = Sprite(art);
+  img->size = size;
+  auto* button = o->AddComponent<eng::Button>();
+  button->onClick.persistent.push_back(std::move(call));
+  return button;
+}
+
+/// A round blue badge carrying a white icon, for the rows' captions.
+GameObject* Badge(eng::Scene& s, GameObject* parent, std::string_view icon) {
+  eng::Image* badge = Picture(s, parent, "Badge", "Ui/ButtonRoundBlue", {kBadgeSize, kBadgeSize});
+  eng::AnchorTo(Picture(s, badge->gameObject(), "Icon", icon, {42, 42}), eng::Anchor::Center, {0, 2});
+  return badge->gameObject();
+}
+
+/// A row of a badge and, beside it, a caption over a slider whose changes call `changed`.
+eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view icon,
+                       std::string_view caption, float minValue, float maxValue, eng::PersistentCall changed) {
+  GameObject* row = Child(s, parent, name);
+  eng::HorizontalStack(row, {.spacing = kColumnGap});
+  Badge(s, row, icon);
+  GameObject* column = Child(s, row, "Column");
+  eng::VerticalStack(column, {.spacing = 2, .align = eng::Align::Start});
+  LocalizedLabel(s, column, "Caption", caption, {kSliderWidth, 34}, 26, palette::Ink, eng::TextAnchor::MiddleLeft);
+  auto* slider = Child(s, column, "Slider")->AddComponent<eng::Slider>();
+  slider->size = {kSliderWidth, 50};
+  slider->minValue = minValue;
+  slider->maxValue = maxValue;
+  slider->fillColor = palette::Mint;
+  slider->handleColor = palette::Cream;
+  slider->onValueChanged.push_back(std::move(changed));
+  return slider;
+}
+
+/// One button per language column of the table, three to a row, each named in its own language.
+void LanguageGrid(eng::Scene& s, GameObject* parent, Settings& settings) {
+  GameObject* caption = Child(s, parent, "LanguageCaption");
+  eng::HorizontalStack(caption, {.spacing = kColumnGap});
+  Badge(s, caption, "Ui/IconGlobe");
+  LocalizedLabel(s, caption, "Caption", "ID_LANGUAGE", {kSliderWidth, 40}, 26, palette::Ink,
+                 eng::TextAnchor::MiddleLeft);
+
+  GameObject* grid = Child(s, parent, "Languages");
+  eng::VerticalStack(grid, {.spacing = kGap});
+  const std::vector<std::string>& languages = CVSParser::GetAvalibleLanguages();
+  GameObject* row = nullptr;
+  for (size_t i = 0; i < languages.size(); i++) {
+    if (i % kLanguageColumns == 0) {
+      row = Child(s, grid, "Row" + std::to_string(i / kLanguageColumns + 1));
+      eng::HorizontalStack(row, {.spacing = kGap});
+    }
+    const int id = static_cast<int>(i);
+    const std::string& name = languages[i];
+    eng::Button* button = ButtonOf(s, row, "Language" + std::to_string(id), "Ui/ButtonBlue", kLanguageButton,
+                                   eng::CallTo(settings, Settings::changeLangOp, id));
+    const float room = kLanguageButton.x - 22;
+    eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8}, 0, palette::White);
+    label->fontSize = FittingSize(name, 24, room);
+    label->outline = 2;
+    label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
+    label->SetText(name);
+    eng::AnchorTo(label, eng::Anchor::Center, {0, 2});
+  }
+}
+
+/// A link button: the link icon and a caption, opening `url`.
+void LinkButton(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view caption,
+                const char* url, Settings& settings) {
+  const eng::Vector2 size{(kRowWidth - kGap) / 2, 60};
+  eng::Button* button = ButtonOf(s, parent, name, "Ui/Button", size, eng::CallTo(settings, Settings::toSocialOp, std::string(url)));
+  GameObject* content = Child(s, button->gameObject(), "Content");
+  eng::HorizontalStack(content, {.spacing = 6});
+  eng::AnchorTo(content, eng::Anchor::Center, {0, 3});
+  Picture(s, content, "Icon", "Ui/IconLink", {34, 34});
+  eng::Text* label = LocalizedLabel(s, content, "Caption", caption, {size.x - 64, 40}, 24, palette::White);
+  label->outline = 2;
+  label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
+}
+
+std::shared_ptr<eng::AnimatorController> PanelAnimations() {
+  using P = eng::AnimProperty;
+  auto a = std::make_shared<eng::AnimatorController>();
+  constexpr float kShowLength = 0.34f, kHideLength = 0.26f;
+  // The card rises from below, overshoots a little and settles; the close button rides along.
+  const std::vector<eng::Keyframe> rise{{0, kOffScreen}, {0.24f, 18}, {kShowLength, 0}};
+  const std::vector<eng::Keyframe> fall{{0, 0}, {0.08f, 18}, {kHideLength, kOffScreen}};
+  auto shifted = [](std::vector<eng::Keyframe> keys, float by) {
+    for (auto& k : keys) k.value += by;
+    return keys;
+  };
+  eng::AnimationClip show{std::string(anims::ShowMenu), kShowLength, false, {}, {}};
+  eng::AnimationClip hide{std::string(anims::HideMenu), kHideLength, false, {}, {}};
+  for (const char* part : {"Shade", "Slide", "CloseButton"}) {
+    show.tracks.push_back({part, P::Active, {{0, 1}}});
+    hide.tracks.push_back({part, P::Active, {{0, 1}, {kHideLength, 0}}});
+  }
+  show.tracks.push_back({"Shade", P::ColorA, {{0, 0}, {0.2f, kShadeOpacity}}});
+  show.tracks.push_back({"Slide", P::PositionY, rise});
+  show.tracks.push_back({"CloseButton", P::PositionY, shifted(rise, kClosePosition.y)});
+  hide.tracks.push_back({"Shade", P::ColorA, {{0, kShadeOpacity}, {kHideLength, 0}}});
+  hide.tracks.push_back({"Slide", P::PositionY, fall});
+  hide.tracks.push_back({"CloseButton", P::PositionY, shifted(fall, kClosePosition.y)});
+  a->states = {show, hide};
+  a->defaultState = std::string(anims::ShowMenu);
+  return a;
+}
+
+}  // namespace
+
+GameObject* BuildSettingsPanel(eng::Scene& s) {
+  GameObject* panel = s.CreateTemplate("SettingsPanel");
+  eng::Fill(panel);
+  auto* settings = panel->AddComponent<Settings>();
+
+  // Over whatever the panel opens on: a shade that also keeps presses from reaching it.
+  GameObject* shade = Child(s, panel, "Shade");
+  shade->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x0d1428, kShadeOpacity));
+  eng::Fill(shade);
+
+  // What slides: the card, placed in the middle of the screen by its own (unanchored) origin.
+  GameObject* slide = Child(s, panel, "Slide");
+  eng::Image* card = Picture(s, slide, "Card", "Ui/PanelTall", kCardSize);
+  card->preserveAspect = false;
+  card->raycastTarget = true;
+  eng::AnchorTo(card, eng::Anchor::Center, {0, -kCardDrop});
+  eng::VerticalStack(card, {.spacing = 20, .padding = {.top = 62, .bottom = 36}, .justify = eng::Align::Center});
+
+  eng::Image* header = Picture(s, card->gameObject(), "Header", "Ui/Header", kHeaderSize);
+  header->preserveAspect = false;
+  eng::AnchorTo(header, eng::Anchor::Top, eng::Anchor::Center, {0, -6});
+  eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {kHeaderSize.x - 110, 46}, 32,
+                                    palette::White);
+  title->outline = 2;
+  title->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
+
+  GameObject* body = card->gameObject();
+  eng::Slider* tilt = SliderRow(s, body, "Sensitivity", "Ui/IconTilt", "ID_SENSITIVITY", Player::minAccelerationSpeed,
+                                Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
+  eng::Slider* volume =
+      SliderRow(s, body, "Volume", "Ui/IconSound", "ID_VOLUME", 0, 1, eng::CallTo(*settings, Settings::changeVolumeOp));
+  tilt->SetValueWithoutNotify(Settings::defaultAccelerationSpeed);
+  volume->SetValueWithoutNotify(Settings::defaultVolume);
+  eng::Set(*settings, Settings::accelerationSpeedSliderField, tilt);
+  eng::Set(*settings, Settings::volumeSliderField, volume);
+
+  LanguageGrid(s, body, *settings);
+
+  GameObject* links = Child(s, body, "Links");
+  eng::HorizontalStack(links, {.spacing = kGap});
+  LinkButton(s, links, "Website", "ID_WEBSITE", kSiteUrl, *settings);
+  LinkButton(s, links, "Privacy", "ID_PRIVACY", kPrivacyUrl, *settings);
+
+  // The close button belongs to the panel itself (the menu finds it there) and rides with the card.
+  GameObject* close = Child(s, panel, std::string(objects::CloseButton));
+  auto* closeImg = close->AddComponent<eng::Image>();
+  closeImg->sprite = Sprite("Ui/ButtonRoundRed");
+  closeImg->size = {kCloseSize, kCloseSize};
+  close->AddComponent<eng::Button>();
+  close->transform()->SetLocalPosition({kClosePosition.x, kClosePosition.y, 0});
+  eng::AnchorTo(Picture(s, close, "Icon", "Ui/IconClose", {40, 40}), eng::Anchor::Center, {0, 2});
+
+  panel->AddComponent<eng::Animator>()->controller = PanelAnimations();
+  return panel;
+}
+
+}  // namespace content
+
+namespace content {
+
+void BuildSettingsPreview(eng::Scene& s) {
+  s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
+  AddSoundManager(s);
+  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
+  GameObject* canvas = BuildCanvas(s);
+  GameObject* panel = s.Instantiate(*BuildSettingsPanel(s));
+  panel->transform()->SetParent(canvas->transform(), false);
+}
+
+}  // namespace content

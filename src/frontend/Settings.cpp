@@ -1,0 +1,51 @@
+#include "frontend/Settings.h"
+
+#include <cmath>
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Device.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+namespace {
+
+/// Puts the stored `key` on `slider`: a value of another type or not a number shows `fallback`,
+/// one out of range shows the slider's nearest end. Nothing is written back until the player
+/// moves it.
+void Show(eng::Slider* slider, const eng::Store& store, std::string_view key, float fallback) {
+  if (!slider) return;
+  const float stored = store.GetFloat(key, fallback);
+  slider->SetValueWithoutNotify(std::isnan(stored) ? fallback : stored);
+}
+
+}  // namespace
+
+void Settings::Fields(eng::FieldVisitor& v) {
+  v(*this, accelerationSpeedSliderField, volumeSliderField, changeAccelerationSpeedOp, changeVolumeOp, changeLangOp,
+    toSocialOp);
+}
+
+void Settings::Start() {
+  Show(_accelerationSpeedSlider.Get(), *services().store, keys::AccelerationSpeed, defaultAccelerationSpeed);
+  Show(_volumeSlider.Get(), *services().store, keys::Volume, defaultVolume);
+}
+
+void Settings::ChangeAccelerationSpeed() {
+  if (eng::Slider* slider = _accelerationSpeedSlider.Get())
+    services().store->SetFloat(keys::AccelerationSpeed, slider->value());
+}
+
+void Settings::ChangeVolume() {
+  eng::Slider* slider = _volumeSlider.Get();
+  if (!slider) return;
+  services().store->SetFloat(keys::Volume, slider->value());
+  EventManager::SendChangeVolume();
+}
+
+void Settings::ChangeLang(int id) {
+  services().store->SetInt(keys::LangId, id);
+  EventManager::SendChangeLanguage(id);
+}
+
+void Settings::ToSocial(std::string url) { eng::Application::OpenURL(services(), url); }

@@ -1,0 +1,43 @@
+#include "frontend/SoundManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+void SoundManager::Fields(eng::FieldVisitor& v) {
+  v(*this, mainSoundField, soundDataField, playSoundOp, changeVolumeOp);
+}
+
+void SoundManager::OnEnable() {
+  EventManager::OnPlaySound.Subscribe<&SoundManager::PlaySound>(this);
+  EventManager::OnChangeVolume.Subscribe<&SoundManager::ChangeVolume>(this);
+}
+
+void SoundManager::OnDestroy() {
+  EventManager::OnPlaySound.Unsubscribe<&SoundManager::PlaySound>(this);
+  EventManager::OnChangeVolume.Unsubscribe<&SoundManager::ChangeVolume>(this);
+}
+
+void SoundManager::Start() { ChangeVolume(); }
+
+void SoundManager::ChangeVolume() {
+  // A stored value of another type reads as the volume we have; one that is not a number keeps it
+  // too, and one out of range is held to 0..1, so the mixer never sees either.
+  const float stored = services().store->GetFloat(keys::Volume, _volume);
+  if (!std::isnan(stored)) _volume = std::clamp(stored, 0.0f, 1.0f);
+  if (eng::AudioSource* main = _mainSound.Get()) main->SetVolume(_volume);
+  for (const Sound& s : _soundData.sounds)
+    if (eng::AudioSource* source = s.source.Get()) source->SetVolume(_volume);
+}
+
+void SoundManager::PlaySound(std::string_view soundName) {
+  for (const Sound& s : _soundData.sounds) {
+    if (s.name != soundName) continue;
+    if (eng::AudioSource* source = s.source.Get()) source->Play();
+    return;
+  }
+}
