@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <span>
 
 #include "Log.h"
@@ -73,14 +72,15 @@ AudioSystem::AudioSystem(bool headless) {
   }
   gCurrent = this;
 
-  std::optional<std::string> previousDriver;
-  if (headless) {
-    // The driver is read from the environment at init; put the caller's value back afterwards.
-    if (const char* d = std::getenv("SDL_AUDIODRIVER")) previousDriver = d;
-    SetEnv("SDL_AUDIODRIVER", "dummy");
-  }
+  // Headless runs are silent on the dummy driver unless the environment names a driver itself
+  // (SDL_AUDIODRIVER=disk writes the mix to a file, which is how the sound is checked headless).
+  const char* named = std::getenv("SDL_AUDIODRIVER");
+  const bool dummy = headless && !(named && *named);
+  const bool wasEmpty = named != nullptr;
+  // The driver is read from the environment at init; the variable is left as it was found.
+  if (dummy) SetEnv("SDL_AUDIODRIVER", "dummy");
   _audioInit = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (headless) SetEnv("SDL_AUDIODRIVER", previousDriver ? previousDriver->c_str() : nullptr);
+  if (dummy) SetEnv("SDL_AUDIODRIVER", wasEmpty ? "" : nullptr);
   if (!_audioInit) {
     LogWarning("audio", std::string("no audio device, sound is off: ") + SDL_GetError());
     return;

@@ -1,7 +1,8 @@
 #pragma once
 /// Sound on SDL_mixer. An AudioSource plays one clip (a WAV or OGG under assets/) at its volume;
 /// playing it while it still plays restarts it (one voice per source). Headless runs use SDL's
-/// dummy audio driver: everything runs, nothing is heard.
+/// dummy audio driver (everything runs, nothing is heard) unless SDL_AUDIODRIVER names another,
+/// such as "disk", which writes the mix to the file SDL_DISKAUDIOFILE names.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,7 +56,8 @@ class AudioSource final : public Component {
   bool _chunkLoaded = false;
 };
 
-/// Opens the audio device (the dummy driver when `headless`); sources play through it.
+/// Opens the audio device (the dummy driver when `headless`, unless SDL_AUDIODRIVER is set);
+/// sources play through it. Without a device the game runs silent, with one log line.
 class AudioSystem final : public EngineSystem {
  public:
   explicit AudioSystem(bool headless);
