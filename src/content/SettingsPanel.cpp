@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,19 +83,30 @@ eng::Text* Label(eng::Scene& s, GameObject* parent, const std::string& name, eng
   return t;
 }
 
+/// The largest size up to `fontSize` at which `text` fits `width` on one line.
+int FittingSize(std::string_view text, int fontSize, float width) {
+  const float w = eng::Text::LineWidth(text, fontSize);
+  if (w <= width) return fontSize;
+  return std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
+}
+
+/// The largest size up to `fontSize` at which each of `keys` fits `width` on one line in every
+/// language: labels that belong together keep one size, and switching never overflows a box.
+int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {
+  int size = fontSize;
+  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  for (std::string_view key : keys)
+    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(CVSParser::GetTextFromId(key, i), fontSize, width));
+  return size;
+}
+
+/// A label showing text id `key` in the current language.
 eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view key,
                           eng::Vector2 size, int fontSize, eng::Color color,
                           eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
   eng::Text* t = Label(s, parent, name, size, fontSize, color, align);
   eng::Set(*t->gameObject()->AddComponent<LocalizationText>(), LocalizationText::keyField, std::string(key));
   return t;
-}
-
-/// The largest size up to `fontSize` at which `text` fits `width` on one line.
-int FittingSize(std::string_view text, int fontSize, float width) {
-  const float w = eng::Text::LineWidth(text, fontSize);
-  if (w <= width) return fontSize;
-  return std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
 }
 
 /// A button of `art` at `size` whose click calls `call`.
@@ -118,13 +130,15 @@ GameObject* Badge(eng::Scene& s, GameObject* parent, std::string_view icon) {
 
 /// A row of a badge and, beside it, a caption over a slider whose changes call `changed`.
 eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view icon,
-                       std::string_view caption, float minValue, float maxValue, eng::PersistentCall changed) {
+                       std::string_view caption, int captionSize, float minValue, float maxValue,
+                       eng::PersistentCall changed) {
   GameObject* row = Child(s, parent, name);
   eng::HorizontalStack(row, {.spacing = kColumnGap});
   Badge(s, row, icon);
   GameObject* column = Child(s, row, "Column");
   eng::VerticalStack(column, {.spacing = 2, .align = eng::Align::Start});
-  LocalizedLabel(s, column, "Caption", caption, {kSliderWidth, 34}, 26, palette::Ink, eng::TextAnchor::MiddleLeft);
+  LocalizedLabel(s, column, "Caption", caption, {kSliderWidth, 34}, captionSize, palette::Ink,
+                 eng::TextAnchor::MiddleLeft);
   auto* slider = Child(s, column, "Slider")->AddComponent<eng::Slider>();
   slider->size = {kSliderWidth, 50};
   slider->minValue = minValue;
@@ -136,16 +150,18 @@ eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& nam
 }
 
 /// One button per language column of the table, three to a row, each named in its own language.
-void LanguageGrid(eng::Scene& s, GameObject* parent, Settings& settings) {
+void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& settings) {
   GameObject* caption = Child(s, parent, "LanguageCaption");
   eng::HorizontalStack(caption, {.spacing = kColumnGap});
   Badge(s, caption, "Ui/IconGlobe");
-  LocalizedLabel(s, caption, "Caption", "ID_LANGUAGE", {kSliderWidth, 40}, 26, palette::Ink,
+  LocalizedLabel(s, caption, "Caption", "ID_LANGUAGE", {kSliderWidth, 40}, captionSize, palette::Ink,
                  eng::TextAnchor::MiddleLeft);
 
   GameObject* grid = Child(s, parent, "Languages");
   eng::VerticalStack(grid, {.spacing = kGap});
   const std::vector<std::string>& languages = CVSParser::GetAvalibleLanguages();
+  // Each name at 24 px, or smaller where a long one needs it.
+  const float room = kLanguageButton.x - 18;
   GameObject* row = nullptr;
   for (size_t i = 0; i < languages.size(); i++) {
     if (i % kLanguageColumns == 0) {
@@ -156,9 +172,8 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, Settings& settings) {
     const std::string& name = languages[i];
     eng::Button* button = ButtonOf(s, row, "Language" + std::to_string(id), "Ui/ButtonBlue", kLanguageButton,
                                    eng::CallTo(settings, Settings::changeLangOp, id));
-    const float room = kLanguageButton.x - 22;
-    eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8}, 0, palette::White);
-    label->fontSize = FittingSize(name, 24, room);
+    eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8},
+                             FittingSize(name, 24, room), palette::White);
     label->outline = 2;
     label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
     label->SetText(name);
@@ -167,15 +182,18 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, Settings& settings) {
 }
 
 /// A link button: the link icon and a caption, opening `url`.
+constexpr eng::Vector2 kLinkButton{(kRowWidth - kGap) / 2, 60};
+constexpr float kLinkCaptionWidth = kLinkButton.x - 58;
+
 void LinkButton(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view caption,
-                const char* url, Settings& settings) {
-  const eng::Vector2 size{(kRowWidth - kGap) / 2, 60};
+                int captionSize, const char* url, Settings& settings) {
+  const eng::Vector2 size = kLinkButton;
   eng::Button* button = ButtonOf(s, parent, name, "Ui/Button", size, eng::CallTo(settings, Settings::toSocialOp, std::string(url)));
   GameObject* content = Child(s, button->gameObject(), "Content");
   eng::HorizontalStack(content, {.spacing = 6});
   eng::AnchorTo(content, eng::Anchor::Center, {0, 3});
-  Picture(s, content, "Icon", "Ui/IconLink", {34, 34});
-  eng::Text* label = LocalizedLabel(s, content, "Caption", caption, {size.x - 64, 40}, 24, palette::White);
+  Picture(s, content, "Icon", "Ui/IconLink", {32, 32});
+  eng::Text* label = LocalizedLabel(s, content, "Caption", caption, {kLinkCaptionWidth, 40}, captionSize, palette::White);
   label->outline = 2;
   label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
 }
@@ -231,28 +249,32 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   eng::Image* header = Picture(s, card->gameObject(), "Header", "Ui/Header", kHeaderSize);
   header->preserveAspect = false;
   eng::AnchorTo(header, eng::Anchor::Top, eng::Anchor::Center, {0, -6});
-  eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {kHeaderSize.x - 110, 46}, 32,
-                                    palette::White);
+  const float titleWidth = kHeaderSize.x - 110;
+  eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {titleWidth, 46},
+                                    FitEveryLanguage({"ID_SETTINGS"}, 32, titleWidth), palette::White);
   title->outline = 2;
   title->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
   eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
 
   GameObject* body = card->gameObject();
-  eng::Slider* tilt = SliderRow(s, body, "Sensitivity", "Ui/IconTilt", "ID_SENSITIVITY", Player::minAccelerationSpeed,
+  const int captionSize = FitEveryLanguage({"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
+  eng::Slider* tilt = SliderRow(s, body, "Sensitivity", "Ui/IconTilt", "ID_SENSITIVITY", captionSize,
+                                Player::minAccelerationSpeed,
                                 Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
   eng::Slider* volume =
-      SliderRow(s, body, "Volume", "Ui/IconSound", "ID_VOLUME", 0, 1, eng::CallTo(*settings, Settings::changeVolumeOp));
+      SliderRow(s, body, "Volume", "Ui/IconSound", "ID_VOLUME", captionSize, 0, 1, eng::CallTo(*settings, Settings::changeVolumeOp));
   tilt->SetValueWithoutNotify(Settings::defaultAccelerationSpeed);
   volume->SetValueWithoutNotify(Settings::defaultVolume);
   eng::Set(*settings, Settings::accelerationSpeedSliderField, tilt);
   eng::Set(*settings, Settings::volumeSliderField, volume);
 
-  LanguageGrid(s, body, *settings);
+  LanguageGrid(s, body, captionSize, *settings);
 
   GameObject* links = Child(s, body, "Links");
   eng::HorizontalStack(links, {.spacing = kGap});
-  LinkButton(s, links, "Website", "ID_WEBSITE", kSiteUrl, *settings);
-  LinkButton(s, links, "Privacy", "ID_PRIVACY", kPrivacyUrl, *settings);
+  const int linkSize = FitEveryLanguage({"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
+  LinkButton(s, links, "Website", "ID_WEBSITE", linkSize, kSiteUrl, *settings);
+  LinkButton(s, links, "Privacy", "ID_PRIVACY", linkSize, kPrivacyUrl, *settings);
 
   // The close button belongs to the panel itself (the menu finds it there) and rides with the card.
   GameObject* close = Child(s, panel, std::string(objects::CloseButton));
