@@ -13,6 +13,7 @@
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "frontend/CVSParser.h"
+#include "frontend/LocalizationText.h"
 #include "frontend/Main.h"
 #include "frontend/Settings.h"
 #include "frontend/SoundManager.h"
@@ -130,6 +131,17 @@ TEST(SettingsPanel, ALanguageButtonStoresItsColumnAndRelabelsAtOnce) {
     EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", id));
     EXPECT_FALSE(title->text().empty());
   }
+}
+
+TEST(SettingsPanel, EveryCaptionHasATextInEveryLanguage) {
+  PanelScene p;
+  p.Open();
+  std::vector<LocalizationText*> captions;
+  p.w.scene().FindObjectsOfType(captions);
+  ASSERT_GE(captions.size(), 6u);
+  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  for (LocalizationText* caption : captions)
+    for (int i = 0; i < languages; i++) EXPECT_FALSE(CVSParser::GetTextFromId(caption->key, i).empty()) << caption->key << " in " << i;
 }
 
 TEST(SettingsPanel, TheLinksOpenTheGamesSiteAndNothingButWebAddresses) {
