@@ -143,8 +143,9 @@ eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& nam
   slider->size = {kSliderWidth, 50};
   slider->minValue = minValue;
   slider->maxValue = maxValue;
-  slider->fillColor = palette::Mint;
-  slider->handleColor = palette::Cream;
+  slider->trackSprite = Sprite("Ui/SliderTrack");
+  slider->fillSprite = Sprite("Ui/SliderFill");
+  slider->handleSprite = Sprite("Ui/SliderKnob");
   slider->onValueChanged.push_back(std::move(changed));
   return slider;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "DrawContext.h"
+
 namespace eng {
 namespace {
 
@@ -84,9 +86,34 @@ void Slider::Draw(DrawContext& ctx) {
   const float track = std::max(1.0f, r.h * 0.15f);  // half the bar's thickness
   const Color rest{fillColor.r * 0.35f, fillColor.g * 0.35f, fillColor.b * 0.35f, fillColor.a};
 
-  FillCapsule(ctx, t.x0, t.x1, cy, track, Times(rest, tint));
-  FillCapsule(ctx, t.x0, hx, cy, track, Times(fillColor, tint));
-  FillCapsule(ctx, hx, hx, cy, t.radius, Times(handleColor, tint));
+  // A pictured bar is half the handle's height, its round ends centred where the handle stops.
+  const float half = r.h / 4;
+  const UiRect bar{t.x0 - half, cy - half, t.x1 - t.x0 + 2 * half, 2 * half};
+  const int pw = std::max(1, static_cast<int>(std::lround(bar.w * ctx.pixelScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(bar.h * ctx.pixelScale)));
+  if (trackSprite)
+    ctx.DrawSprite(*trackSprite, pw, ph, ctx.ToScreen(bar), tint);
+  else
+    FillCapsule(ctx, t.x0, t.x1, cy, track, Times(rest, tint));
+  if (fillSprite) {
+    // The fill picture at the whole bar's size, shown only up to the handle's centre.
+    const float shown = std::clamp((hx - bar.x) / bar.w, 0.0f, 1.0f);
+    const int srcW = static_cast<int>(std::lround(shown * static_cast<float>(pw)));
+    if (const Texture* texture = srcW > 0 ? fillSprite->TextureFor(ctx, pw, ph) : nullptr) {
+      const PixelRect src{0, 0, srcW, ph};
+      const UiRect part{bar.x, bar.y, bar.w * static_cast<float>(srcW) / static_cast<float>(pw), bar.h};
+      ctx.DrawTexture(*texture, &src, ctx.ToScreen(part), tint);
+    }
+  } else {
+    FillCapsule(ctx, t.x0, hx, cy, track, Times(fillColor, tint));
+  }
+  if (handleSprite) {
+    const UiRect handle{hx - t.radius, cy - t.radius, 2 * t.radius, 2 * t.radius};
+    const int side = std::max(1, static_cast<int>(std::lround(handle.w * ctx.pixelScale)));
+    ctx.DrawSprite(*handleSprite, side, side, ctx.ToScreen(handle), tint);
+  } else {
+    FillCapsule(ctx, hx, hx, cy, t.radius, Times(handleColor, tint));
+  }
 }
 
 void Slider::Fields(FieldVisitor& v) {
@@ -97,6 +124,9 @@ void Slider::Fields(FieldVisitor& v) {
   v("onValueChanged", onValueChanged);
   v("fillColor", fillColor);
   v("handleColor", handleColor);
+  v("trackSprite", trackSprite);
+  v("fillSprite", fillSprite);
+  v("handleSprite", handleSprite);
 }
 
 }  // namespace eng

@@ -379,6 +379,41 @@ TEST(Slider, DrawsTheFillUpToTheHandleAndTheRestDarker) {
   EXPECT_EQ(target.Rgb(70, 56), 0x000000u);  // the track is a thin bar
 }
 
+TEST(Slider, PicturesStretchTheBarAndCropTheFillAtTheHandle) {
+  DrawTarget target;  // outlives the scene: the sprites' textures belong to its renderer
+  ASSERT_TRUE(target.ok()) << SDL_GetError();
+  TestEngine t;
+  eng::Slider* slider = nullptr;
+  auto picture = [](const char* body, const char* name) {
+    return eng::Sprite::FromMemory(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="10">)") +
+                                       body + "</svg>",
+                                   true, name);
+  };
+  t.Load([&](eng::Scene& s) {
+    slider = AddElementObject(s, AddCanvas(s, "Canvas"), "Volume", {50, 50})->AddComponent<eng::Slider>();
+    slider->size = {80, 20};
+    slider->trackSprite = picture(R"(<rect width="100" height="10" fill="#808080"/>)", "track");
+    // Red on its left half, blue on its right: a squashed fill would show blue near the handle.
+    slider->fillSprite =
+        picture(R"(<rect width="50" height="10" fill="#f00"/><rect x="50" width="50" height="10" fill="#00f"/>)", "fill");
+    slider->handleColor = {1, 1, 1, 0};  // out of the way
+  });
+  // The handle travels from x 20 to 80; the bar, half its height, runs 15..85 over y 45..55.
+  slider->SetValueWithoutNotify(0.25f);  // the handle at 35
+  slider->Draw(target.ctx);
+  EXPECT_EQ(target.Rgb(18, 50), 0xff0000u);
+  EXPECT_EQ(target.Rgb(32, 50), 0xff0000u) << "cropped, not squashed";
+  EXPECT_EQ(target.Rgb(40, 50), 0x808080u);
+  EXPECT_EQ(target.Rgb(82, 50), 0x808080u);
+  EXPECT_EQ(target.Rgb(50, 58), 0x000000u);
+
+  target.Clear();
+  slider->SetValueWithoutNotify(1);
+  slider->Draw(target.ctx);
+  EXPECT_EQ(target.Rgb(32, 50), 0xff0000u);
+  EXPECT_EQ(target.Rgb(70, 50), 0x0000ffu) << "the fill's own right half, up to the handle";
+}
+
 TEST(LetterboxToLogical, MapsThroughTheBarsAndTheScale) {
   const struct {
     const char* name;
