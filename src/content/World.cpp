@@ -12,7 +12,6 @@
 #include "core/Respawn.h"
 #include "core/Score.h"
 #include "frontend/LocalizationText.h"
-#include "frontend/Main.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -158,9 +157,8 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
 }  // namespace
 
 void BuildWorld(eng::Scene& s, const WorldLook& look) {
-  // First of all: the application settings (a life shield held from before is dropped here,
-  // before the generator reads it), then the music and the named sounds.
-  s.CreateObject("Main")->AddComponent<Main>();
+  // The music and the named sounds. (No Main here: a life shield is kept from run to run and from
+  // world to world; only the menu, where the game starts, drops it.)
   AddSoundManager(s);
 
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
