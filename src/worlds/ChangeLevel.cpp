@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
+#include "platform/Time.h"
 
 void ChangeLevel::ChangeLocation() {
   const eng::Store& store = *services().store;
@@ -21,7 +22,14 @@ void ChangeLevel::ChangeLocation() {
     eng::LogWarning("worlds", "no scene named \"" + name + "\" to play; playing " + std::string(scenes::World1));
     name = std::string(scenes::World1);
   }
-  engine().LoadScene(name);
+  Leave(name);
 }
 
-void ChangeLevel::ToMenu() { engine().LoadScene(scenes::MainMenu); }
+void ChangeLevel::ToMenu() { Leave(std::string(scenes::MainMenu)); }
+
+void ChangeLevel::Leave(const std::string& scene) {
+  // Both buttons sit on panels that stopped the clock (the end of a run, pause), and the time
+  // scale outlives a scene: the next one must start running, not frozen.
+  eng::Time::SetTimeScale(1);
+  engine().LoadScene(scene);
+}

@@ -2,6 +2,8 @@
 /// The two actions of the panels' play and menu buttons. Play resumes the world entered last (the
 /// tutorial until it has been completed, "World1" when no world was entered yet); from inside a
 /// world that is the world itself, so play there starts it again. Menu goes back to the main menu.
+#include <string>
+
 #include "platform/Behaviour.h"
 
 class ChangeLevel final : public eng::Behaviour {
@@ -15,4 +17,7 @@ class ChangeLevel final : public eng::Behaviour {
   static constexpr eng::Operation<&ChangeLevel::ChangeLocation> changeLocationOp{"ChangeLocation"};
   static constexpr eng::Operation<&ChangeLevel::ToMenu> toMenuOp{"ToMenu"};
   void Fields(eng::FieldVisitor& v) override { v(*this, changeLocationOp, toMenuOp); }
+
+ private:
+  void Leave(const std::string& scene);
 };

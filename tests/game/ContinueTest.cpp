@@ -335,6 +335,7 @@ TEST(ChangeLevelPlay, AWorldRecordsItselfSoPlayThereStartsItAgain) {
   w.Frames(1);
   Named(w.scene(), "PlayAgainButton")->GetComponent<eng::Button>()->Click();
   w.Frames(1);
+  EXPECT_EQ(eng::Time::timeScale(), 1) << "the world played again starts running, not frozen like the panel";
   EventManager::SendPlayerDead();
   w.Frames(1);
   Named(w.scene(), "MenuButton")->GetComponent<eng::Button>()->Click();
