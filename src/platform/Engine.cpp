@@ -195,6 +195,7 @@ void Engine::Frames(int count) {
 }
 
 bool Engine::KeepRunning() const {
+  if (_quitRequested) return false;
   for (auto& s : _systems)
     if (!s->KeepRunning()) return false;
   return true;

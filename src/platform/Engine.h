@@ -93,7 +93,11 @@ class Engine {
   void Frame(double dt);
   /// `count` frames of 1/60 s.
   void Frames(int count);
+  /// False once the game asked to stop (Quit) or a system wants the loop to end (window closed).
   bool KeepRunning() const;
+  /// Asks the frame loop to stop after the current frame (the game leaving from its menu).
+  void Quit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
 
   long frames() const { return _frames; }
   /// Names of the scenes loaded so far, in order.
@@ -116,6 +120,7 @@ class Engine {
   std::unique_ptr<Scene> _scene;
   std::string _pendingLoad;
   bool _hasPendingLoad = false;
+  bool _quitRequested = false;
   double _fixedAccumulator = 0;
   long _frames = 0;
   std::vector<std::string> _scenesLoaded;

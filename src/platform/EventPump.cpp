@@ -124,9 +124,9 @@ void EventPump::BeginFrame() {
     while (SDL_PollEvent(&sdl)) {
       const InputEvent e = ToInputEvent(sdl);
       if (e.kind == InputEvent::Kind::None) continue;
+      // Closing the window ends the game. Escape and a phone's back key are input like any other:
+      // the game decides what they do (pause a run, close a panel, leave from the menu).
       if (e.kind == InputEvent::Kind::Quit) _quit = true;
-      // Escape (or a phone's back key) leaves the game on the desktop.
-      if (e.kind == InputEvent::Kind::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back)) _quit = true;
       FrameEvents::Push(e);
     }
   }

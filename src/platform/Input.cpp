@@ -5,6 +5,7 @@ namespace {
 struct State {
   float tilt = 0;
   bool tap = false;
+  bool back = false;
 };
 State& S() {
   static State s;
@@ -14,8 +15,10 @@ State& S() {
 
 float Input::tilt() { return S().tilt; }
 bool Input::tapBegan() { return S().tap; }
+bool Input::backPressed() { return S().back; }
 void Input::SetTilt(float tilt) { S().tilt = tilt; }
 void Input::SetTapBegan(bool began) { S().tap = began; }
+void Input::SetBackPressed(bool pressed) { S().back = pressed; }
 void Input::Reset() { S() = State{}; }
 
 }  // namespace eng

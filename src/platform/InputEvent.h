@@ -6,7 +6,7 @@
 namespace eng {
 
 /// The keys the engine and the game react to; every other key is Other. Command keys (Escape,
-/// Back, F11, Return, keypad Enter) go by the symbol they type, so a remapped Escape still leaves;
+/// Back, F11, Return, keypad Enter) go by the symbol they type, so a remapped Escape is still Escape;
 /// the steering keys and Space go by their position, so A and D sit under the left hand whatever
 /// the keyboard layout.
 enum class Key : uint8_t { Other, Left, Right, A, D, Space, Escape, Back, F11, Return, KeypadEnter };

@@ -161,11 +161,15 @@ void InputSystem::BeginFrame() {
   using Kind = InputEvent::Kind;
   bool tap = false;
 
-  // Focus is window state, not input: reported even while a script steers.
+  // Focus is window state, not input, and the back command is the player's even while a script
+  // steers: both are reported under a script too.
+  bool back = false;
   for (const InputEvent& e : events) {
     if (e.kind == Kind::FocusLost) Application::ReportFocus(false);
     if (e.kind == Kind::FocusGained) Application::ReportFocus(true);
+    if (e.kind == Kind::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back)) back = true;
   }
+  Input::SetBackPressed(back);
 
   if (m.script) {
     ScriptedInputFrame f = m.script();

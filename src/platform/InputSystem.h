@@ -3,7 +3,8 @@
 /// accelerometer (the system's sensors) where there is one; on the desktop from the arrow keys or A/D
 /// (eased, not on-off), a gamepad's left stick, or the mouse's horizontal offset from the window's
 /// centre, whichever was used last. A tap is a touch, a mouse click or Space that began this frame
-/// and did not land on a UI control. A scripted source (tests, the bot) feeds the same path.
+/// and did not land on a UI control; Escape and a phone's back key are the back command
+/// (Input::backPressed). A scripted source (tests, the bot) feeds the same path.
 #include <functional>
 
 #include "Engine.h"

@@ -180,14 +180,15 @@ TEST_F(PollingPump, HandsOverWhatTheEngineReadsInOrder) {
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::KeyDown, Kind::KeyUp})) << "events the engine has no use for are dropped";
 }
 
-TEST_F(PollingPump, EscapeBackAndClosingTheWindowStopTheGame) {
+TEST_F(PollingPump, OnlyClosingTheWindowStopsTheGame) {
+  // Escape and the back key are the game's to act on (pause, close a panel, leave from the menu).
   const struct {
     const char* name;
     SDL_Event event;
     bool runsOn;
   } cases[] = {
-      {"Escape", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), false},
-      {"back key", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), false},
+      {"Escape", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), true},
+      {"back key", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), true},
       {"window closed", OfType(SDL_QUIT), false},
       {"Escape repeating", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 1), true},
       {"Escape released", KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), true},

@@ -223,6 +223,35 @@ TEST_F(InputTest, TapsLastOneFrame) {
   }
 }
 
+TEST_F(InputTest, EscapeAndTheBackKeyAreTheBackCommandForOneFrame) {
+  // Command keys go by their symbol, which SDL's keymap gives only once video is up: set it here.
+  auto command = [](SDL_Scancode code, SDL_Keycode sym, bool down, bool repeat = false) {
+    SDL_Event e = Key(code, down, repeat);
+    e.key.keysym.sym = sym;
+    return e;
+  };
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    bool back;
+  } cases[] = {
+      {"Escape", command(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true), true},
+      {"phone's back key", command(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK, true), true},
+      {"Escape auto-repeat", command(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true, true), false},
+      {"Escape release", command(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false), false},
+      {"space", Key(SDL_SCANCODE_SPACE, true), false},
+  };
+  for (const Case& c : cases) {
+    Frame({c.event});
+    EXPECT_EQ(eng::Input::backPressed(), c.back) << c.name;
+    Frame();
+    EXPECT_FALSE(eng::Input::backPressed()) << c.name << ", a frame later";
+  }
+  input->SetScript([] { return eng::ScriptedInputFrame{}; });
+  Frame({command(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true)});
+  EXPECT_TRUE(eng::Input::backPressed()) << "the player's back press counts while the bot steers";
+}
+
 TEST_F(InputTest, EventsTheUserInterfaceTookAreNotInput) {
   ui->active = true;
   Frame({Finger(SDL_FINGERDOWN), MouseDown(SDL_BUTTON_LEFT), MouseMotion(0)});
