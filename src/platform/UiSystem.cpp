@@ -18,9 +18,19 @@ Vector2 LogicalSize() { return {static_cast<float>(Screen::width()), static_cast
 
 Vector2 LogicalToCanvas(Vector2 logical) { return {logical.x, static_cast<float>(Screen::height()) - logical.y}; }
 
+// A renderer with a logical size rescales the pointer events before they are polled: a mouse
+// position comes in logical pixels, a touch as 0..1 over the logical surface, bars excluded.
+bool PointersAreLogical(SDL_Window* window) {
+  SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+  if (!renderer) return false;
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(renderer, &w, &h);
+  return w > 0;
+}
+
 // Window coordinates (y down) to the logical surface (y down).
 Vector2 WindowToLogical(float x, float y, SDL_Window* window) {
-  if (!window) return {x, y};
+  if (!window || PointersAreLogical(window)) return {x, y};
   if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
     float lx = x, ly = y;
     SDL_RenderWindowToLogical(renderer, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), &lx, &ly);
@@ -67,7 +77,7 @@ Vector2 WindowToCanvas(float x, float y, uint32_t windowID) {
 
 Vector2 TouchToCanvas(float nx, float ny, uint32_t windowID) {
   SDL_Window* window = windowID ? SDL_GetWindowFromID(windowID) : nullptr;
-  if (!window) {
+  if (!window || PointersAreLogical(window)) {
     const Vector2 size = LogicalSize();
     return LogicalToCanvas({nx * size.x, ny * size.y});
   }

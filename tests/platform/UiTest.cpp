@@ -444,13 +444,35 @@ TEST(WindowToCanvas, GoesThroughTheWindowsLetterboxAndFlipsY) {
   eng::Screen::SetSize(540, 960);
   const Uint32 id = SDL_GetWindowID(window);
 
-  const eng::Vector2 mouse = eng::WindowToCanvas(370, 200, id);
-  const eng::Vector2 touch = eng::TouchToCanvas(370.0f / 1080, 200.0f / 960, id);
+  // A click and a touch 100 px into the picture, 200 px down, as SDL's queue hands them over: the
+  // renderer has rescaled them on the way, so they must not be converted a second time.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.windowID = id;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 370;
+  click.button.y = 200;
+  SDL_Event touch{};
+  touch.type = SDL_FINGERDOWN;
+  touch.tfinger.windowID = id;
+  touch.tfinger.x = 370.0f / 1080;
+  touch.tfinger.y = 200.0f / 960;
+  ASSERT_EQ(SDL_PushEvent(&click), 1);
+  ASSERT_EQ(SDL_PushEvent(&touch), 1);
+  std::vector<eng::Vector2> seen;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    const eng::InputEvent in = eng::ToInputEvent(e);
+    if (in.kind == eng::InputEvent::Kind::MouseDown) seen.push_back(eng::WindowToCanvas(in.x, in.y, in.windowId));
+    if (in.kind == eng::InputEvent::Kind::FingerDown) seen.push_back(eng::TouchToCanvas(in.x, in.y, in.windowId));
+  }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
-  for (eng::Vector2 p : {mouse, touch}) {
+  ASSERT_EQ(seen.size(), 2u);
+  for (eng::Vector2 p : seen) {
     EXPECT_NEAR(p.x, 100, 0.5f);
     EXPECT_NEAR(p.y, 760, 0.5f);
   }
