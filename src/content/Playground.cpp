@@ -7,6 +7,7 @@
 #include "content/Sounds.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
+#include "frontend/BackKey.h"
 #include <algorithm>
 
 #include "platform/Behaviour.h"
@@ -39,6 +40,7 @@ class PlaygroundCamera final : public eng::Behaviour {
 }  // namespace
 
 void BuildPlayground(eng::Scene& s) {
+  s.CreateObject("BackKey")->AddComponent<BackKey>();  // Escape leaves the game
   RunTemplates t = BuildRunTemplates(s);
   GameObject* camera = BuildCamera(s, 0, false);
   camera->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);

@@ -2,9 +2,11 @@
 /// The builders of the game's scenes.
 #include <string_view>
 
+#include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 
 namespace content {
 
@@ -26,5 +28,23 @@ GameObject* BuildBackdrop(eng::Scene& scene, std::string_view sprite);
 eng::Image* AddBackdropImage(eng::Scene& scene, GameObject* background, const char* name, std::string_view sprite);
 /// The scene's interface canvas, named "Canvas", drawn over the world.
 GameObject* BuildCanvas(eng::Scene& scene);
+
+/// The main menu: the figure bouncing on its platforms, the logo, the play button and the buttons
+/// that open the menu's panels.
+void BuildMainMenu(eng::Scene& scene);
+
+// ---- Interface pieces shared by the scenes' panels ---------------------------------------------
+
+/// A label of `size` pixels under `parent` that lets presses through.
+eng::Text* Label(eng::Scene& scene, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,
+                 eng::TextAnchor align);
+/// A centred label showing the text id `key` in the current language.
+eng::Text* LocalizedLabel(eng::Scene& scene, GameObject* parent, const char* name, const char* key, eng::Vector2 size,
+                          int fontSize);
+/// A picture of `size` pixels under `parent` that lets presses through.
+eng::Image* Picture(eng::Scene& scene, GameObject* parent, const char* name, std::string_view sprite, eng::Vector2 size);
+/// A round button: the face `face` (one of Ui/ButtonRound*) `diameter` pixels wide with `icon` on it.
+eng::Button* RoundButton(eng::Scene& scene, GameObject* parent, const char* name, std::string_view face,
+                         std::string_view icon, float diameter);
 
 }  // namespace content

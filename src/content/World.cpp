@@ -11,7 +11,10 @@
 #include "core/LevelGenerator.h"
 #include "core/Respawn.h"
 #include "core/Score.h"
+#include "frontend/BackButton.h"
+#include "frontend/BackKey.h"
 #include "frontend/LocalizationText.h"
+#include "frontend/Pause.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -31,24 +34,6 @@ namespace content {
 namespace {
 
 using eng::Ref;
-
-eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,
-                 eng::TextAnchor align) {
-  GameObject* o = s.CreateObject(name, parent->transform());
-  auto* t = o->AddComponent<eng::Text>();
-  t->size = size;
-  t->fontSize = fontSize;
-  t->alignment = align;
-  t->raycastTarget = false;
-  return t;
-}
-
-eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, const char* key, eng::Vector2 size,
-                          int fontSize) {
-  eng::Text* t = Label(s, parent, name, size, fontSize, eng::TextAnchor::MiddleCenter);
-  eng::Set(*t->gameObject()->AddComponent<LocalizationText>(), LocalizationText::keyField, key);
-  return t;
-}
 
 GameObject* PortalTemplate(eng::Scene& s) {
   GameObject* portal = s.CreateTemplate("Portal");
@@ -154,6 +139,44 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   menu.button->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
 }
 
+/// The pause button under the timer, and the pause panel it shows: a shade over the run and a card
+/// with resume and menu. Built before the end-of-run panel, which covers both.
+void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
+  // Back (Escape, a phone's back key) presses the pause button or the resume button, whichever
+  // the player could press.
+  s.CreateObject("BackKey")->AddComponent<BackKey>();
+  eng::Button* button = RoundButton(s, canvas, "PauseButton", "Ui/ButtonRound", "Ui/IconPause", 76);
+  eng::AnchorTo(button, eng::Anchor::TopRight, {-15, -84});
+  button->gameObject()->AddComponent<BackButton>();
+
+  GameObject* panel = s.CreateObject("PausePanel", canvas->transform());
+  eng::Fill(panel);
+  GameObject* shade = s.CreateObject("Shade", panel->transform());
+  shade->AddComponent<eng::Image>()->SetColor({0.05f, 0.08f, 0.16f, 0.55f});
+  eng::Fill(shade);
+  eng::Image* card = Picture(s, panel, "Card", "Ui/Panel", {420, 400});
+  card->raycastTarget = true;
+  eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
+  eng::VerticalStack(card, {.spacing = 26, .padding = {.top = 40}});
+  eng::Text* title = LocalizedLabel(s, card->gameObject(), "Title", "ID_PAUSE", {380, 70}, 46);
+  title->SetColor(palette::Ink);
+
+  auto* pause = button->gameObject()->AddComponent<Pause>();
+  eng::Set(*pause, Pause::pauseBackgroundField, panel);
+  button->onClick.persistent.push_back(eng::CallTo(*pause, Pause::startPauseOp));
+  eng::Button* resume = AddPanelButton(s, card->gameObject(), "ResumeButton", "Ui/ButtonYellow", {340, 98}, "ID_RESUME",
+                                       "Ui/IconPlay", 36, palette::Ink)
+                            .button;
+  resume->onClick.persistent.push_back(eng::CallTo(*pause, Pause::startPauseOp));
+  resume->gameObject()->AddComponent<BackButton>();
+  eng::Button* menu = AddPanelButton(s, card->gameObject(), "PauseMenuButton", "Ui/Button", {300, 76}, "ID_MENU",
+                                     "Ui/IconHome", 28, palette::White)
+                          .button;
+  auto* change = menu->gameObject()->AddComponent<ChangeLevel>();
+  menu->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 void BuildWorld(eng::Scene& s, const WorldLook& look) {
@@ -213,6 +236,8 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   timerLabel->outline = 2;
   timerLabel->SetText("00:00:00");
   timerLabel->gameObject()->AddComponent<Timer>();
+
+  BuildPauseControls(s, canvas);
 
   // The end-of-run panel: a shade over the whole screen and a card a little above the middle with
   // its lines stacked from the top: the title, then the score with the best score close under it.

@@ -1,0 +1,31 @@
+#include "frontend/Pause.h"
+
+#include "platform/Time.h"
+
+void Pause::Fields(eng::FieldVisitor& v) { v(*this, pauseBackgroundField, startPauseOp); }
+
+void Pause::OnEnable() {
+  if (_focusListener == 0) _focusListener = eng::Application::OnFocusChanged([this](bool f) { FocusChanged(f); });
+}
+
+void Pause::OnDisable() {
+  // Removed while the behaviour is off (and so before it is destroyed): the listener holds `this`.
+  eng::Application::RemoveFocusListener(_focusListener);
+  _focusListener = 0;
+}
+
+void Pause::StartPause() {
+  const float t = eng::Time::timeScale();
+  if (eng::GameObject* panel = _pauseBackground.Get()) panel->SetActive(t != 0);
+  eng::Time::SetTimeScale(t == 0 ? 1.0f : 0.0f);
+}
+
+bool Pause::isPaused() const {
+  const eng::GameObject* panel = _pauseBackground.Get();
+  return panel && panel->activeSelf();
+}
+
+void Pause::FocusChanged(bool focused) {
+  // A stopped clock is paused already, or shows the end of the run: leave it as it is.
+  if (!focused && eng::Time::timeScale() != 0) StartPause();
+}
