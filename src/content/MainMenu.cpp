@@ -134,7 +134,7 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
   eng::VerticalStack(body, {.spacing = 16, .padding = {.top = 70, .bottom = 40}, .justify = eng::Align::Center});
   eng::Image* header = Picture(s, body, "Header", "Ui/Header", {320, 69});
   eng::AnchorTo(header, eng::Anchor::Top, {0, 28});
-  eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_ABOUT", {260, 50}, 34);
+  eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_ABOUT", {280, 50}, 30);
   title->outline = 2;
   eng::AnchorTo(title, eng::Anchor::Center, {0, 6});
 

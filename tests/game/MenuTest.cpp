@@ -1,0 +1,400 @@
+// The menu's panels, pause, the back key and focus: small scenes for the rules, the game's own
+// scenes for what a player does with them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "content/Content.h"
+#include "content/Systems.h"
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "frontend/BackButton.h"
+#include "frontend/BackKey.h"
+#include "frontend/OpenManu.h"
+#include "frontend/Pause.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Device.h"
+#include "platform/Events.h"
+#include "platform/Image.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/UiSystem.h"
+
+namespace {
+
+using eng::GameObject;
+
+std::shared_ptr<eng::AnimatorController> States(std::vector<std::string> names) {
+  auto c = std::make_shared<eng::AnimatorController>();
+  for (auto& n : names) c->states.push_back({n, 0.2f, false, {}, {}});
+  c->defaultState = names.front();
+  return c;
+}
+
+eng::Animator* AnimatorOn(eng::Scene& s, const char* name, std::vector<std::string> states) {
+  auto* a = s.CreateObject(name)->AddComponent<eng::Animator>();
+  a->controller = States(std::move(states));
+  return a;
+}
+
+/// A panel template as the menu's panels are: a shade, a close button child, the two states.
+GameObject* PanelTemplate(eng::Scene& s, const char* name) {
+  GameObject* panel = s.CreateTemplate(name);
+  panel->AddComponent<eng::Animator>()->controller =
+      States({std::string(anims::ShowMenu), std::string(anims::HideMenu)});
+  GameObject* close = s.CreateObject(std::string(objects::CloseButton), panel->transform());
+  close->AddComponent<eng::Button>();
+  return panel;
+}
+
+/// Counts the calls a scene-data listener makes.
+class Counter final : public eng::Behaviour {
+  ENG_COMPONENT(Counter)
+ public:
+  int calls = 0;
+  void Hit() { calls++; }
+  static constexpr eng::Operation<&Counter::Hit> hitOp{"Hit"};
+  void Fields(eng::FieldVisitor& v) override { v(*this, hitOp); }
+};
+
+/// Two menu buttons with their openers over two panel templates, the figure and the button group.
+struct Menu : ::testing::Test {
+  TestEngine t;
+  eng::Animator* figure = nullptr;
+  eng::Animator* buttons = nullptr;
+  GameObject* canvas = nullptr;
+  GameObject* first = nullptr;   // templates
+  GameObject* second = nullptr;
+  OpenManu* a = nullptr;  // openers
+  OpenManu* b = nullptr;
+
+  void SetUp() override {
+    EventManager::ResetForTests();
+    eng::AddAnimation(*t.engine);
+    t.Load([&](eng::Scene& s) {
+      canvas = s.CreateObject(std::string(objects::Canvas));
+      canvas->AddComponent<eng::Canvas>();
+      figure = AnimatorOn(s, "PlayerJumping", {"Shown", std::string(anims::HidePlayer), std::string(anims::ShowPlayer)});
+      buttons = AnimatorOn(s, "Buttons", {"Shown", std::string(anims::HideButtons), std::string(anims::ShowButtons)});
+      first = PanelTemplate(s, "FirstPanel");
+      second = PanelTemplate(s, "SecondPanel");
+      for (OpenManu** opener : {&a, &b}) {
+        *opener = s.CreateObject("MenuButton", canvas->transform())->AddComponent<OpenManu>();
+        eng::Set(**opener, OpenManu::playerJumpingField, figure);
+        eng::Set(**opener, OpenManu::buttonsField, buttons);
+      }
+    });
+  }
+  void TearDown() override { EventManager::ResetForTests(); }
+
+  static eng::Button* CloseOf(OpenManu* opener) {
+    return opener->menu()->transform()->Find(objects::CloseButton)->gameObject()->GetComponent<eng::Button>();
+  }
+  int CopiesNamed(const std::string& name) const {
+    int n = 0;
+    for (auto& o : t.engine->activeScene()->objects()) n += o->name == name && !o->isTemplate();
+    return n;
+  }
+};
+
+TEST_F(Menu, TwoMenuButtonsInARowOpenOnlyTheFirstUntilItIsClosed) {
+  a->MenuOpen(first);
+  b->MenuOpen(second);
+  ASSERT_NE(a->menu(), nullptr);
+  EXPECT_EQ(b->menu(), nullptr) << "the second press does nothing while a panel is open";
+  EXPECT_TRUE(a->isOpen());
+  EXPECT_TRUE(b->isOpen()) << "every opener hears of the opening";
+  EXPECT_EQ(a->menu()->transform()->parent(), canvas->transform());
+  EXPECT_EQ(figure->currentState(), anims::HidePlayer);
+  EXPECT_EQ(buttons->currentState(), anims::HideButtons);
+  EXPECT_EQ(a->menu()->GetComponent<eng::Animator>()->currentState(), anims::ShowMenu);
+
+  CloseOf(a)->Click();
+  EXPECT_FALSE(a->isOpen());
+  EXPECT_FALSE(b->isOpen());
+  EXPECT_EQ(figure->currentState(), anims::ShowPlayer);
+  EXPECT_EQ(buttons->currentState(), anims::ShowButtons);
+  EXPECT_EQ(a->menu()->GetComponent<eng::Animator>()->currentState(), anims::HideMenu);
+  EXPECT_TRUE(a->menu()->activeSelf()) << "a closed panel is only animated out of view";
+
+  b->MenuOpen(second);
+  ASSERT_NE(b->menu(), nullptr) << "once the first is closed, the second opens";
+  EXPECT_TRUE(b->showsItsPanel());
+  EXPECT_FALSE(a->showsItsPanel());
+}
+
+TEST_F(Menu, OpeningAgainReusesThePanelWithExactlyOneCloseListener) {
+  a->MenuOpen(first);
+  GameObject* panel = a->menu();
+  // A listener of the close button's own scene data stays through every opening and closing.
+  auto* counter = panel->AddComponent<Counter>();
+  CloseOf(a)->onClick.persistent.push_back(eng::CallTo(*counter, Counter::hitOp));
+  EXPECT_EQ(CloseOf(a)->onClick.listenerCount(), 1u);
+  for (int round = 0; round < 3; round++) {
+    CloseOf(a)->Click();
+    EXPECT_EQ(CloseOf(a)->onClick.listenerCount(), 0u) << "round " << round;
+    a->MenuOpen(first);
+    EXPECT_EQ(a->menu(), panel) << "round " << round;
+    EXPECT_EQ(CloseOf(a)->onClick.listenerCount(), 1u) << "round " << round;
+  }
+  EXPECT_EQ(counter->calls, 3);
+  EXPECT_EQ(CopiesNamed("FirstPanel"), 1);
+  // One close ends the opening: one close-menu event, every opener closed.
+  CloseOf(a)->Click();
+  CloseOf(a)->Click();
+  EXPECT_FALSE(a->isOpen());
+  EXPECT_EQ(a->menu()->GetComponent<eng::Animator>()->currentState(), anims::HideMenu);
+}
+
+TEST_F(Menu, AnOpenerCalledWithAnotherTemplateShowsItsFirstPanel) {
+  a->MenuOpen(first);
+  CloseOf(a)->Click();
+  a->MenuOpen(second);
+  EXPECT_EQ(a->menu()->name, "FirstPanel");
+  EXPECT_EQ(CopiesNamed("SecondPanel"), 0);
+  EXPECT_EQ(a->menu()->GetComponent<eng::Animator>()->currentState(), anims::ShowMenu);
+}
+
+TEST_F(Menu, AnOpenerHearsEachEventOnceWhateverItsObjectWentThrough) {
+  // Switched off and on again, and then destroyed: it neither doubles nor outlives its object.
+  a->gameObject()->SetActive(false);
+  a->gameObject()->SetActive(true);
+  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 2u);
+  t.engine->activeScene()->Destroy(b->gameObject());
+  t.Frames(1);
+  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 1u);
+}
+
+/// A run's pause: the button's Pause over a panel, on a canvas the UI routes presses to.
+struct Pausing : ::testing::Test {
+  TestEngine t;
+  Pause* pause = nullptr;
+  GameObject* panel = nullptr;
+
+  void SetUp() override {
+    eng::Application::ResetForTests();
+    eng::Time::SetTimeScale(1);
+    t.Load([&](eng::Scene& s) {
+      GameObject* canvas = s.CreateObject("Canvas");
+      canvas->AddComponent<eng::Canvas>();
+      panel = s.CreateObject("PausePanel", canvas->transform());
+      pause = s.CreateObject("PauseButton", canvas->transform())->AddComponent<Pause>();
+      eng::Set(*pause, Pause::pauseBackgroundField, panel);
+      panel->SetActive(false);
+    });
+  }
+  void TearDown() override {
+    eng::Application::ResetForTests();
+    eng::Time::SetTimeScale(1);
+  }
+};
+
+TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
+  struct Case {
+    const char* name;
+    float before;
+    bool panelBefore;
+    std::vector<std::pair<float, bool>> presses;  // time scale and panel after each press
+  } cases[] = {
+      {"running", 1, false, {{0, true}, {1, false}}},
+      {"slowed by a slow platform", 0.65f, false, {{0, true}, {1, false}}},
+      {"stopped by the end-of-run panel", 0, false, {{1, false}}},
+      {"paused", 0, true, {{1, false}, {0, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Time::SetTimeScale(c.before);
+    panel->SetActive(c.panelBefore);
+    for (auto [scale, shown] : c.presses) {
+      pause->StartPause();
+      EXPECT_EQ(eng::Time::timeScale(), scale);
+      EXPECT_EQ(panel->activeSelf(), shown);
+      EXPECT_EQ(pause->isPaused(), shown);
+    }
+  }
+}
+
+TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_TRUE(panel->activeSelf());
+  eng::Application::ReportFocus(true);
+  EXPECT_EQ(eng::Time::timeScale(), 0) << "the player resumes, not the focus";
+  EXPECT_TRUE(panel->activeSelf());
+
+  // A stopped clock stays as it is: paused already, or the end of the run showing.
+  eng::Application::ReportFocus(false);
+  EXPECT_TRUE(panel->activeSelf());
+  eng::Application::ReportFocus(true);
+  pause->StartPause();  // resume
+  eng::Time::SetTimeScale(0);  // the end-of-run panel
+  eng::Application::ReportFocus(false);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+}
+
+TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
+  pause->gameObject()->SetActive(false);
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  eng::Application::ReportFocus(true);
+  pause->gameObject()->SetActive(true);
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(eng::Time::timeScale(), 0) << "on again, it listens again";
+  eng::Application::ReportFocus(true);
+  pause->StartPause();
+
+  // The scene goes: the listener must go with it (a call into the freed Pause would crash).
+  t.Load([](eng::Scene&) {});
+  eng::Application::ReportFocus(false);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+}
+
+/// The game's own scenes with the systems the game runs on, headless.
+struct Scenes : ::testing::Test {
+  TestEngine t{5};
+  void SetUp() override {
+    EventManager::ResetForTests();
+    eng::Application::ResetForTests();
+    eng::FrameEvents::Clear();
+    eng::Time::SetTimeScale(1);
+    content::SystemOptions options;
+    content::InstallSystems(*t.engine, options);
+    content::RegisterScenes(*t.engine);
+  }
+  void TearDown() override {
+    eng::FrameEvents::Clear();
+    eng::Application::ResetForTests();
+    EventManager::ResetForTests();
+    eng::Time::SetTimeScale(1);
+  }
+  eng::Scene& scene() { return *t.engine->activeScene(); }
+  void Push(eng::InputEvent::Kind kind, eng::Key key = eng::Key::Other, float x = 0, float y = 0) {
+    eng::InputEvent e;
+    e.kind = kind;
+    e.key = key;
+    e.x = x;
+    e.y = y;
+    eng::FrameEvents::Push(e);
+  }
+  /// Escape pressed and released, and a frame for it.
+  void Escape() {
+    Push(eng::InputEvent::Kind::KeyDown, eng::Key::Escape);
+    Push(eng::InputEvent::Kind::KeyUp, eng::Key::Escape);
+    t.Frames(1);
+  }
+  /// A click at the middle of the element named `name`, through the pointer input a person uses.
+  void ClickOn(const std::string& name) {
+    GameObject* o = scene().Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
+    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    Push(eng::InputEvent::Kind::MouseDown, eng::Key::Other, x, y);
+    Push(eng::InputEvent::Kind::MouseUp, eng::Key::Other, x, y);
+    t.Frames(1);
+  }
+  OpenManu* OpenerShowing() {
+    std::vector<OpenManu*> openers;
+    scene().FindObjectsOfType(openers);
+    for (OpenManu* o : openers)
+      if (o->showsItsPanel()) return o;
+    return nullptr;
+  }
+};
+
+TEST_F(Scenes, EscapeInARunPausesAndResumes) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
+  t.Frames(30);
+  GameObject* panel = nullptr;
+  for (auto& o : scene().objects())
+    if (o->name == "PausePanel") panel = o.get();
+  ASSERT_NE(panel, nullptr);
+  Escape();
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_TRUE(panel->activeSelf());
+  Escape();
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(t.engine->quitRequested());
+
+  // The pause button, pressed as a person does, and the resume button on the panel.
+  ClickOn("PauseButton");
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  ClickOn("ResumeButton");
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(Scenes, EscapeOverTheEndOfRunPanelDoesNotStartTheClockAgain) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
+  t.Frames(10);
+  EventManager::SendPlayerDead();
+  t.Frames(1);
+  ASSERT_EQ(eng::Time::timeScale(), 0);
+  auto* back = scene().FindObjectOfType<BackKey>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Target(), nullptr) << "the pause button is under the panel: no one could press it";
+  Escape();
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+}
+
+TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  ClickOn("AboutButton");
+  ASSERT_NE(OpenerShowing(), nullptr) << "the About button opens its panel";
+  t.Frames(30);  // the panel has come in
+  Escape();
+  EXPECT_EQ(OpenerShowing(), nullptr);
+  EXPECT_FALSE(t.engine->quitRequested());
+  EXPECT_TRUE(t.engine->KeepRunning());
+  t.Frames(30);
+  Escape();
+  EXPECT_TRUE(t.engine->quitRequested());
+  EXPECT_FALSE(t.engine->KeepRunning());
+}
+
+TEST_F(Scenes, TheMenuFigureKeepsBouncingThroughPanelsOpeningAndClosing) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  GameObject* figure = scene().FindWithTag(tags::Player);
+  ASSERT_NE(figure, nullptr);
+  float low = 1e9f, high = -1e9f;
+  int landings = 0;
+  float lastVy = 0, lastY = figure->transform()->position().y;
+  auto watch = [&](int frames) {
+    for (int i = 0; i < frames; i++) {
+      t.Frames(1);
+      // Heights relative to the figure's group: the group slides sideways while a panel is open.
+      const float y = figure->transform()->localPosition().y;
+      const float vy = y - lastY;
+      if (lastVy < 0 && vy > 0) landings++;
+      lastVy = vy;
+      lastY = y;
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+  };
+  watch(300);
+  for (int round = 0; round < 3; round++) {
+    ClickOn("AboutButton");
+    watch(90);
+    ASSERT_NE(OpenerShowing(), nullptr);
+    Escape();
+    watch(90);
+  }
+  watch(300);
+  EXPECT_GT(landings, 15) << "about a bounce a second";
+  EXPECT_GT(low, -1.0f) << "never falls past its platform";
+  EXPECT_GT(high - low, 2.0f) << "a real jump, not a hop";
+  EXPECT_NEAR(figure->transform()->position().x, 0, 0.01f) << "back in the middle once the panels are closed";
+}
+
+}  // namespace
