@@ -110,9 +110,9 @@ GameObject* BuildFigure(eng::Scene& s, const RunTemplates& t) {
   // the buttons.
   MenuPlatform(s, group, t.standard, {0, -1.34f, 0});
   MenuPlatform(s, group, t.slime[0], {-1.75f, 0.35f, 0});
-  GameObject* ghost = MenuPlatform(s, group, t.transparent, {1.8f, -0.35f, 0});
+  GameObject* right = MenuPlatform(s, group, t.tapering, {1.8f, -0.35f, 0});
   // A crystal waiting on the right-hand platform, as the generator would leave one.
-  s.Instantiate(*t.crystal, {1.8f, -0.02f, 0})->transform()->SetParent(ghost->transform());
+  s.Instantiate(*t.crystal, {1.8f, -0.02f, 0})->transform()->SetParent(right->transform());
   GameObject* player = BuildCharacter(s, t, {0, 0.2f, 0}, {.mainMenu = true});
   player->transform()->SetParent(group->transform());
   return group;
