@@ -15,6 +15,7 @@
 #include "platform/Store.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "platform/UiSystem.h"
 
 namespace content {
 namespace {
@@ -209,9 +210,48 @@ void Autoplay::OnEndPanel(eng::Engine& engine, eng::Scene& scene) {
   eng::FrameEvents::Push(e);
 }
 
+void Autoplay::PressPlay(eng::Engine& engine, eng::Scene& scene) {
+  eng::GameObject* o = scene.Find(objects::PlayButton);
+  auto* button = o ? o->GetComponent<eng::Button>() : nullptr;
+  auto* look = o ? o->GetComponent<eng::UiElement>() : nullptr;
+  auto* ui = engine.system<eng::UiSystem>();
+  if (!button || !look || !ui || !button->interactable) {
+    _menuFrames = 0;
+    return;
+  }
+  // Pressable: at its full size (not on its way in or out) and the top-most thing at its middle.
+  eng::UiRect r = look->rect();
+  const eng::Vector2 middle{r.x + r.w / 2, r.y + r.h / 2};
+  if (std::abs(r.w - look->size.x) > 0.5f || ui->HitTest(scene, middle).control != button) {
+    _menuFrames = 0;
+    return;
+  }
+  // A person looks at the menu for a moment first, and tries again now and then.
+  constexpr int kLookFrames = 60, kRetryFrames = 120;
+  const int frame = _menuFrames++;
+  if (frame < kLookFrames || (frame - kLookFrames) % kRetryFrames != 0) return;
+  // Pressed and let go in the middle, arriving with the next frame; the window's y runs down.
+  eng::InputEvent e;
+  e.x = middle.x;
+  e.y = static_cast<float>(eng::Screen::height()) - middle.y;
+  e.kind = eng::InputEvent::Kind::MouseDown;
+  eng::FrameEvents::Push(e);
+  e.kind = eng::InputEvent::Kind::MouseUp;
+  eng::FrameEvents::Push(e);
+}
+
 eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   eng::ScriptedInputFrame frame;
+  // A new scene: what was seen and planned in the last one is no use here.
+  if (engine.scenesLoaded().size() != _scenes) {
+    *this = Autoplay{};
+    _scenes = engine.scenesLoaded().size();
+  }
   eng::Scene* scene = engine.activeScene();
+  if (scene && scene->name() == scenes::MainMenu) {
+    PressPlay(engine, *scene);
+    return frame;
+  }
   eng::Camera* cam = eng::Camera::main(scene);
   if (!scene || !cam) return frame;
   if (eng::Time::timeScale() == 0) {

@@ -50,6 +50,9 @@ class Autoplay {
   /// On the end-of-run panel: presses continue, as a person would, once it is on. Never while an
   /// advertisement's card is up: that is watched to its end.
   void OnEndPanel(eng::Engine& engine, eng::Scene& scene);
+  /// In the main menu: presses play as a person would, with the pointer, once the button is
+  /// shown in full and nothing covers it.
+  void PressPlay(eng::Engine& engine, eng::Scene& scene);
 
   std::vector<Seen> _seen;
   std::vector<Track> _tracks;  // last seen x of moving things, to tell their speed
@@ -63,6 +66,8 @@ class Autoplay {
   float _bestHeight = -1e9f;
   float _stuckSeconds = 0;
   int _panelFrames = 0;  // frames on the end-of-run panel
+  size_t _scenes = 0;     // scenes loaded when the bot last looked: a new one is looked at afresh
+  int _menuFrames = 0;    // frames the play button has been there to press
 };
 
 }  // namespace content

@@ -209,7 +209,7 @@ void BuildMainMenu(eng::Scene& s) {
   groupAnimator->controller = ButtonsController();
   eng::AnchorTo(group, eng::Anchor::Bottom, {0, 64});
   eng::VerticalStack(group, {.spacing = 30});
-  eng::Image* play = Picture(s, group, "PlayButton", "Ui/ButtonYellow", {330, 110});
+  eng::Image* play = Picture(s, group, std::string(objects::PlayButton).c_str(), "Ui/ButtonYellow", {330, 110});
   play->raycastTarget = true;
   eng::AnchorTo(Picture(s, play->gameObject(), "Icon", "Ui/IconPlay", {76, 76}), eng::Anchor::Center, {4, 5});
   play->gameObject()->AddComponent<eng::Button>();

@@ -107,6 +107,8 @@ inline constexpr std::string_view Canvas = "Canvas";
 inline constexpr std::string_view AchievementImage = "AchievementImage";
 inline constexpr std::string_view CloseButton = "CloseButton";
 inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end-of-run panel's
+/// The main menu's play button (the bot presses it).
+inline constexpr std::string_view PlayButton = "PlayButton";
 }  // namespace objects
 
 namespace paths {
