@@ -17,6 +17,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Layout.h"
+#include "worlds/ChangeLevel.h"
 
 namespace content {
 namespace {
@@ -212,7 +213,9 @@ void BuildMainMenu(eng::Scene& s) {
   eng::Image* play = Picture(s, group, std::string(objects::PlayButton).c_str(), "Ui/ButtonYellow", {330, 110});
   play->raycastTarget = true;
   eng::AnchorTo(Picture(s, play->gameObject(), "Icon", "Ui/IconPlay", {76, 76}), eng::Anchor::Center, {4, 5});
-  play->gameObject()->AddComponent<eng::Button>();
+  auto* playLevel = play->gameObject()->AddComponent<ChangeLevel>();
+  play->gameObject()->AddComponent<eng::Button>()->onClick.persistent.push_back(
+      eng::CallTo(*playLevel, ChangeLevel::changeLocationOp));
   GameObject* row = s.CreateObject("Panels", group->transform());
   eng::HorizontalStack(row, {.spacing = 28});
   const PanelButtons panels{s, row, figure->GetComponent<eng::Animator>(), groupAnimator};

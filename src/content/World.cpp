@@ -137,6 +137,7 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   auto* change = s.CreateObject("ChangeLevel")->AddComponent<ChangeLevel>();
   again.button->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::changeLocationOp));
   menu.button->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
+  menu.button->gameObject()->AddComponent<BackButton>();  // back, over the panel, goes to the menu
 }
 
 /// The pause button under the timer, and the pause panel it shows: a shade over the run and a card

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Systems.h"
 #include "core/Contract.h"
@@ -22,6 +23,7 @@
 #include "platform/Device.h"
 #include "platform/Events.h"
 #include "platform/Image.h"
+#include "platform/Store.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/UiSystem.h"
@@ -331,9 +333,14 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
   ClickOn("ResumeButton");
   EXPECT_EQ(eng::Time::timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
+
+  // The panel's other button leaves the run for the menu.
+  ClickOn("PauseButton");
+  ClickOn("PauseMenuButton");
+  EXPECT_EQ(scene().name(), "MainMenu");
 }
 
-TEST_F(Scenes, EscapeOverTheEndOfRunPanelDoesNotStartTheClockAgain) {
+TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
   t.Frames(10);
   EventManager::SendPlayerDead();
@@ -341,9 +348,12 @@ TEST_F(Scenes, EscapeOverTheEndOfRunPanelDoesNotStartTheClockAgain) {
   ASSERT_EQ(eng::Time::timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->Target(), nullptr) << "the pause button is under the panel: no one could press it";
+  ASSERT_NE(back->Target(), nullptr);
+  // The pause button is under the panel: no one could press it, so back is the panel's own.
+  EXPECT_EQ(back->Target()->gameObject()->name, "MenuButton");
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(scene().name(), "MainMenu");
+  EXPECT_FALSE(t.engine->quitRequested());
 }
 
 TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
@@ -360,6 +370,20 @@ TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
   Escape();
   EXPECT_TRUE(t.engine->quitRequested());
   EXPECT_FALSE(t.engine->KeepRunning());
+}
+
+TEST_F(Scenes, TheBotPressesPlayOnceNothingCoversIt) {
+  content::Autoplay::Install(*t.engine);
+  // Past the tutorial (not built yet), play leads to World1.
+  t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(20);
+  ClickOn("AboutButton");
+  t.Frames(400);
+  EXPECT_EQ(scene().name(), "MainMenu") << "an open panel covers the play button";
+  Escape();
+  for (int i = 0; i < 400 && scene().name() == "MainMenu"; i++) t.Frames(1);
+  EXPECT_EQ(t.engine->scenesLoaded(), (std::vector<std::string>{"MainMenu", "World1"}));
 }
 
 TEST_F(Scenes, TheMenuFigureKeepsBouncingThroughPanelsOpeningAndClosing) {

@@ -16,6 +16,7 @@
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Systems.h"
+#include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
@@ -126,6 +127,9 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
   content::RegisterScenes(*t.engine);
   std::vector<std::string> scenes = t.engine->sceneNames();
   ASSERT_FALSE(scenes.empty());
+  // In the menu the bot presses play. The lint plays as someone past the tutorial, so play leads
+  // to a world the lint knows rather than to the tutorial (not built yet, and said so in the log).
+  t.store.SetInt(keys::PortalJumps(::scenes::TutorialWorld), 1);
   // Setting up the systems may say why a device is missing; the scenes must say nothing.
   log.Clear();
 
@@ -158,9 +162,14 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
     for (const eng::Ref<GameObject>& ref : copies)
       if (GameObject* copy = ref.Get(); copy && !copy->transform()->parent() && !copy->destroyQueued()) scene.Destroy(copy);
 
-    // A few seconds of the bot playing the scene.
+    // A few seconds of the bot playing the scene. Only the menu is left meanwhile, by its play
+    // button (the world it leads to has its own turn).
+    const size_t loaded = t.engine->scenesLoaded().size();
     t.Frames(300);
-    ASSERT_EQ(t.engine->activeScene(), &scene) << "the scene changed while it was played";
+    if (name == ::scenes::MainMenu)
+      EXPECT_EQ(t.engine->scenesLoaded().size(), loaded + 1) << "the bot pressed play once";
+    else
+      ASSERT_EQ(t.engine->activeScene(), &scene) << "the scene changed while it was played";
 
     std::ostringstream all;
     for (const std::string& p : problems) all << p << "\n";
