@@ -1,18 +1,21 @@
 // "MainMenu": the first scene. The character bounces on its platforms as in a run, under the logo;
-// the play button starts a run and the round buttons under it open the menu's panels, one at a
-// time, each through its own OpenManu.
+// the play button starts a run and the round buttons under it open the menu's panels (settings,
+// About), one at a time, each through its own OpenManu.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Art.h"
 #include "content/Scenes.h"
+#include "content/SettingsPanel.h"
+#include "content/Sounds.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/Platform.h"
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
 #include "frontend/LocalizationText.h"
+#include "frontend/Main.h"
 #include "frontend/OpenManu.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -119,6 +122,13 @@ GameObject* BuildFigure(eng::Scene& s, const RunTemplates& t) {
   return group;
 }
 
+/// Makes the close button of the panel template `panel` the one a back press presses.
+GameObject* BackClosable(GameObject* panel) {
+  if (eng::Transform* close = panel->transform()->Find(objects::CloseButton))
+    if (!close->gameObject()->GetComponent<BackButton>()) close->gameObject()->AddComponent<BackButton>();
+  return panel;
+}
+
 /// The About panel: the game's name, its version and what it is made with.
 GameObject* BuildAboutPanel(eng::Scene& s) {
   const Vector2 card{440, 697};  // Ui/PanelTall's shape
@@ -162,11 +172,10 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
   // top-right corner.
   eng::Button* close = RoundButton(s, panel, std::string(objects::CloseButton).c_str(), "Ui/ButtonRoundRed",
                                    "Ui/IconClose", 84);
-  close->gameObject()->AddComponent<BackButton>();
   eng::AnchorTo(close, eng::Anchor::Center, {card.x / 2 - 14, 10 + card.y / 2 - 14});
 
   panel->AddComponent<eng::Animator>()->controller = PanelController();
-  return panel;
+  return BackClosable(panel);
 }
 
 /// What the round buttons under the play button need to open their panels.
@@ -190,6 +199,10 @@ struct PanelButtons {
 }  // namespace
 
 void BuildMainMenu(eng::Scene& s) {
+  // The game starts here: Main drops a life shield held from before and sets the clock, the frame
+  // rate and the screen's sleep.
+  s.CreateObject("Main")->AddComponent<Main>();
+  AddSoundManager(s);
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
   // Back (Escape, a phone's back key) closes the open panel, or leaves the game.
   s.CreateObject("BackKey")->AddComponent<BackKey>();
@@ -219,6 +232,7 @@ void BuildMainMenu(eng::Scene& s) {
   GameObject* row = s.CreateObject("Panels", group->transform());
   eng::HorizontalStack(row, {.spacing = 28});
   const PanelButtons panels{s, row, figure->GetComponent<eng::Animator>(), groupAnimator};
+  panels.Add("SettingsButton", "Ui/ButtonRound", "Ui/IconSettings", BackClosable(BuildSettingsPanel(s)));
   panels.Add("AboutButton", "Ui/ButtonRoundBlue", "Ui/IconInfo", BuildAboutPanel(s));
 }
 

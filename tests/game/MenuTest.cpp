@@ -359,14 +359,19 @@ TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
 TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
-  ClickOn("AboutButton");
-  ASSERT_NE(OpenerShowing(), nullptr) << "the About button opens its panel";
-  t.Frames(30);  // the panel has come in
-  Escape();
-  EXPECT_EQ(OpenerShowing(), nullptr);
-  EXPECT_FALSE(t.engine->quitRequested());
-  EXPECT_TRUE(t.engine->KeepRunning());
-  t.Frames(30);
+  for (const char* button : {"SettingsButton", "AboutButton"}) {
+    SCOPED_TRACE(button);
+    ClickOn(button);
+    OpenManu* opener = OpenerShowing();
+    ASSERT_NE(opener, nullptr) << "the button opens its panel";
+    EXPECT_EQ(opener->gameObject()->name, button);
+    t.Frames(30);  // the panel has come in
+    Escape();
+    EXPECT_EQ(OpenerShowing(), nullptr);
+    EXPECT_FALSE(t.engine->quitRequested());
+    EXPECT_TRUE(t.engine->KeepRunning());
+    t.Frames(30);  // and gone again
+  }
   Escape();
   EXPECT_TRUE(t.engine->quitRequested());
   EXPECT_FALSE(t.engine->KeepRunning());
