@@ -150,13 +150,13 @@ def fm(freqs, ratio, index):
     return out
 
 
-def partials(freqs, spec, rng=None):
-    """Additive tone: spec is (frequency ratio, amplitude, decay seconds); each partial starts at a
+def partials(freqs, partial_table, rng=None):
+    """Additive tone: partial_table is (frequency ratio, amplitude, decay seconds); each partial starts at a
     random phase when rng is given (so stacked partials do not all peak on the first sample)."""
     n = len(freqs)
     out = [0.0] * n
     k, sin = TAU / SR, math.sin
-    for ratio, amp, tau in spec:
+    for ratio, amp, tau in partial_table:
         ph = rng.random() * TAU if rng else 0.0
         decay = math.exp(-1.0 / (tau * SR))
         g = amp
@@ -167,9 +167,9 @@ def partials(freqs, spec, rng=None):
     return out
 
 
-def modes(n, spec, rng):
+def modes(n, partial_table, rng):
     """Fixed resonances given in Hz as (frequency, amplitude, decay seconds): wood, steel."""
-    return partials(const(n, 1.0), spec, rng)
+    return partials(const(n, 1.0), partial_table, rng)
 
 
 def noise(n, rng):
