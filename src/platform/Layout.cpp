@@ -26,6 +26,22 @@ LayoutWatch* gWatch = nullptr;
 
 bool InRun(const GameObject& child) { return child.activeSelf() && !child.GetComponent<Anchored>(); }
 
+/// The per-frame check of a layout: while nothing it read has changed it costs a few loads; else
+/// it takes the signature again and applies when that differs from the one applied.
+template <class SignatureOf, class ApplyNow>
+void LookAgain(LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
+  if (watch.Unchanged()) return;
+  watch.Record();
+  uint64_t sig = signature();
+  watch.End();
+  if (sig == applied) return;
+  apply();
+  // Placing may have sized things (a fill): watch what holds now.
+  watch.Record();
+  signature();
+  watch.End();
+}
+
 void SetLocalXY(GameObject& o, Vector2 centre) {
   Vector3 p = o.transform()->localPosition();
   if (p.x != centre.x || p.y != centre.y) o.transform()->SetLocalPosition({centre.x, centre.y, p.z});
@@ -91,16 +107,7 @@ uint64_t Anchored::Signature() {
 }
 
 void Anchored::LateUpdate() {
-  if (_watch.Unchanged()) return;
-  _watch.Record();
-  uint64_t sig = Signature();
-  _watch.End();
-  if (sig == _applied) return;
-  Apply();
-  // Placing may have sized the object (a fill): watch what holds now.
-  _watch.Record();
-  Signature();
-  _watch.End();
+  LookAgain(_watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 void Anchored::Fields(FieldVisitor& v) {
@@ -178,15 +185,7 @@ uint64_t Stack::Signature() const {
 }
 
 void Stack::LateUpdate() {
-  if (_watch.Unchanged()) return;
-  _watch.Record();
-  uint64_t sig = Signature();
-  _watch.End();
-  if (sig == _applied) return;
-  Apply();
-  _watch.Record();
-  Signature();
-  _watch.End();
+  LookAgain(_watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 // ---- LayoutWatch ---------------------------------------------------------------------------
