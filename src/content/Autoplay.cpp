@@ -12,7 +12,6 @@
 #include "platform/Engine.h"
 #include "platform/Events.h"
 #include "platform/Overlay.h"
-#include "platform/Store.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/UiSystem.h"
@@ -283,9 +282,10 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
     Refresh();
   UpdateSpeeds();
 
-  const eng::Store& prefs = *engine.services().store;
-  float factor = prefs.HasKey(keys::AccelerationSpeed) ? prefs.GetFloat(keys::AccelerationSpeed) * 30 : 25;
-  if (factor <= 0.5f) factor = 25;
+  // The character's own tilt factor, as it took it from the stored sensitivity: the bot steers by
+  // what a tilt really does, whatever is stored.
+  auto* player = character->GetComponent<Player>();
+  const float factor = player ? player->accelerationSpeed() : 25;
   eng::Vector3 feet{p.x, p.y - kFootBelowCentre, p.z};
   frame.tilt = Steer(feet, _velocity, halfWidth, factor);
 
@@ -308,7 +308,6 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
     }
   }
 
-  auto* player = character->GetComponent<Player>();
   if (_tapCooldown > 0) _tapCooldown--;
   bool aligned = blocker && std::abs(WrappedDx(p.x, blocker->position.x, halfWidth)) < 0.35f;
   if (player && !player->isJetPack() && _tapCooldown == 0 && (aligned || ShouldShoot(p, camY + halfHeight))) {

@@ -1,11 +1,11 @@
 #include "core/Player.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+#include <optional>
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "core/StoredFloat.h"
 #include "platform/Input.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
@@ -21,10 +21,10 @@ void Player::OnEnable() { EventManager::OnPlayerDead.Subscribe<&Player::PlayerDe
 void Player::OnDestroy() { EventManager::OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this); }
 
 void Player::Start() {
-  // A stored sensitivity that is not a float (or not a number) keeps the default, and one out of
-  // range is held to the slider's: either would otherwise reach the body's velocity.
-  const float stored = services().store->GetFloat(keys::AccelerationSpeed, std::numeric_limits<float>::quiet_NaN());
-  if (!std::isnan(stored)) _accelerationSpeed = std::clamp(stored, minAccelerationSpeed, maxAccelerationSpeed) * 30;
+  // A stored sensitivity that is no usable float keeps the default, and one out of range is held to
+  // the slider's: either would otherwise reach the body's velocity.
+  if (const std::optional<float> stored = StoredFloat(*services().store, keys::AccelerationSpeed))
+    _accelerationSpeed = std::clamp(*stored, minAccelerationSpeed, maxAccelerationSpeed) * 30;
   _rb = gameObject()->GetComponent<eng::Rigidbody2D>();
 }
 

@@ -1,22 +1,19 @@
 #include "frontend/Settings.h"
 
-#include <cmath>
-
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "core/StoredFloat.h"
 #include "platform/Device.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
 
 namespace {
 
-/// Puts the stored `key` on `slider`: a value of another type or not a number shows `fallback`,
-/// one out of range shows the slider's nearest end. Nothing is written back until the player
-/// moves it.
+/// Puts the stored `key` on `slider`: a value of another type or not finite shows `fallback`, one
+/// out of range shows the slider's nearest end. Nothing is written back until the player moves it.
 void Show(eng::Slider* slider, const eng::Store& store, std::string_view key, float fallback) {
   if (!slider) return;
-  const float stored = store.GetFloat(key, fallback);
-  slider->SetValueWithoutNotify(std::isnan(stored) ? fallback : stored);
+  slider->SetValueWithoutNotify(StoredFloat(store, key).value_or(fallback));
 }
 
 }  // namespace

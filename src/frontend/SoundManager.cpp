@@ -1,10 +1,11 @@
 #include "frontend/SoundManager.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "core/StoredFloat.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
 
@@ -25,10 +26,10 @@ void SoundManager::OnDestroy() {
 void SoundManager::Start() { ChangeVolume(); }
 
 void SoundManager::ChangeVolume() {
-  // A stored value of another type reads as the volume we have; one that is not a number keeps it
-  // too, and one out of range is held to 0..1, so the mixer never sees either.
-  const float stored = services().store->GetFloat(keys::Volume, _volume);
-  if (!std::isnan(stored)) _volume = std::clamp(stored, 0.0f, 1.0f);
+  // A stored value of another type or not finite keeps the volume we have, and one out of range is
+  // held to 0..1, so the mixer never sees either.
+  if (const std::optional<float> stored = StoredFloat(*services().store, keys::Volume))
+    _volume = std::clamp(*stored, 0.0f, 1.0f);
   if (eng::AudioSource* main = _mainSound.Get()) main->SetVolume(_volume);
   for (const Sound& s : _soundData.sounds)
     if (eng::AudioSource* source = s.source.Get()) source->SetVolume(_volume);

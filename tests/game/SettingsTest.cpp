@@ -8,8 +8,12 @@
 #include <variant>
 
 #include "GameFixture.h"
+#include "content/Autoplay.h"
+#include "content/Content.h"
+#include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "content/Sounds.h"
+#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "frontend/CVSParser.h"
@@ -182,10 +186,11 @@ TEST(SettingsPanel, ShowMenuBringsThePanelIntoViewAndHideMenuTakesItOut) {
   EXPECT_TRUE(onScreen(close));
 }
 
-// A stored value the sliders could not have written (out of range, not a number, another type) is
-// shown held to the slider's range, and reaches neither the mixer nor the character's body as it is.
+// A stored value the sliders could not have written (out of range, not finite, another type) is
+// shown held to the slider's range or as absent, and reaches neither the mixer nor the character's
+// body as it is.
 TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
-  using Stored = std::variant<float, int, std::string>;
+  using Stored = std::variant<std::monostate, float, int, std::string>;  // monostate: nothing stored
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -198,7 +203,10 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
       {keys::Volume, 3.0f, 1, 1},
       {keys::Volume, -2.0f, 0, 0},
       {keys::Volume, kNaN, 0.2f, 0.2f},
-      {keys::Volume, kInf, 1, 1},
+      {keys::Volume, kInf, 0.2f, 0.2f},
+      {keys::Volume, -kInf, 0.2f, 0.2f},
+      {keys::Volume, 3e38f, 1, 1},
+      {keys::Volume, std::monostate{}, 0.2f, 0.2f},
       {keys::Volume, 1, 0.2f, 0.2f},
       {keys::Volume, std::string("loud"), 0.2f, 0.2f},
       {keys::AccelerationSpeed, 0.5f, 0.5f, 15},
@@ -206,7 +214,11 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
       {keys::AccelerationSpeed, -1.0f, 0.05f, 1.5f},
       {keys::AccelerationSpeed, 0.0f, 0.05f, 1.5f},
       {keys::AccelerationSpeed, kNaN, 0.25f, 25},
-      {keys::AccelerationSpeed, -kInf, 0.05f, 1.5f},
+      {keys::AccelerationSpeed, 3e38f, 1, 30},
+      {keys::AccelerationSpeed, -3e38f, 0.05f, 1.5f},
+      {keys::AccelerationSpeed, kInf, 0.25f, 25},
+      {keys::AccelerationSpeed, -kInf, 0.25f, 25},
+      {keys::AccelerationSpeed, std::monostate{}, 0.25f, 25},
       {keys::AccelerationSpeed, 2, 0.25f, 25},
       {keys::AccelerationSpeed, std::string("fast"), 0.25f, 25},
   };
@@ -218,7 +230,7 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, float>) store.SetFloat(c.key, v);
           else if constexpr (std::is_same_v<T, int>) store.SetInt(c.key, v);
-          else store.SetString(c.key, v);
+          else if constexpr (std::is_same_v<T, std::string>) store.SetString(c.key, v);
         },
         c.stored);
     scene.Open();
@@ -247,11 +259,35 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
             else EXPECT_EQ(store.GetFloat(c.key), v) << what;
           } else if constexpr (std::is_same_v<T, int>) {
             EXPECT_EQ(store.GetInt(c.key), v) << what;
-          } else {
+          } else if constexpr (std::is_same_v<T, std::string>) {
             EXPECT_EQ(store.GetString(c.key), v) << what;
+          } else {
+            EXPECT_FALSE(store.HasKey(c.key)) << what;
           }
         },
         c.stored);
+  }
+}
+
+// The bot steers by the tilt factor the character really has: a huge stored sensitivity once made
+// it steer by an infinite factor, so every tilt it gave was 0 and it bounced on the spot.
+TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
+  using Stored = std::variant<std::monostate, float, std::string>;
+  const Stored cases[] = {std::monostate{}, 3e38f, std::numeric_limits<float>::infinity(), std::string("fast")};
+  for (const Stored& stored : cases) {
+    const std::string what = "case " + std::to_string(&stored - cases);
+    TestEngine t;
+    if (auto* f = std::get_if<float>(&stored)) t.store.SetFloat(keys::AccelerationSpeed, *f);
+    if (auto* text = std::get_if<std::string>(&stored)) t.store.SetString(keys::AccelerationSpeed, *text);
+    content::InstallSystems(*t.engine, {});
+    content::Autoplay::Install(*t.engine);
+    content::RegisterScenes(*t.engine);
+    ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
+    t.Frames(10 * 60);
+    GameObject* character = t.scene().FindWithTag(tags::Player);
+    ASSERT_NE(character, nullptr) << what;
+    EXPECT_GT(character->transform()->position().y, 15) << what << ": ten seconds of climbing";
+    EventManager::ResetForTests();
   }
 }
 
