@@ -79,6 +79,12 @@ TEST(Art, EveryWorldHasFiveFinishedStageBackgroundsUnderItsOwnName) {
   EXPECT_EQ(problems, "");
 }
 
+TEST(Art, EveryWorldHasAFinishedPhoto) {
+  std::string problems;
+  for (const std::string& world : WorldScenes()) problems += Problems(paths::Photo(world), 480, 360, true);
+  EXPECT_EQ(problems, "");
+}
+
 TEST(Art, NoTwoStagePicturesAreTheSame) {
   std::set<std::string> seen;
   for (const std::string& world : WorldScenes())
