@@ -6,6 +6,7 @@
 
 #include "content/Templates.h"
 #include "core/Contract.h"
+#include "core/Platform.h"
 #include "core/Player.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -26,6 +27,15 @@ bool IsPlatformTag(const std::string& tag) {
   return tag == tags::GreenPlatform || tag == tags::BrokenPlatform || tag == tags::SlimePlatform ||
          tag == tags::MovedPlatform || tag == tags::TaperingPlatform || tag == tags::GlassPlatform ||
          tag == tags::SlowPlatform || tag == tags::TransparentPlatform;
+}
+
+/// Whether `root` can still be landed on: its `Platform` is active, on the root or, for a platform
+/// held in a holder (glass), on a child.
+bool CanLandOn(eng::GameObject& root) {
+  if (root.GetComponent<Platform>()) return true;
+  for (eng::Transform* child : root.transform()->children())
+    if (child->gameObject()->GetComponent<Platform>()) return child->gameObject()->activeSelf();
+  return true;
 }
 
 bool IsPickupTag(const std::string& tag) {
@@ -57,7 +67,7 @@ void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
     if (!o->activeInHierarchy() || o->transform()->parent()) continue;
     const std::string& tag = o->tag;
     bool enemy = tag == tags::Enemy;
-    if (!enemy && !IsPlatformTag(tag)) continue;
+    if (!enemy && (!IsPlatformTag(tag) || !CanLandOn(*o))) continue;
     eng::Vector3 p = o->transform()->position();
     if (p.y < viewBottom || p.y > viewTop + 1.5f) continue;
     Seen s{o.get(), o.get(), p, p.y + (enemy ? 0.4f : 0.14f), enemy, false,
@@ -95,7 +105,7 @@ void Autoplay::UpdateSpeeds() {
 void Autoplay::Refresh() {
   std::erase_if(_seen, [](Seen& s) {
     eng::GameObject* o = s.ref.Get();
-    if (!o || !o->activeInHierarchy()) return true;
+    if (!o || !o->activeInHierarchy() || (!s.enemy && !CanLandOn(*o))) return true;
     eng::Vector3 p = o->transform()->position();
     s.top += p.y - s.position.y;
     s.position = p;

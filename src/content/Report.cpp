@@ -1,7 +1,9 @@
 #include "content/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Number.h"
 #include "platform/Time.h"
@@ -33,7 +35,16 @@ void RunReport::SceneLoaded(eng::Scene& scene) {
 }
 
 void RunReport::EndFrame() {
-  if (LevelGenerator* gen = _generator.Get()) _platforms = gen->platformsCount();
+  if (LevelGenerator* gen = _generator.Get()) {
+    _platforms = gen->platformsCount();
+    // The platforms the generator counts as live, from the first frame on (start-up has placed them).
+    int live = gen->scene()->CountActiveWithTag(tags::PlatformPoint);
+    _live = live;
+    _liveMin = _liveSeen ? std::min(_liveMin, live) : live;
+    _liveMax = _liveSeen ? std::max(_liveMax, live) : live;
+    _liveSeen = true;
+    _objects = static_cast<int>(gen->scene()->objects().size());
+  }
   if (Score* score = _scoreLabel.Get()) _score = score->score();
 }
 
@@ -41,9 +52,12 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   eng::Scene* s = engine.activeScene();
   std::string loaded;
   for (auto& n : engine.scenesLoaded()) loaded += (loaded.empty() ? "" : ",") + JsonString(n);
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,\"continues\":%d,",
-                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues);
+  char buf[384];
+  std::snprintf(buf, sizeof buf,
+                "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,\"continues\":%d,"
+                "\"livePlatforms\":%d,\"livePlatformsMin\":%d,\"livePlatformsMax\":%d,\"objects\":%d,",
+                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues,
+                _live, _liveMin, _liveMax, _objects);
   return "{\"scene\":" + JsonString(s ? s->name() : "") + "," + buf + "\"scenesLoaded\":[" + loaded + "]}";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 /// What --report prints about a run: the scene, frames, game time, the last world's score and
-/// generated platforms, deaths, continuations granted and the scenes loaded.
+/// generated platforms, deaths, continuations granted, the last world's live platforms (at the end,
+/// fewest and most over its frames) and objects alive at the end, and the scenes loaded.
 #include <string>
 
 #include "core/EventManager.h"
@@ -30,6 +31,9 @@ class RunReport final : public eng::EngineSystem, public eng::Object {
   int _continues = 0;
   double _score = 0;
   int _platforms = 0;
+  int _live = 0, _liveMin = 0, _liveMax = 0;
+  bool _liveSeen = false;
+  int _objects = 0;
   eng::Ref<LevelGenerator> _generator;
   eng::Ref<Score> _scoreLabel;
 };

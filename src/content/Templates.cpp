@@ -180,28 +180,55 @@ struct PlatformLook {
   float slabTop = 0.14f;  // the landing surface, above the centre
 };
 
-GameObject* BuildPlatform(eng::Scene& s, const PlatformLook& look, GameObject* dust, bool counted,
-                          std::shared_ptr<const eng::AnimatorController> controller) {
-  GameObject* root = s.CreateTemplate(look.name);
-  root->tag = look.tag;
+Vector2 LandingSize(const PlatformLook& look) { return {look.width * 0.92f, 0.16f}; }
+
+/// What lands the character: the kind's tag, a static body with its one-way landing surface, the
+/// sprite, `Platform` and its animation controller, on `go`.
+void BuildLandingSurface(eng::Scene& s, GameObject* go, const PlatformLook& look, GameObject* dust,
+                         std::shared_ptr<const eng::AnimatorController> controller) {
+  go->tag = look.tag;
   // One static body for the platform and everything on it (its trigger area, its pick-ups).
-  root->AddComponent<eng::Rigidbody2D>()->bodyType = eng::BodyType::Static;
-  GameObject* body = Child(s, root, "Body");
+  go->AddComponent<eng::Rigidbody2D>()->bodyType = eng::BodyType::Static;
+  GameObject* body = Child(s, go, "Body");
   AddSprite(body, look.sprite, kOrderPlatform);
   // The landing surface: a thin one-way box whose top is the slab's top.
-  AddBox(root, {look.width * 0.92f, 0.16f}, {0, look.slabTop - 0.08f}, false, true);
-  auto* platform = root->AddComponent<Platform>();
-  eng::Set(*platform, Platform::dustCloudField, dust);
-  AddAnimator(root, std::move(controller));
-  // The clean-up zone below the view is a trigger: meeting the landing surface reports to the
-  // platform itself, so the surface doubles as the platform's trigger area.
+  AddBox(go, LandingSize(look), {0, look.slabTop - 0.08f}, false, true);
+  eng::Set(*go->AddComponent<Platform>(), Platform::dustCloudField, dust);
+  AddAnimator(go, std::move(controller));
+}
+
+/// The clean-up trigger of a generated platform and, when the generator counts it, its marker.
+void AddCleanUp(eng::Scene& s, GameObject* root, bool counted) {
   eng::Set(*root->AddComponent<DestroyZone>(), DestroyZone::targetField, root);
   if (counted) {
     GameObject* point = Child(s, root, "Point");
     point->tag = tags::PlatformPoint;
     point->AddComponent<PlatformPoints>();
   }
+}
+
+GameObject* BuildPlatform(eng::Scene& s, const PlatformLook& look, GameObject* dust, bool counted,
+                          std::shared_ptr<const eng::AnimatorController> controller) {
+  GameObject* root = s.CreateTemplate(look.name);
+  BuildLandingSurface(s, root, look, dust, std::move(controller));
+  // The clean-up zone below the view is a trigger: meeting the landing surface reports to the
+  // platform itself, so the surface doubles as the platform's trigger area.
+  AddCleanUp(s, root, counted);
   return root;
+}
+
+/// A glass platform's own object goes inactive after its one bounce, and an inactive object meets
+/// nothing, the clean-up zone included. So the glass sits in a holder that keeps the clean-up
+/// trigger and the marker: the holder stays until the zone below the view takes it, which reports
+/// it (the generator replaces it) and frees the spent glass with it.
+GameObject* BuildGlassPlatform(eng::Scene& s, const PlatformLook& look, GameObject* dust,
+                               std::shared_ptr<const eng::AnimatorController> controller) {
+  GameObject* holder = s.CreateTemplate(look.name);
+  holder->tag = look.tag;
+  BuildLandingSurface(s, Child(s, holder, "Glass"), look, dust, std::move(controller));
+  AddBox(holder, LandingSize(look), {0, look.slabTop - 0.08f}, true);
+  AddCleanUp(s, holder, true);
+  return holder;
 }
 
 GameObject* BuildEnemy(eng::Scene& s, const char* name, const char* sprite, Vector2 size, GameObject* dust,
@@ -277,8 +304,8 @@ RunTemplates BuildRunTemplates(eng::Scene& s) {
   t.moved = BuildPlatform(s, {"MovedPlatform", tags::MovedPlatform, "Platforms/Moved"}, t.dust, true, plain);
   t.moved->AddComponent<MovedPlatform>();
   t.tapering = BuildPlatform(s, {"TaperingPlatform", tags::TaperingPlatform, "Platforms/Tapering"}, t.dust, true, plain);
-  t.glass = BuildPlatform(s, {"GlassPlatform", tags::GlassPlatform, "Platforms/Glass", 1.1f, 0.24f, 0.12f}, t.dust,
-                          true, plain);
+  t.glass = BuildGlassPlatform(s, {"GlassPlatform", tags::GlassPlatform, "Platforms/Glass", 1.1f, 0.24f, 0.12f},
+                               t.dust, plain);
   t.slow = BuildPlatform(s, {"SlowPlatform", tags::SlowPlatform, "Platforms/Slow"}, t.dust, true, plain);
   t.transparent = BuildPlatform(s, {"TransparentPlatform", tags::TransparentPlatform, "Platforms/Transparent"},
                                 t.dust, true, plain);

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "content/Autoplay.h"
+#include "content/Content.h"
+#include "content/Systems.h"
 #include "core/BrokenPlatform.h"
 #include "core/Contract.h"
+#include "core/LevelGenerator.h"
 #include "core/Platform.h"
 #include "core/Player.h"
 #include "platform/Input.h"
+#include "platform/LocalAdvertising.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
@@ -118,10 +123,31 @@ TEST_F(Run, ASlowPlatformSlowsTheGame) {
 TEST_F(Run, AGlassPlatformBouncesOnce) {
   GameObject* glass = nullptr;
   Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { glass = content::PlaceCopy(s, t.glass, {0, 0, 0}); });
+  GameObject* surface = glass->GetComponentInChildren<Platform>()->gameObject();
   ASSERT_TRUE(WaitForLanding("GlassPlatform"));
-  EXPECT_FALSE(glass->activeSelf());
+  EXPECT_FALSE(surface->activeSelf()) << "the glass itself goes";
   EXPECT_FALSE(WaitForLanding("GlassPlatform", 120));
   EXPECT_LT(character->transform()->position().y, -1.0f) << "the character fell through where it was";
+  // The spent glass still meets the clean-up zone below the view: it is reported, so the
+  // generator replaces it, and it goes.
+  struct Counter final : eng::Object {
+    int n = 0;
+    void On() { n++; }
+  } destroyed;
+  EventManager::OnDestroyPlatform.Subscribe<&Counter::On>(&destroyed);
+  GameObject* zone = w.scene().CreateObject("CleanupZone");
+  zone->tag = tags::DestroyZone;
+  zone->transform()->SetPosition({0, 3, 0});
+  zone->AddComponent<eng::Rigidbody2D>()->bodyType = eng::BodyType::Kinematic;
+  auto* area = zone->AddComponent<eng::BoxCollider2D>();
+  area->size = {14, 3};
+  area->isTrigger = true;
+  eng::Ref<GameObject> ref = glass;
+  w.Frames(2);
+  zone->transform()->SetPosition({0, 0, 0});  // the view rose past it
+  w.Frames(3);
+  EXPECT_EQ(destroyed.n, 1);
+  EXPECT_FALSE(ref) << "the spent glass is freed";
 }
 
 TEST_F(Run, ABrokenPlatformBouncesWithoutADipAndFallsOnlyWhenToldTo) {
@@ -296,6 +322,44 @@ TEST_F(Run, DeathClearsEveryEffectAndStopsTheTimers) {
   character->SetActive(true);
   w.Frames(60 * 12);
   EXPECT_TRUE(player->IsInvincible()) << "invincible until the next jet pack or shield ends";
+}
+
+// The bot climbs World1 for several minutes of play. Every platform the clean-up zone takes below
+// the view is replaced while the live cap allows it, glass ones included once they were bounced
+// on, so the live platforms follow the cap all the way (it falls by one every 50 platforms), and
+// the spent glass is freed with its platform instead of piling up below the view.
+TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
+  eng::LocalAdvertising ads;  // outlives the engine, whose card points at it
+  TestEngine t(3);
+  eng::Services services = t.services();
+  services.advertising = &ads;
+  t.engine = std::make_unique<eng::Engine>(services);
+  content::InstallSystems(*t.engine, {});
+  t.engine->AddSystem(ads.MakeCard());
+  content::Autoplay::Install(*t.engine);
+  content::RegisterScenes(*t.engine);
+  EventRecorder events;
+  ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
+  eng::Scene& scene = *t.engine->activeScene();
+  LevelGenerator* gen = scene.FindObjectOfType<LevelGenerator>();
+  ASSERT_TRUE(gen);
+  int worstShortfall = 0, mostSpent = 0;
+  for (int minute = 0; minute < 8; minute++) {
+    for (int second = 0; second < 60; second++) {
+      t.Frames(60);
+      ASSERT_EQ(t.engine->activeScene(), &scene);
+      int cap = 80 - gen->platformsCount() / 50;
+      worstShortfall = std::max(worstShortfall, cap - scene.CountActiveWithTag(tags::PlatformPoint));
+      int spent = 0;
+      for (auto& o : scene.objects())
+        if (o->tag == tags::GlassPlatform && o->GetComponent<Platform>() && !o->activeSelf() && !o->isTemplate()) spent++;
+      mostSpent = std::max(mostSpent, spent);
+    }
+  }
+  EXPECT_GT(gen->platformsCount(), 1000) << "the bot climbed";
+  EXPECT_GT(events.Count("Sound:GlassPlatform"), 20) << "glass was bounced on along the way";
+  EXPECT_LE(worstShortfall, 1) << "live platforms fell short of the cap";
+  EXPECT_LE(mostSpent, 6) << "spent glass piled up instead of being freed";
 }
 
 }  // namespace
