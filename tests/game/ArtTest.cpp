@@ -85,6 +85,26 @@ TEST(Art, EveryWorldHasAFinishedPhoto) {
   EXPECT_EQ(problems, "");
 }
 
+TEST(Art, TheAlbumsLockedPageIsAFinishedPictureThePhotosSize) {
+  EXPECT_EQ(Problems(paths::SecretAchievements, 480, 360, true), "");
+}
+
+TEST(Art, TheStoryAndAlbumArtIsThere) {
+  // The frame's hole is where a photo sits: 480 x 360 at (20, 20).
+  const struct {
+    const char* path;
+    float w, h;
+  } art[] = {
+      {"Ui/PhotoFrame", 520, 450}, {"Ui/Album", 500, 660},      {"Ui/AlbumPage", 220, 600}, {"Ui/IconNewPage", 96, 96},
+      {"Ui/Radio", 120, 120},      {"Ui/RadioPanel", 480, 300}, {"Ui/HistoryPage", 460, 600}, {"Ui/BestScoreCard", 460, 170},
+      {"Ui/HintTilt", 240, 240},   {"Ui/HintBounce", 240, 240}, {"Ui/HintTap", 240, 240},    {"Ui/HintPickup", 240, 240},
+      {"Ui/HintPortal", 240, 240},
+  };
+  std::string problems;
+  for (const auto& a : art) problems += Problems(a.path, a.w, a.h, false);
+  EXPECT_EQ(problems, "");
+}
+
 TEST(Art, NoTwoStagePicturesAreTheSame) {
   std::set<std::string> seen;
   for (const std::string& world : WorldScenes())
