@@ -1,7 +1,10 @@
 // Score, timer, camera, zones and the end-of-run panel, driven directly where physics is not the point.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "GameFixture.h"
+#include "core/Bullet.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
 #include "core/DeadZone.h"
@@ -119,6 +122,26 @@ TEST_F(Rules, TheCameraRisesOnlyAndPaysOncePerClimbingFrame) {
     }
   }
   EXPECT_FLOAT_EQ(cam->transform()->position().y, 4.0f);
+}
+
+// Over many climbing frames every value from 1 to 5 is paid, the top of the range included.
+TEST_F(Rules, TheCameraPaysEachValueFromOneToFive) {
+  GameObject* target = nullptr;
+  w.t.Load([&](eng::Scene& s) {
+    target = s.CreateObject("Target");
+    eng::SetField(*content::BuildCamera(s, 0, false)->AddComponent<CameraFollow>(), "_target", Ref<GameObject>(target));
+  });
+  w.Frames(1);
+  w.events.Clear();
+  for (int frame = 1; frame <= 300; frame++) {
+    target->transform()->SetPosition({0, 0.01f * frame, 0});
+    w.Frames(1);
+  }
+  std::map<std::string, int> paid;
+  for (const std::string& line : w.events.With("Score:")) paid[line]++;
+  EXPECT_EQ(paid.size(), 5u);
+  for (const char* line : {"Score:1:0", "Score:2:0", "Score:3:0", "Score:4:0", "Score:5:0"})
+    EXPECT_GT(paid[line], 20) << line;
 }
 
 struct DestroyCounter final : eng::Object {
@@ -244,6 +267,13 @@ TEST_F(Rules, TheWrapMovesTheTargetToTheOtherSide) {
     EXPECT_FLOAT_EQ(target->transform()->position().x, c.after) << c.x;
     EXPECT_FLOAT_EQ(target->transform()->position().y, 3);
   }
+  // Exactly on a point's own x, whatever it came out as, is not beyond it.
+  for (GameObject* point : {left, right}) {
+    const float x = point->transform()->position().x;
+    target->transform()->SetPosition({x, 3, 0});
+    w.Frames(1);
+    EXPECT_EQ(target->transform()->position().x, x) << point->name;
+  }
   // After a wrap the target sits on the opposite point and does not wrap back.
   target->transform()->SetPosition({-h - 0.5f, 0, 0});
   w.Frames(3);
@@ -273,6 +303,49 @@ TEST_F(Rules, DeadZoneKillsOnTheKillZoneAndUnprotectedOnEnemyPoints) {
   EXPECT_EQ(w.events.Count("Dead"), 0) << "protected";
   dz->OnTriggerEnter2D(*kill->GetComponent<eng::Collider2D>());
   EXPECT_EQ(w.events.Count("Dead"), 1) << "falling out kills even a protected player";
+}
+
+// A fall into the kill zone ends the run everywhere, and in the tutorial it also reloads the
+// tutorial at the end of the frame.
+TEST(Zones, AFallInTheTutorialReloadsIt) {
+  for (bool tutorial : {false, true}) {
+    GameWorld w;
+    int tutorialsBuilt = 0;
+    w.t.engine->RegisterScene(std::string(scenes::TutorialWorld), [&](eng::Scene&) { tutorialsBuilt++; });
+    GameObject* ch = nullptr;
+    GameObject* kill = nullptr;
+    w.Build([&](eng::Scene& s, auto& t) {
+      ch = content::BuildCharacter(s, t, {0, 0, 0}, {false, tutorial});
+      kill = s.CreateObject("kill");
+      kill->transform()->SetPosition({20, 0, 0});
+      kill->tag = tags::DestroyZonePlayer;
+      kill->AddComponent<eng::BoxCollider2D>()->isTrigger = true;
+    });
+    w.Frames(1);
+    ch->GetComponent<DeadZone>()->OnTriggerEnter2D(*kill->GetComponent<eng::Collider2D>());
+    EXPECT_EQ(w.events.Count("Dead"), 1) << tutorial;
+    EXPECT_EQ(tutorialsBuilt, 0) << "not before the frame ends";
+    w.Frames(1);
+    EXPECT_EQ(tutorialsBuilt, tutorial ? 1 : 0);
+    EXPECT_EQ(w.t.scene().name(), tutorial ? scenes::TutorialWorld : "Test");
+  }
+}
+
+// A bullet climbs by its speed each physics step, and the speed grows by 0.01 after each step.
+TEST(Zones, ABulletGainsAHundredthPerPhysicsStep) {
+  struct Case {
+    int steps;
+    float speed;
+    float height;  // 18 n / 60 + 0.01 n (n - 1) / 2 / 60
+  } cases[] = {{1, 18.01f, 0.3f}, {60, 18.6f, 18.295f}, {300, 21.0f, 97.475f}};
+  for (const Case& c : cases) {
+    GameWorld w;
+    GameObject* bullet = nullptr;
+    w.Build([&](eng::Scene& s, auto& t) { bullet = s.Instantiate(*t.bullet, {0, 0, 0}); });
+    w.Frames(c.steps);  // one physics step per 1/60 s frame
+    EXPECT_NEAR(bullet->GetComponent<Bullet>()->speed(), c.speed, 2e-4f) << c.steps;
+    EXPECT_NEAR(bullet->transform()->position().y, c.height, 2e-3f) << c.steps;
+  }
 }
 
 struct PanelWorld {

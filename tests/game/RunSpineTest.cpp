@@ -1,17 +1,24 @@
 // The character and the platforms, simulated: landings, pick-ups, timed effects, death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "GameFixture.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Systems.h"
 #include "core/BrokenPlatform.h"
+#include "core/ChangePlatformColor.h"
 #include "core/Contract.h"
 #include "core/LevelGenerator.h"
+#include "core/MovedPlatform.h"
 #include "core/Platform.h"
 #include "core/Player.h"
 #include "platform/Input.h"
 #include "platform/LocalAdvertising.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
@@ -180,6 +187,115 @@ TEST_F(Run, AStompedEnemyBouncesPaysAndGoes) {
   EXPECT_TRUE(character->activeSelf());
 }
 
+// Everything a landing reports, in the order it reports it: the boots sound, the achievement, the
+// one-time points, then the quest check before the platform's own sound.
+TEST_F(Run, ALandingReportsInItsOrder) {
+  GameObject* platform = nullptr;
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { platform = content::PlaceCopy(s, t.standard, {0, 0, 0}); });
+  eng::SetField(*platform->GetComponent<Platform>(), "_basicScore", 50.0);
+  w.Frames(1);
+  Touch(w.templates.jumpBoots);
+  w.events.Clear();
+  ASSERT_TRUE(WaitForLanding("GreenPlatform"));
+  EXPECT_EQ(w.events.lines, (std::vector<std::string>{"Sound:Boots", "Achievement:GreenPlatformJumps:1", "Score:50:1",
+                                                      "Quest:GreenPlatform:1", "Sound:GreenPlatform"}));
+}
+
+// The dip goes down 0.005 a frame until 0.05 below the rest height, then back up the same way, with
+// x held where the landing found the platform.
+TEST_F(Run, TheDipSinksAHalfTenthInTenFramesAndComesBack) {
+  GameObject* platform = nullptr;
+  Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { platform = content::PlaceCopy(s, t.standard, {0.3f, 2, 0}); });
+  character->transform()->SetPosition({0.3f, 3.5f, 0});
+  ASSERT_TRUE(WaitForLanding("GreenPlatform"));
+  // The landing frame has taken the first step already.
+  std::vector<float> heights{platform->transform()->position().y};
+  while (platform->GetComponent<Platform>()->dipping() && heights.size() < 60) {
+    w.Frames(1);
+    heights.push_back(platform->transform()->position().y);
+    EXPECT_FLOAT_EQ(platform->transform()->position().x, 0.3f);
+  }
+  const auto lowest = std::min_element(heights.begin(), heights.end());
+  EXPECT_NEAR(*lowest, 2 - 0.05f, 1e-4f) << "depth";
+  EXPECT_EQ(lowest - heights.begin(), 9) << "ten frames down, the landing's included";
+  for (size_t i = 1; i < heights.size() - 1; i++)
+    EXPECT_NEAR(std::abs(heights[i] - heights[i - 1]), 0.005f, 1e-4f) << "frame " << i;
+  EXPECT_GE(heights.back(), 2.0f);
+  EXPECT_LT(heights.back(), 2.0f + 0.005f);
+  EXPECT_EQ(heights.size(), 21u) << "ten down, ten up, and the frame that finds it home";
+}
+
+// A moving platform turns once its centre is beyond the view's half width less its own horizontal
+// scale, on either side, and not before.
+TEST_F(Run, AMovingPlatformTurnsAtTheHalfWidthLessItsScale) {
+  const float limit = 5.0f * 9 / 16 - 0.7f;  // the view's half width, less the platform's x scale
+  GameObject* right = nullptr;
+  GameObject* left = nullptr;
+  // The character falls far below: a landing's dip would hold the platform's x.
+  Start({0, -30, 0}, [&](eng::Scene& s, auto& t) {
+    right = content::PlaceCopy(s, t.moved, {limit + 0.01f, 0, 0});
+    left = content::PlaceCopy(s, t.moved, {-limit - 0.01f, 2, 0});
+    for (GameObject* p : {right, left}) p->transform()->SetLocalScale({0.7f, 1.3f, 1});
+  });
+  w.Frames(1);
+  ASSERT_EQ(right->GetComponent<MovedPlatform>()->direction().x, -1) << "outside on the right: back inward";
+  ASSERT_EQ(left->GetComponent<MovedPlatform>()->direction().x, 1) << "outside on the left: back inward";
+  // Each now heads for the other side: it keeps going while inside and turns on the first frame
+  // that finds it outside.
+  right->transform()->SetPosition({-limit + 0.004f, 0, 0});
+  left->transform()->SetPosition({limit - 0.004f, 2, 0});
+  GameObject* platforms[] = {right, left};
+  const float heading[] = {-1, 1};
+  bool turned[] = {false, false};
+  for (int frame = 0; frame < 30 && !(turned[0] && turned[1]); frame++) {
+    float before[2];
+    for (int i = 0; i < 2; i++) before[i] = platforms[i]->transform()->position().x;
+    w.Frames(1);
+    for (int i = 0; i < 2; i++) {
+      if (turned[i]) continue;
+      const bool outside = heading[i] < 0 ? before[i] < -limit : before[i] > limit;
+      EXPECT_EQ(platforms[i]->GetComponent<MovedPlatform>()->direction().x, outside ? -heading[i] : heading[i])
+          << "platform " << i << " at " << before[i];
+      turned[i] = outside;
+    }
+  }
+  EXPECT_TRUE(turned[0] && turned[1]);
+}
+
+// The colour fade heads for red first; at each wrap the next fade starts from the colour on show,
+// so the colour never jumps, and it then heads for the next colour of the cycle.
+TEST_F(Run, AColourFadeStartsEachCycleFromTheColourShown) {
+  eng::SpriteRenderer* sprite = nullptr;
+  ChangePlatformColor* fade = nullptr;
+  const eng::Color start{0.2f, 0.9f, 0.9f, 0.5f};
+  Start({0, 6, 0}, [&](eng::Scene& s, auto& t) {
+    GameObject* body = content::PlaceCopy(s, t.transparent, {0, 0, 0})->transform()->Find("Body")->gameObject();
+    sprite = body->GetComponent<eng::SpriteRenderer>();
+    fade = body->GetComponent<ChangePlatformColor>();
+    sprite->SetColor(start);
+  });
+  const std::array<eng::Color, 3> targets{eng::Color{1, 0, 0, 1}, eng::Color{1, 0, 1, 1}, eng::Color{0, 1, 0, 1}};
+  auto distance = [](const eng::Color& a, const eng::Color& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a);
+  };
+  eng::Color shown = start;
+  int wraps = 0;
+  for (int frame = 0; frame < 60 * 11 && wraps < 2; frame++) {
+    w.Frames(1);
+    const eng::Color now = sprite->color();
+    ASSERT_LT(distance(now, shown), 0.05f) << "frame " << frame << ", stage " << fade->stage();
+    if (fade->stage() != wraps) {
+      ASSERT_EQ(fade->stage(), wraps + 1);
+      wraps++;
+      EXPECT_EQ(now, shown) << "the wrap frame shows the colour it wrapped at";
+    } else {
+      EXPECT_LT(distance(now, targets[wraps]), distance(shown, targets[wraps])) << "frame " << frame;
+    }
+    shown = now;
+  }
+  EXPECT_EQ(wraps, 2);
+}
+
 TEST_F(Run, TheTiltFactorComesFromTheStoredSensitivity) {
   struct Case {
     bool stored;
@@ -281,6 +397,42 @@ TEST_F(Run, AShieldEndingInsideAJetPackLeavesTheCharacterProtected) {
   w.Frames(60 * 2);
   EXPECT_FALSE(player->isJetPack());
   EXPECT_FALSE(player->IsInvincible());
+}
+
+TEST_F(Run, AShieldTakenDuringAJetPackKeepsTheCharacterProtectedAfterIt) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  Touch(w.templates.jetPack);
+  w.Frames(60);
+  Touch(w.templates.shield);  // 10 s of shield, the jet pack has 4 s left
+  w.Frames(60 * 4 + 30);
+  EXPECT_FALSE(player->isJetPack());
+  EXPECT_TRUE(player->IsInvincible()) << "the shield still runs";
+  w.Frames(60 * 6);
+  EXPECT_FALSE(player->isShield());
+  EXPECT_FALSE(player->IsInvincible());
+}
+
+// Each 0.1 s step of a big jet pack adds 0.5 to its speed until the ceiling of 7, then holds it.
+TEST_F(Run, TheBigJetPackGainsHalfAUnitEveryTenthOfASecond) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  w.Frames(1);
+  Touch(w.templates.jetPack);
+  struct Change {
+    int frame;
+    float speed;
+  };
+  std::vector<Change> changes;
+  float last = player->jetPackSpeed();
+  for (int frame = 1; frame <= 60; frame++) {
+    w.Frames(1);
+    if (player->jetPackSpeed() != last) changes.push_back({frame, last = player->jetPackSpeed()});
+  }
+  ASSERT_EQ(changes.size(), 6u);
+  for (size_t i = 0; i < changes.size(); i++) {
+    EXPECT_EQ(changes[i].frame, 6 * static_cast<int>(i + 1)) << "step " << i + 1;
+    EXPECT_EQ(changes[i].speed, 4.5f + 0.5f * i) << "step " << i + 1;
+  }
 }
 
 TEST_F(Run, TwoReportsOfOneCrystalInAFrameAddOneCrystal) {

@@ -149,6 +149,32 @@ const Case kCases[] = {
      1,
      {"P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable", "A:Awake", "A:OnEnable", "P:Start", "C:Start", "A:Start",
       "P:OnDisable", "C:OnDisable", "A:FixedUpdate", "A:Update", "A:LateUpdate"}},
+    {"behaviour enabled in another's Update: no update of it before its start, next frame",
+     [](eng::Scene& s) {
+       Probe* a = AddProbe(s.CreateObject("a"), "A");
+       AddProbe(s.CreateObject("d"), "D")->SetEnabled(false);
+       a->actionHook = "Update";
+       a->action = [](Probe& self) { self.scene()->Find("d")->GetComponent<Probe>()->SetEnabled(true); };
+     },
+     2,
+     {"A:Awake", "A:OnEnable", "D:Awake", "A:Start", "A:FixedUpdate", "A:Update", "D:OnEnable", "A:LateUpdate",
+      "D:Start", "A:FixedUpdate", "D:FixedUpdate", "A:Update", "D:Update", "A:LateUpdate", "D:LateUpdate"}},
+    {"object switched off before its start and on in another's Update: starts next frame",
+     [](eng::Scene& s) {
+       Probe* a = AddProbe(s.CreateObject("a"), "A");
+       AddProbe(s.CreateObject("b"), "B");
+       a->actionHook = "Start";
+       a->action = [](Probe& self) {
+         eng::GameObject* b = self.scene()->Find("b");
+         b->SetActive(false);
+         self.actionHook = "Update";
+         self.action = [b](Probe&) { b->SetActive(true); };
+       };
+     },
+     2,
+     {"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "A:Start", "B:OnDisable", "A:FixedUpdate", "A:Update",
+      "B:OnEnable", "A:LateUpdate", "B:Start", "A:FixedUpdate", "B:FixedUpdate", "A:Update", "B:Update",
+      "A:LateUpdate", "B:LateUpdate"}},
     {"object destroyed from OnDestroy of another goes in the same frame",
      [](eng::Scene& s) {
        Probe* a = AddProbe(s.CreateObject("a"), "A");
