@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "GeneratorModel.h"
 #include "TestEngine.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
@@ -14,18 +16,23 @@
 #include "core/LevelGenerator.h"
 #include "core/PlatformPoints.h"
 #include "platform/Camera.h"
+#include "platform/Random.h"
 #include "platform/Store.h"
 
 namespace {
 
 using eng::GameObject;
 using eng::Ref;
+using eng::Transform;
 
 struct Made {
   std::string tag;
   eng::Vector3 position;
   std::string parentTag;  // for pick-ups: the platform they sit on
   long order;
+  std::string name;
+  long parent = -1;        // for pick-ups: the index of their platform in gMade
+  eng::Vector3 local{};    // for pick-ups: their placement on it
 };
 std::vector<Made> gMade;
 long gOrder = 0;
@@ -34,19 +41,43 @@ long gOrder = 0;
 struct Recorder : eng::Behaviour {
   ENG_COMPONENT(Recorder)
  public:
-  void Awake() override { gMade.push_back({gameObject()->tag, transform()->position(), "", gOrder++}); index = gMade.size() - 1; }
+  void Awake() override {
+    gMade.push_back({gameObject()->tag, transform()->position(), "", gOrder++, gameObject()->name});
+    index = gMade.size() - 1;
+  }
   void Start() override {
-    if (transform()->parent()) gMade[index].parentTag = transform()->parent()->gameObject()->tag;
+    Transform* parent = transform()->parent();
+    if (!parent) return;
+    gMade[index].parentTag = parent->gameObject()->tag;
+    if (auto* on = parent->gameObject()->GetComponent<Recorder>()) gMade[index].parent = static_cast<long>(on->index);
+    gMade[index].local = transform()->localPosition();
   }
   size_t index = 0;
 };
 
+/// Every enough-platforms event, in order.
+struct StageProbe : eng::Object {
+  std::vector<int> stages;
+  void On(int s) { stages.push_back(s); }
+};
+
+/// What the generator starts from: how many variants its template arrays hold (copies are named
+/// "<tag>#<i>"), the horizontal scales that enter the level width and broken platforms, and whether
+/// the player holds a stored life shield from the start.
+struct GeneratorScene {
+  int slimes = 1, enemies = 1, portals = 1;
+  float standardScaleX = 1, brokenScaleX = 1;
+  bool lifeShieldHeld = false;
+};
+
 class Generator {
  public:
-  explicit Generator(uint64_t seed, bool withPoints = true, float playerY = 0) : t(seed) {
+  explicit Generator(uint64_t seed, bool withPoints = true, float playerY = 0, GeneratorScene setup = {}) : t(seed) {
+    if (setup.lifeShieldHeld) t.store.SetInt(keys::LifeShield, 1);
     gMade.clear();
     gOrder = 0;
     EventManager::ResetForTests();
+    EventManager::OnEnoughPlatforms.Subscribe<&StageProbe::On>(&stages);
     t.Load([&](eng::Scene& s) {
       GameObject* cam = s.CreateObject("Main Camera");
       cam->transform()->SetPosition({0, 0, -10});
@@ -56,8 +87,8 @@ class Generator {
       player->transform()->SetPosition({0, playerY, 0});
       GameObject* g = s.CreateObject("Generator");
       gen = g->AddComponent<LevelGenerator>();
-      auto tpl = [&](std::string_view tag, bool point) {
-        GameObject* o = s.CreateTemplate(std::string(tag));
+      auto tpl = [&](std::string_view tag, bool point, std::string name = "") {
+        GameObject* o = s.CreateTemplate(name.empty() ? std::string(tag) : name);
         o->tag = tag;
         o->AddComponent<Recorder>();
         if (point && withPoints) {
@@ -67,17 +98,26 @@ class Generator {
         }
         return Ref<GameObject>(o);
       };
+      auto variants = [&](std::string_view tag, bool point, int n) {
+        std::vector<Ref<GameObject>> out;
+        for (int i = 0; i < n; i++) out.push_back(tpl(tag, point, std::string(tag) + "#" + std::to_string(i)));
+        return out;
+      };
+      auto scaled = [](Ref<GameObject> o, float x) {
+        o->transform()->SetLocalScale({x, 1, 1});
+        return o;
+      };
       eng::SetField(*gen, "_player", Ref<GameObject>(player));
-      eng::SetField(*gen, "_standartPlatform", tpl(tags::GreenPlatform, true));
-      eng::SetField(*gen, "_brokenPlatform", tpl(tags::BrokenPlatform, false));
-      eng::SetField(*gen, "_slimePlatforms", std::vector<Ref<GameObject>>{tpl(tags::SlimePlatform, true)});
+      eng::SetField(*gen, "_standartPlatform", scaled(tpl(tags::GreenPlatform, true), setup.standardScaleX));
+      eng::SetField(*gen, "_brokenPlatform", scaled(tpl(tags::BrokenPlatform, false), setup.brokenScaleX));
+      eng::SetField(*gen, "_slimePlatforms", variants(tags::SlimePlatform, true, setup.slimes));
       eng::SetField(*gen, "_movedPlatform", tpl(tags::MovedPlatform, true));
       eng::SetField(*gen, "_taperingPlatform", tpl(tags::TaperingPlatform, true));
       eng::SetField(*gen, "_glassPlatform", tpl(tags::GlassPlatform, true));
       eng::SetField(*gen, "_slowPlatform", tpl(tags::SlowPlatform, true));
       eng::SetField(*gen, "_transparentPlatform", tpl(tags::TransparentPlatform, true));
-      eng::SetField(*gen, "_enemys", std::vector<Ref<GameObject>>{tpl(tags::Enemy, false)});
-      eng::SetField(*gen, "_portals", std::vector<Ref<GameObject>>{tpl("Portal", false)});
+      eng::SetField(*gen, "_enemys", variants(tags::Enemy, false, setup.enemies));
+      eng::SetField(*gen, "_portals", variants("Portal", false, setup.portals));
       eng::SetField(*gen, "_crystal", tpl(tags::Crystal, false));
       eng::SetField(*gen, "_enemyHelpPlatform", tpl("Help", false));
       eng::SetField(*gen, "_jetPack", tpl(tags::JetPack, false));
@@ -94,6 +134,16 @@ class Generator {
       Clean();
       gen->CreatePlatforms();
       t.scene().StartPending();  // pick-ups note the platform they were put on
+    }
+  }
+  /// Without points there is no live cap until 4000: steps until `count` platforms, the whole
+  /// scene swept away every 50 of them so it stays small.
+  void ClimbTo(int count) {
+    while (gen->platformsCount() < count) {
+      for (int i = 0; i < 50; i++) gen->CreatePlatforms();
+      for (auto& o : t.scene().objects())
+        if (o->GetComponent<Recorder>() && !o->isTemplate()) t.scene().Destroy(o.get());
+      t.scene().ApplyDestroys();
     }
   }
   void Clean() {
@@ -120,6 +170,9 @@ class Generator {
     return out;
   }
 
+  ~Generator() { EventManager::OnEnoughPlatforms.Unsubscribe<&StageProbe::On>(&stages); }
+
+  StageProbe stages;
   TestEngine t;
   GameObject* player = nullptr;
   LevelGenerator* gen = nullptr;
@@ -250,6 +303,68 @@ TEST(LevelGenerator, PickUpRulesHoldOverManySeeds) {
   }
 }
 
+TEST(LevelGenerator, CrystalsStopAtFivePerScene) {
+  // About one platform in six hundred gets a crystal, so a climb to 4000 would place some seven
+  // of them without the limit; most scenes reach it well before the top.
+  int atLimit = 0;
+  for (uint64_t seed = 1; seed <= 8; seed++) {
+    Generator g(seed, /*withPoints=*/false);
+    g.ClimbTo(4000);
+    const auto crystals = g.With(tags::Crystal);
+    EXPECT_LE(crystals.size(), 5u) << "seed " << seed;
+    EXPECT_EQ(g.gen->crystalCount(), static_cast<int>(crystals.size()));
+    atLimit += crystals.size() == 5;
+  }
+  EXPECT_GE(atLimit, 4) << "most scenes reach the limit";
+}
+
+TEST(LevelGenerator, ARunCoversFifteenPlatformsTheFirstIncluded) {
+  // Kinds in a row, in placing order (the first platform left out). A chance opening adds a
+  // single platform of its kind, so a row may run past 15; but a row of 5 to 14 would need four
+  // chance openings in a row, which these climbs never draw. A transparent run also advances on
+  // the glass platforms it lets through, so there transparent and glass count together.
+  struct Group {
+    const char* name;
+    std::vector<std::string_view> tags;
+  };
+  const Group groups[] = {{"moving", {tags::MovedPlatform}},
+                          {"slime", {tags::SlimePlatform}},
+                          {"shrinking", {tags::TaperingPlatform}},
+                          {"glass", {tags::GlassPlatform}},
+                          {"transparent", {tags::TransparentPlatform, tags::GlassPlatform}}};
+  std::map<std::string, std::map<int, int>> lengths;  // group -> row length -> rows
+  for (uint64_t seed = 1; seed <= 3; seed++) {
+    Generator g(seed, /*withPoints=*/false);
+    g.ClimbTo(4000);
+    std::vector<std::string> kinds;
+    for (auto& m : gMade)
+      if (IsMainKind(m.tag)) kinds.push_back(m.tag);
+    kinds.erase(kinds.begin());
+    for (const Group& group : groups) {
+      auto in = [&](const std::string& tag) {
+        return std::find(group.tags.begin(), group.tags.end(), tag) != group.tags.end();
+      };
+      int row = 0;
+      for (const std::string& kind : kinds) {
+        if (in(kind)) {
+          row++;
+          continue;
+        }
+        if (row > 0) lengths[group.name][row]++;
+        row = 0;
+      }  // a row still open at the end of the climb is left out
+    }
+  }
+  for (const Group& group : groups) {
+    SCOPED_TRACE(group.name);
+    const auto& rows = lengths[group.name];
+    for (auto [length, n] : rows) {
+      EXPECT_FALSE(length >= 5 && length < 15) << n << " rows of " << length;
+    }
+    EXPECT_GT(rows.count(15) ? rows.at(15) : 0, 2) << "runs of exactly 15";
+  }
+}
+
 TEST(LevelGenerator, NoLifeShieldWhileThePlayerHoldsOne) {
   for (uint64_t seed = 1; seed <= 20; seed++) {
     {
@@ -289,12 +404,7 @@ TEST(LevelGenerator, EveryGapBetweenSupportsIsWithinTheJumpOverAThousandSeeds) {
   for (uint64_t seed = 1; seed <= 1000; seed++) {
     // No live cap here (the platforms carry no points), and the scene is swept as it goes.
     Generator g(seed, /*withPoints=*/false, /*playerY=*/0.4f);
-    while (g.gen->platformsCount() < 1000) {
-      for (int i = 0; i < 50; i++) g.gen->CreatePlatforms();
-      for (auto& o : g.t.scene().objects())
-        if (o->GetComponent<Recorder>() && !o->isTemplate()) g.t.scene().Destroy(o.get());
-      g.t.scene().ApplyDestroys();
-    }
+    g.ClimbTo(1000);
     std::vector<float> tops;
     for (auto& m : gMade)
       if (IsMainKind(m.tag) || m.tag == tags::BrokenPlatform || m.tag == "Help") tops.push_back(m.position.y);
@@ -310,6 +420,126 @@ TEST(LevelGenerator, GapsGrowToTheirLimits) {
   g.Climb(200);
   EXPECT_NEAR(g.gen->minY(), 1.005f, 0.001f);
   EXPECT_NEAR(g.gen->maxY(), 2.1f, 0.006f);
+}
+
+// --- The generator against a plain model of its draws ---------------------------------------
+
+using Kind = GeneratorModel::Kind;
+
+Kind KindOf(const std::string& tag) {
+  static const std::map<std::string_view, Kind> kinds = {
+      {tags::GreenPlatform, Kind::Standard},       {tags::BrokenPlatform, Kind::Broken},
+      {tags::SlimePlatform, Kind::Slime},          {tags::MovedPlatform, Kind::Moved},
+      {tags::TaperingPlatform, Kind::Tapering},    {tags::GlassPlatform, Kind::Glass},
+      {tags::SlowPlatform, Kind::Slow},            {tags::TransparentPlatform, Kind::Transparent},
+      {tags::Enemy, Kind::Enemy},                  {"Portal", Kind::Portal},
+      {"Help", Kind::Help},                        {tags::JetPack, Kind::JetPack},
+      {tags::JetPackMini, Kind::JetPackMini},      {tags::JumpBoots, Kind::JumpBoots},
+      {tags::Shield, Kind::Shield},                {tags::LifeShield, Kind::LifeShield},
+      {tags::Crystal, Kind::Crystal}};
+  return kinds.at(tag);
+}
+
+int VariantOf(const std::string& name) {
+  auto hash = name.find('#');
+  return hash == std::string::npos ? 0 : std::stoi(name.substr(hash + 1));
+}
+
+std::string Describe(Kind kind, int variant, eng::Vector3 p, long parent) {
+  std::ostringstream s;
+  s << GeneratorModel::Name(kind) << "#" << variant << " (" << p.x << ", " << p.y << ", " << p.z << ")";
+  if (parent >= 0) s << " on " << parent;
+  return s.str();
+}
+
+/// The first object where the generator and the model part, or "" when every one agrees.
+std::string FirstDifference(const GeneratorModel& model) {
+  size_t n = std::min(gMade.size(), model.made.size());
+  for (size_t i = 0; i < n; i++) {
+    const Made& real = gMade[i];
+    const GeneratorModel::Made& want = model.made[i];
+    Kind kind = KindOf(real.tag);
+    eng::Vector3 at = real.parent >= 0 ? real.local : real.position;
+    auto near = [](eng::Vector3 a, eng::Vector3 b) {
+      return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
+    };
+    if (kind != want.kind || VariantOf(real.name) != want.variant || real.parent != want.parent ||
+        !near(at, want.position))
+      return "object " + std::to_string(i) + ": made " + Describe(kind, VariantOf(real.name), at, real.parent) +
+             ", expected " + Describe(want.kind, want.variant, want.position, want.parent);
+  }
+  if (gMade.size() != model.made.size())
+    return "made " + std::to_string(gMade.size()) + " objects, expected " + std::to_string(model.made.size());
+  return "";
+}
+
+TEST(LevelGenerator, EveryObjectIsTheOneAPlainAccountOfTheDrawsMakes) {
+  struct Case {
+    const char* what;
+    GeneratorScene setup;
+    int seeds;
+  };
+  const Case cases[] = {
+      {"one template each, unit scales", {}, 10},
+      {"several variants, narrow templates", {2, 3, 2, 0.6f, 0.25f}, 10},
+      {"the player holds a life shield", {1, 2, 1, 1, 0.5f, true}, 4},
+  };
+  const int climb = 700;  // past 400 platforms, so portals come up too
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= static_cast<uint64_t>(c.seeds); seed++) {
+      SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+      std::vector<int> stages;
+      float playerX = 0, vx = 0;
+      int count = 0, enemies = 0, crystals = 0, broken = 0, lifeShields = 0, spawnTool = 0;
+      float minY = 0, maxY = 0;
+      eng::Vector3 spawn{};
+      {
+        Generator g(seed, true, 0.3f, c.setup);
+        g.Climb(climb);
+        playerX = g.player->transform()->position().x;
+        vx = eng::Camera::main(&g.t.scene())->WorldToViewportPoint({1, 1, 0}).x;
+        count = g.gen->platformsCount();
+        enemies = g.gen->enemyCount();
+        crystals = g.gen->crystalCount();
+        broken = g.gen->brokenCount();
+        lifeShields = g.gen->lifeShieldCount();
+        spawnTool = g.gen->spawnTool();
+        minY = g.gen->minY();
+        maxY = g.gen->maxY();
+        spawn = g.gen->spawnPosition();
+        stages = g.stages.stages;
+      }
+      const GeneratorScene& u = c.setup;
+      GeneratorModel::Setup from;
+      from.viewportX = vx;
+      from.standardScaleX = u.standardScaleX;
+      from.brokenScaleX = u.brokenScaleX;
+      from.player = {0, 0.3f, 0};
+      from.slimeVariants = u.slimes;
+      from.enemyVariants = u.enemies;
+      from.portalVariants = u.portals;
+      from.lifeShieldHeld = u.lifeShieldHeld;
+      GeneratorModel model(from);
+      eng::Random::InitState(seed);
+      model.StartUp();
+      for (int i = 0; i < climb; i++) {
+        model.Sweep();
+        model.CreatePlatforms();
+      }
+      EXPECT_EQ(FirstDifference(model), "");
+      EXPECT_FLOAT_EQ(playerX, model.playerX);
+      EXPECT_EQ(stages, model.stages);
+      EXPECT_EQ(count, model.platformsCount());
+      EXPECT_EQ(enemies, model.enemyCount());
+      EXPECT_EQ(crystals, model.crystalCount());
+      EXPECT_EQ(broken, model.brokenCount());
+      EXPECT_EQ(lifeShields, model.lifeShieldCount());
+      EXPECT_EQ(spawnTool, model.spawnTool());
+      EXPECT_FLOAT_EQ(minY, model.minY());
+      EXPECT_FLOAT_EQ(maxY, model.maxY());
+      EXPECT_NEAR(spawn.y, model.spawnPosition().y, 1e-3f);
+    }
+  }
 }
 
 }  // namespace
