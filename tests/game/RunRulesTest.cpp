@@ -1,7 +1,11 @@
 // Score, timer, camera, zones and the end-of-run panel, driven directly where physics is not the point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "core/Bullet.h"
@@ -16,6 +20,8 @@
 #include "content/Scenes.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "platform/Resources.h"
+#include "platform/Sprite.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -390,19 +396,49 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
   for (int stage : {70, 99, 101, 150, 399, 401, 5000}) EventManager::SendEnoughPlatforms(stage);
   w.Frames(200);
   EXPECT_EQ(second->sprite, nullptr) << "no threshold, no picture";
-  EventManager::SendEnoughPlatforms(100);
-  ASSERT_NE(second->sprite, nullptr) << "World1Backgrounds/Background2";
-  w.Frames(3);
-  EXPECT_GT(second->color().a, 0);
-  EXPECT_LT(first->color().a, 1);
-  // 85 steps of 0.04 s, each ending on a frame boundary (three frames at 60 per second), then the
-  // new picture is in front at full opacity.
-  w.Frames(60 * 4);
-  EXPECT_NE(first->sprite, second->sprite) << "still fading";
-  w.Frames(20);
-  EXPECT_EQ(first->sprite, second->sprite);
-  EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1}));
-  EXPECT_EQ(second->color(), (eng::Color{1, 1, 1, 0}));
+
+  // Each threshold brings its own picture. The fade steps both opacities by 3/255 every 0.04 s,
+  // and only the 85th step puts the new picture in front: watched frame by frame, every step
+  // takes as long as the others, the swap included.
+  const struct {
+    int stage;
+    int picture;
+  } thresholds[] = {{100, 2}, {200, 3}, {300, 4}, {400, 5}};
+  for (auto [stage, picture] : thresholds) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    auto want = eng::Resources::Load<eng::Sprite>(paths::StageBackground("World1", picture));
+    ASSERT_NE(want, nullptr);
+    EventManager::SendEnoughPlatforms(stage);
+    EXPECT_EQ(second->sprite, want) << "World1Backgrounds/Background" << picture;
+    ASSERT_NE(first->sprite, want);
+
+    std::vector<std::pair<int, int>> steps;  // the opacities each step shows, in 1/255
+    std::vector<long> at;                    // the frame of each step, the swap last
+    const long from = eng::Time::frameCount();
+    const double began = eng::Time::time();
+    auto shown = [](eng::Image* i) { return static_cast<int>(std::lround(i->color().a * 255)); };
+    while (first->sprite != want && eng::Time::frameCount() - from < 400) {
+      w.Frames(1);
+      if (first->sprite == want) break;
+      std::pair<int, int> now{shown(first), shown(second)};
+      if (steps.empty() ? now != std::pair{255, 0} : now != steps.back()) {
+        steps.push_back(now);
+        at.push_back(eng::Time::frameCount());
+      }
+    }
+    ASSERT_EQ(first->sprite, want) << "the fade ended";
+    at.push_back(eng::Time::frameCount());
+    std::vector<std::pair<int, int>> expected;
+    for (int k = 1; k <= 84; k++) expected.push_back({255 - 3 * k, 3 * k});
+    EXPECT_EQ(steps, expected);
+    ASSERT_EQ(at.size(), 85u);
+    const long each = at[0] - from;
+    for (size_t k = 1; k < at.size(); k++) EXPECT_EQ(at[k] - at[k - 1], each) << "step " << k + 1;
+    EXPECT_GE(eng::Time::time() - began, 85 * 0.04 - 1e-6);
+    EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1}));
+    EXPECT_EQ(second->color(), (eng::Color{1, 1, 1, 0}));
+    EXPECT_EQ(second->sprite, want);
+  }
 }
 
 TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
