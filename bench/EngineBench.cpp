@@ -162,7 +162,7 @@ void BM_World1BotFrame(benchmark::State& state) {
   options.headless = true;
   content::InstallSystems(*h.engine, options);
   content::Autoplay::Install(*h.engine);
-  h.engine->LoadSceneNow("World1", [](eng::Scene& s) { content::BuildWorld(s, content::WorldLook{}); });
+  h.engine->LoadSceneNow("World1", [](eng::Scene& s) { content::BuildWorld(s); });
   for (int i = 0; i < 600; i++) h.engine->Frame(1.0 / 60.0);
   long before = gAllocations.load();
   long frames = 0, steadyFrames = 0, steadyAllocations = 0;

@@ -16,6 +16,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/UiSystem.h"
+#include "worlds/Portal.h"
 
 namespace content {
 namespace {
@@ -67,11 +68,15 @@ void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
     if (!o->activeInHierarchy() || o->transform()->parent()) continue;
     const std::string& tag = o->tag;
     bool enemy = tag == tags::Enemy;
-    if (!enemy && (!IsPlatformTag(tag) || !CanLandOn(*o))) continue;
+    // A portal is the way on: aimed at as a landing whose surface puts the character's middle
+    // through the portal's.
+    bool portal = o->GetComponent<Portal>() != nullptr;
+    if (!enemy && !portal && (!IsPlatformTag(tag) || !CanLandOn(*o))) continue;
     eng::Vector3 p = o->transform()->position();
     if (p.y < viewBottom || p.y > viewTop + 1.5f) continue;
-    Seen s{o.get(), o.get(), p, p.y + (enemy ? 0.4f : 0.14f), enemy, false,
-           tag == tags::GlassPlatform || tag == tags::SlowPlatform || tag == tags::BrokenPlatform};
+    float top = portal ? p.y - kFootBelowCentre : p.y + (enemy ? 0.4f : 0.14f);
+    Seen s{o.get(), o.get(), p, top, enemy, false,
+           tag == tags::GlassPlatform || tag == tags::SlowPlatform || tag == tags::BrokenPlatform, 0, portal};
     for (eng::Transform* child : o->transform()->children())
       if (IsPickupTag(child->gameObject()->tag) && child->gameObject()->activeSelf()) s.bonus = true;
     _seen.push_back(s);
@@ -141,7 +146,7 @@ float Autoplay::Steer(eng::Vector3 feet, eng::Vector2 v, float halfWidth, float 
     // A person climbs: the higher the better, close ones preferred, pick-ups welcome,
     // one-bounce platforms and anything under a monster avoided.
     float score = s.top * 3 - std::abs(dx) * 0.25f + (s.bonus ? 1.0f : 0) - (s.risky ? 0.6f : 0) -
-                  (s.enemy ? 1.5f : 0);
+                  (s.enemy ? 1.5f : 0) + (s.portal ? 40.0f : 0);
     // Monsters kill on touch: follow the arc to this landing and keep clear of every monster on
     // it; one right above the landing is trouble for the next bounce; line up under those further
     // up, to shoot them.
@@ -219,22 +224,27 @@ void Autoplay::OnEndPanel(eng::Engine& engine, eng::Scene& scene) {
   eng::FrameEvents::Push(e);
 }
 
-void Autoplay::PressPlay(eng::Engine& engine, eng::Scene& scene) {
-  eng::GameObject* o = scene.Find(objects::PlayButton);
-  auto* button = o ? o->GetComponent<eng::Button>() : nullptr;
-  auto* look = o ? o->GetComponent<eng::UiElement>() : nullptr;
+void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initializer_list<std::string_view> names) {
   auto* ui = engine.system<eng::UiSystem>();
-  if (!button || !look || !ui || !button->interactable) {
-    _menuFrames = 0;
-    return;
+  const eng::Button* pressable = nullptr;
+  eng::Vector2 middle{};
+  for (std::string_view name : names) {
+    eng::GameObject* o = scene.Find(name);
+    auto* button = o ? o->GetComponent<eng::Button>() : nullptr;
+    auto* look = o ? o->GetComponent<eng::UiElement>() : nullptr;
+    if (!button || !look || !ui || !button->interactable || !o->activeInHierarchy()) continue;
+    // Pressable: at its full size (not on its way in or out) and the top-most thing at its middle.
+    eng::UiRect r = look->rect();
+    middle = {r.x + r.w / 2, r.y + r.h / 2};
+    if (std::abs(r.w - look->size.x) > 0.5f || ui->HitTest(scene, middle).control != button) continue;
+    pressable = button;
+    break;
   }
-  // Pressable: at its full size (not on its way in or out) and the top-most thing at its middle.
-  eng::UiRect r = look->rect();
-  const eng::Vector2 middle{r.x + r.w / 2, r.y + r.h / 2};
-  if (std::abs(r.w - look->size.x) > 0.5f || ui->HitTest(scene, middle).control != button) {
+  if (pressable != _pressing) {
+    _pressing = pressable;
     _menuFrames = 0;
-    return;
   }
+  if (!pressable) return;
   // A person looks at the menu for a moment first, and tries again now and then.
   constexpr int kLookFrames = 60, kRetryFrames = 120;
   const int frame = _menuFrames++;
@@ -258,7 +268,12 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   }
   eng::Scene* scene = engine.activeScene();
   if (scene && scene->name() == scenes::MainMenu) {
-    PressPlay(engine, *scene);
+    PressButtons(engine, *scene, {objects::PlayButton});
+    return frame;
+  }
+  if (scene && scene->name() == scenes::PhotoWorld) {
+    // The closing message first, when it is up; then on to the next world.
+    PressButtons(engine, *scene, {objects::EndRadioClose, objects::NextWorldButton});
     return frame;
   }
   eng::Camera* cam = eng::Camera::main(scene);

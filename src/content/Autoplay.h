@@ -2,6 +2,8 @@
 /// The bot behind --autoplay. It plays through the same inputs as a person, tilt and taps, and
 /// sees what a person sees: the character and the objects in and just above the view. It never
 /// moves the character and never asks the generator anything.
+#include <initializer_list>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/InputSystem.h"
@@ -33,6 +35,7 @@ class Autoplay {
     bool bonus;  // carries a pick-up
     bool risky;  // bounces once or slows the game
     float vx = 0;  // horizontal speed, from what was seen before
+    bool portal = false;
   };
   struct Track {
     eng::ObjectId id;
@@ -50,9 +53,9 @@ class Autoplay {
   /// On the end-of-run panel: presses continue, as a person would, once it is on. Never while an
   /// advertisement's card is up: that is watched to its end.
   void OnEndPanel(eng::Engine& engine, eng::Scene& scene);
-  /// In the main menu: presses play as a person would, with the pointer, once the button is
-  /// shown in full and nothing covers it.
-  void PressPlay(eng::Engine& engine, eng::Scene& scene);
+  /// Presses the first of the buttons `names` that can be pressed, as a person would, with the
+  /// pointer, once it is shown in full and nothing covers it (the play button, the interlude's).
+  void PressButtons(eng::Engine& engine, eng::Scene& scene, std::initializer_list<std::string_view> names);
 
   std::vector<Seen> _seen;
   std::vector<Track> _tracks;  // last seen x of moving things, to tell their speed
@@ -67,7 +70,8 @@ class Autoplay {
   float _stuckSeconds = 0;
   int _panelFrames = 0;  // frames on the end-of-run panel
   size_t _scenes = 0;     // scenes loaded when the bot last looked: a new one is looked at afresh
-  int _menuFrames = 0;    // frames the play button has been there to press
+  int _menuFrames = 0;    // frames the button has been there to press
+  const void* _pressing = nullptr;  // which button that is
 };
 
 }  // namespace content

@@ -11,7 +11,9 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(std::string(scenes::MainMenu), BuildMainMenu);
   engine.RegisterScene(std::string(scenes::Playground), BuildPlayground);
   engine.RegisterScene(std::string(scenes::SettingsPreview), BuildSettingsPreview);
-  engine.RegisterScene(std::string(scenes::World1), [](eng::Scene& s) { BuildWorld(s, WorldLook{}); });
+  for (const WorldTheme& w : Worlds())
+    engine.RegisterScene(std::string(w.scene), [&w](eng::Scene& s) { BuildWorld(s, w); });
+  engine.RegisterScene(std::string(scenes::PhotoWorld), BuildPhotoWorld);
 }
 
 std::string FirstScene() { return std::string(scenes::MainMenu); }

@@ -210,7 +210,7 @@ void BuildMainMenu(eng::Scene& s) {
 
   BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
   GameObject* camera = BuildCamera(s, 0, false);
-  camera->GetComponent<eng::Camera>()->backgroundColor = WorldLook{}.sky;
+  camera->GetComponent<eng::Camera>()->backgroundColor = FindWorld(scenes::World1)->sky;
   GameObject* figure = BuildFigure(s, t);
 
   GameObject* canvas = BuildCanvas(s);

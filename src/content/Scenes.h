@@ -1,5 +1,6 @@
 #pragma once
 /// The builders of the game's scenes.
+#include <span>
 #include <string_view>
 
 #include "platform/Button.h"
@@ -14,12 +15,32 @@ using eng::GameObject;
 
 void BuildPlayground(eng::Scene& scene);
 
-/// How a world looks beyond its pictures.
-struct WorldLook {
-  eng::Color sky = eng::Color::Hex(0x8fc3ea);
+/// One world of the chain: what sets it apart from the others. Its pictures are found by its
+/// scene name ("{scene}Backgrounds/Background1".."5", "Photos/{scene}"); the rest is here.
+struct WorldTheme {
+  std::string_view scene;  // "TutorialWorld", "World1" ... "World8"
+  std::string_view name;   // shown on a portal that leads here, once this world is completed
+  std::string_view next;   // where this world's portal leads
+  eng::Color sky;          // behind the pictures (shows while they cross-fade)
+  eng::Color accent;       // the world's own colour: the portal's label, the best-score line
+  eng::Color outline;      // the edge of the labels over the pictures
+  // How hard the climb is: the generator's spacing of monsters and pick-ups (platforms apart).
+  int enemySpawnRate;
+  int jetSpawnRate;
+  int jetMiniSpawnRate;
+  int jumpBootsSpawnRate;
+  bool tutorial = false;  // a fall starts it again; it carries the hints
 };
-/// A world scene: the climb, named after the scene ("World1" ... "World8", "TutorialWorld").
-void BuildWorld(eng::Scene& scene, const WorldLook& look);
+/// Every world, in the order of the chain: the tutorial, then "World1" to "World8".
+std::span<const WorldTheme> Worlds();
+/// The world of that scene name, or null.
+const WorldTheme* FindWorld(std::string_view scene);
+/// A world scene: the climb, dressed as `theme` says.
+void BuildWorld(eng::Scene& scene, const WorldTheme& theme);
+/// A world scene built after the row of its own name ("World1" when it has none).
+void BuildWorld(eng::Scene& scene);
+/// The interlude after a completed world: its photo, and on to the next world.
+void BuildPhotoWorld(eng::Scene& scene);
 
 /// A screen-filling picture behind the world (a canvas drawn before the sprites): returns the
 /// "Background" object, whose child "FirstImage" shows `sprite`.

@@ -28,14 +28,57 @@
 #include "services/AdsRewarded.h"
 #include "worlds/ChangeBackground.h"
 #include "worlds/ChangeLevel.h"
+#include "worlds/LocationBestScore.h"
+#include "worlds/Pointer.h"
+#include "worlds/Portal.h"
 #include "worlds/SaveWorldName.h"
 
 namespace content {
 namespace {
 
 using eng::Ref;
+using eng::Color;
 
-GameObject* PortalTemplate(eng::Scene& s) {
+// The chain of worlds. Each portal leads to the next row; the last world's leads back to the
+// first, so someone who has seen every photo keeps climbing the chain, now with every portal named.
+// Later worlds set monsters closer together and pick-ups further apart; the tutorial has the fewest
+// monsters, since a fall there starts it again.
+constexpr WorldTheme kWorlds[] = {
+    {"TutorialWorld", "Training yard", "World1", Color::Hex(0xa6d8ee), Color::Hex(0xff9f1c), Color::Hex(0x1b2a49),
+     90, 200, 90, 70, true},
+    {"World1", "Meadow", "World2", Color::Hex(0x8fc3ea), Color::Hex(0x3ddc97), Color::Hex(0x1b2a49), 70, 230, 100, 80},
+    {"World2", "Forest", "World3", Color::Hex(0x8fcfc0), Color::Hex(0x7bc950), Color::Hex(0x163d2e), 67, 240, 105, 85},
+    {"World3", "Desert", "World4", Color::Hex(0xf3c98e), Color::Hex(0xff9f1c), Color::Hex(0x5a2e1a), 64, 250, 110, 90},
+    {"World4", "Seaside", "World5", Color::Hex(0x7cc8e8), Color::Hex(0x2ec4d6), Color::Hex(0x123a5a), 61, 260, 115, 95},
+    {"World5", "Snowy mountains", "World6", Color::Hex(0xb8d8f0), Color::Hex(0x5fb8f0), Color::Hex(0x1b3458), 58, 270,
+     120, 100},
+    {"World6", "Volcano", "World7", Color::Hex(0x8a5a6a), Color::Hex(0xff5a36), Color::Hex(0x2a0f14), 55, 280, 125, 105},
+    {"World7", "City at night", "World8", Color::Hex(0x3a3a78), Color::Hex(0xffd23f), Color::Hex(0x140f30), 52, 290,
+     130, 110},
+    {"World8", "Outer space", "World1", Color::Hex(0x241a48), Color::Hex(0xb89cff), Color::Hex(0x0f0a24), 50, 300, 135,
+     115},
+};
+
+/// Keeps a label of the portal's canvas over the portal, wherever the view has gone.
+class ScreenFollow final : public eng::Behaviour {
+  ENG_COMPONENT(ScreenFollow)
+ public:
+  eng::Ref<eng::Transform> target;
+  eng::Vector3 offset{};
+  static constexpr eng::Field targetField{"target", &ScreenFollow::target};
+  static constexpr eng::Field offsetField{"offset", &ScreenFollow::offset};
+  void Fields(eng::FieldVisitor& v) override { v(*this, targetField, offsetField); }
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override {
+    eng::Transform* t = target.Get();
+    eng::Camera* camera = eng::Camera::main(scene());
+    if (!t || !camera) return;
+    eng::Vector3 p = camera->WorldToScreenPoint(t->position() + offset);
+    transform()->SetPosition({p.x, p.y, 0});
+  }
+};
+
+GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   GameObject* portal = s.CreateTemplate("Portal");
   GameObject* body = s.CreateObject("Body", portal->transform());
   auto* sprite = body->AddComponent<eng::SpriteRenderer>();
@@ -55,6 +98,28 @@ GameObject* PortalTemplate(eng::Scene& s) {
     return a;
   }();
   portal->AddComponent<eng::Animator>()->controller = pulse;
+
+  // The destination's name over the portal and the arrow that announces it from above: interface
+  // elements, on a canvas of the portal's own.
+  GameObject* hud = s.CreateObject("Hud", portal->transform());
+  hud->AddComponent<eng::Canvas>();
+  eng::Text* label = Label(s, hud, "Name", {300, 44}, 28, eng::TextAnchor::MiddleCenter);
+  label->SetColor(w.accent);
+  label->outline = 2;
+  label->outlineColor = w.outline;
+  auto* follow = label->gameObject()->AddComponent<ScreenFollow>();
+  eng::Set(*follow, ScreenFollow::targetField, portal->transform());
+  eng::Set(*follow, ScreenFollow::offsetField, eng::Vector3{0, 0.85f, 0});
+  eng::Image* arrow = Picture(s, hud, "Arrow", "Effects/Arrow", {56, 56});
+  arrow->preserveAspect = true;
+  arrow->plainWhenEmpty = false;
+
+  auto* behaviour = portal->AddComponent<Portal>();
+  const WorldTheme* next = FindWorld(w.next);
+  eng::Set(*behaviour, Portal::worldNextNameField, std::string(w.next));
+  eng::Set(*behaviour, Portal::portalNameField, std::string(next ? next->name : w.next));
+  eng::Set(*behaviour, Portal::portalNameTextField, label);
+  eng::Set(*portal->AddComponent<Pointer>(), Pointer::worldPointerField, arrow->transform());
   return portal;
 }
 
@@ -180,7 +245,20 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
 
 }  // namespace
 
-void BuildWorld(eng::Scene& s, const WorldLook& look) {
+std::span<const WorldTheme> Worlds() { return kWorlds; }
+
+const WorldTheme* FindWorld(std::string_view scene) {
+  for (const WorldTheme& w : kWorlds)
+    if (w.scene == scene) return &w;
+  return nullptr;
+}
+
+void BuildWorld(eng::Scene& s) {
+  const WorldTheme* w = FindWorld(s.name());
+  BuildWorld(s, w ? *w : *FindWorld(scenes::World1));
+}
+
+void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   // The music and the named sounds. (No Main here: a life shield is kept from run to run and from
   // world to world; only the menu, where the game starts, drops it.)
   AddSoundManager(s);
@@ -197,7 +275,7 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   GameObject* camera = BuildCamera(s, 0, true);
   camera->GetComponent<eng::Camera>()->backgroundColor = look.sky;
   // The generator starts its climb at height 0 and puts the first platform 1 under the character.
-  GameObject* player = BuildCharacter(s, t, {0, 0.4f, 0});
+  GameObject* player = BuildCharacter(s, t, {0, 0.4f, 0}, {.tutorial = look.tutorial});
   auto* follow = camera->AddComponent<CameraFollow>();
   eng::Set(*follow, CameraFollow::targetField, player);
   BuildSidePoints(s, player);
@@ -216,7 +294,7 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   eng::Set(*gen, LevelGenerator::slowPlatformField, t.slow);
   eng::Set(*gen, LevelGenerator::transparentPlatformField, t.transparent);
   eng::Set(*gen, LevelGenerator::enemysField, enemies);
-  eng::Set(*gen, LevelGenerator::portalsField, std::vector<Ref<GameObject>>{PortalTemplate(s)});
+  eng::Set(*gen, LevelGenerator::portalsField, std::vector<Ref<GameObject>>{PortalTemplate(s, look)});
   eng::Set(*gen, LevelGenerator::crystalField, t.crystal);
   eng::Set(*gen, LevelGenerator::enemyHelpPlatformField, t.help);
   eng::Set(*gen, LevelGenerator::jetPackField, t.jetPack);
@@ -224,19 +302,32 @@ void BuildWorld(eng::Scene& s, const WorldLook& look) {
   eng::Set(*gen, LevelGenerator::shieldField, t.shield);
   eng::Set(*gen, LevelGenerator::lifeShieldField, t.lifeShield);
   eng::Set(*gen, LevelGenerator::jumpBootsField, t.jumpBoots);
+  eng::Set(*gen, LevelGenerator::enemySpawnRateField, look.enemySpawnRate);
+  eng::Set(*gen, LevelGenerator::jetSpawnRateField, look.jetSpawnRate);
+  eng::Set(*gen, LevelGenerator::jetMiniSpawnRateField, look.jetMiniSpawnRate);
+  eng::Set(*gen, LevelGenerator::jumpBootsSpawnRateField, look.jumpBootsSpawnRate);
 
   // Over the world: score and timer on one line under the top edge, 15 px in from the sides.
   GameObject* canvas = BuildCanvas(s);
   eng::Text* scoreLabel = Label(s, canvas, "Score", {270, 64}, 44, eng::TextAnchor::MiddleLeft);
   eng::AnchorTo(scoreLabel, eng::Anchor::TopLeft, eng::Anchor::Left, {15, -44});
   scoreLabel->outline = 2;
+  scoreLabel->outlineColor = look.outline;
   scoreLabel->SetText("0");
   scoreLabel->gameObject()->AddComponent<Score>();
   eng::Text* timerLabel = Label(s, canvas, "Timer", {190, 50}, 30, eng::TextAnchor::MiddleRight);
   eng::AnchorTo(timerLabel, eng::Anchor::TopRight, eng::Anchor::Right, {-15, -44});
   timerLabel->outline = 2;
+  timerLabel->outlineColor = look.outline;
   timerLabel->SetText("00:00:00");
   timerLabel->gameObject()->AddComponent<Timer>();
+  // This world's best score, as stored, under the score.
+  eng::Text* best = Label(s, canvas, "LocationBestScore", {270, 40}, 26, eng::TextAnchor::MiddleLeft);
+  eng::AnchorTo(best, eng::Anchor::TopLeft, eng::Anchor::Left, {15, -92});
+  best->SetColor(look.accent);
+  best->outline = 2;
+  best->outlineColor = look.outline;
+  best->gameObject()->AddComponent<LocationBestScore>();
 
   BuildPauseControls(s, canvas);
 

@@ -21,6 +21,10 @@ std::string GameServiceReported(std::string_view name) {
 }
 }  // namespace keys
 
+namespace scenes {
+std::string World(int n) { return "World" + std::to_string(n); }
+}  // namespace scenes
+
 namespace paths {
 std::string StageBackground(std::string_view scene, int stage) {
   return Join(scene, "Backgrounds/Background" + std::to_string(stage));

@@ -96,6 +96,8 @@ inline constexpr std::string_view World1 = "World1";
 inline constexpr std::string_view PhotoWorld = "PhotoWorld";
 /// Numbered worlds run from World1 to World8.
 inline constexpr int WorldCount = 8;
+/// "World{n}" (1..8): the scene name of a numbered world.
+std::string World(int n);
 /// Developers' scene with every platform kind (not part of the scene chain).
 inline constexpr std::string_view Playground = "Playground";
 /// Developers' scene: the settings panel open, to look at it without the menu.
@@ -109,6 +111,10 @@ inline constexpr std::string_view CloseButton = "CloseButton";
 inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end-of-run panel's
 /// The main menu's play button (the bot presses it).
 inline constexpr std::string_view PlayButton = "PlayButton";
+/// The interlude's button that goes on to the next world (the bot presses it).
+inline constexpr std::string_view NextWorldButton = "NextWorldButton";
+/// The close button of the interlude's closing message (the bot presses it).
+inline constexpr std::string_view EndRadioClose = "EndRadioClose";
 }  // namespace objects
 
 namespace paths {

@@ -68,7 +68,10 @@ void Image::Draw(DrawContext& ctx) {
   }
   const int pw = std::max(1, static_cast<int>(std::lround(r.w * ctx.pixelScale)));
   const int ph = std::max(1, static_cast<int>(std::lround(r.h * ctx.pixelScale)));
-  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color);
+  // Turned as its object is (an arrow along a line); the canvas turns counter-clockwise with y up,
+  // the screen clockwise with y down.
+  const float degrees = gameObject() ? transform()->rotation() : 0;
+  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color, -degrees);
 }
 
 void Image::Fields(FieldVisitor& v) {

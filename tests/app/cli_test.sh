@@ -33,5 +33,5 @@ check "the screenshot is a 540x960 PNG" "[ \"\$(head -c 24 '$TMP/shot.png' | od 
 check "stored settings live in the data folder" "[ -f '$TMP/a/prefs.sqlite3' ]"
 # Without --scene the game starts in the main menu, and the bot presses play there.
 menu="$("$GAME" --headless --autoplay --seed 7 --frames 600 --report --data-dir "$TMP/c" 2> /dev/null | tail -1)"
-check "the game starts in the menu, and play starts World1" "echo '$menu' | grep -q '\"scenesLoaded\":\[\"MainMenu\",\"World1\"\]'"
+check "the game starts in the menu, and a first play starts the tutorial" "echo '$menu' | grep -q '\"scenesLoaded\":\[\"MainMenu\",\"TutorialWorld\"\]'"
 exit $fail

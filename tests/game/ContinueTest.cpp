@@ -61,7 +61,7 @@ struct ContinueRun {
   void Start(Fill fill, bool lifeShield) {
     w.t.ads.fill = fill;
     if (lifeShield) w.t.store.SetInt(keys::LifeShield, 1);
-    w.t.Load([](eng::Scene& s) { content::BuildWorld(s, {}); }, std::string(scenes::World1));
+    w.t.Load([](eng::Scene& s) { content::BuildWorld(s); }, std::string(scenes::World1));
     eng::Scene& s = w.scene();
     character = s.FindWithTag(tags::Player);
     panel = Named(s, "EndGamePanel");
@@ -325,7 +325,7 @@ TEST(ChangeLevelPlay, AWorldRecordsItselfSoPlayThereStartsItAgain) {
   GameWorld w;
   for (const char* name : {"World1", "MainMenu"})
     w.t.engine->RegisterScene(name, [](eng::Scene& s) {
-      if (s.name() == scenes::World1) content::BuildWorld(s, {});
+      if (s.name() == scenes::World1) content::BuildWorld(s);
     });
   w.t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
   w.t.engine->LoadSceneNow("World1");

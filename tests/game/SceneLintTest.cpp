@@ -127,9 +127,10 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
   content::RegisterScenes(*t.engine);
   std::vector<std::string> scenes = t.engine->sceneNames();
   ASSERT_FALSE(scenes.empty());
-  // In the menu the bot presses play. The lint plays as someone past the tutorial, so play leads
-  // to a world the lint knows rather than to the tutorial (not built yet, and said so in the log).
-  t.store.SetInt(keys::PortalJumps(::scenes::TutorialWorld), 1);
+  // In the menu the bot presses play (a first play: into the tutorial); in the interlude it goes
+  // on, as after the first world.
+  t.store.SetString(keys::WorldName, ::scenes::World1);
+  t.store.SetString(keys::NextWorldName, ::scenes::World(2));
   // Setting up the systems may say why a device is missing; the scenes must say nothing.
   log.Clear();
 
@@ -162,12 +163,12 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
     for (const eng::Ref<GameObject>& ref : copies)
       if (GameObject* copy = ref.Get(); copy && !copy->transform()->parent() && !copy->destroyQueued()) scene.Destroy(copy);
 
-    // A few seconds of the bot playing the scene. Only the menu is left meanwhile, by its play
-    // button (the world it leads to has its own turn).
+    // A few seconds of the bot playing the scene. Only the menu and the interlude are left
+    // meanwhile, by their play and go-on buttons (the worlds they lead to have their own turn).
     const size_t loaded = t.engine->scenesLoaded().size();
     t.Frames(300);
-    if (name == ::scenes::MainMenu)
-      EXPECT_EQ(t.engine->scenesLoaded().size(), loaded + 1) << "the bot pressed play once";
+    if (name == ::scenes::MainMenu || name == ::scenes::PhotoWorld)
+      EXPECT_EQ(t.engine->scenesLoaded().size(), loaded + 1) << "the bot pressed the button once";
     else
       ASSERT_EQ(t.engine->activeScene(), &scene) << "the scene changed while it was played";
 
