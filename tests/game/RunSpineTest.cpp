@@ -495,6 +495,9 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   eng::Scene& scene = *t.engine->activeScene();
   LevelGenerator* gen = scene.FindObjectOfType<LevelGenerator>();
   ASSERT_TRUE(gen);
+  // The climb goes on in this world: where a portal would appear there is only an empty marker
+  // (the bot would take a portal), drawn from the generator just as a portal is.
+  eng::Set(*gen, LevelGenerator::portalsField, std::vector<eng::Ref<eng::GameObject>>{scene.CreateTemplate("NoPortal")});
   int worstShortfall = 0, mostSpent = 0;
   for (int minute = 0; minute < 8; minute++) {
     for (int second = 0; second < 60; second++) {
