@@ -339,7 +339,7 @@ def ground_yard(w, rnd, b):
 def ground_forest(w, rnd, b):
     b.append(hills(815, 40, 1.1, 0.3, "#a8d8c0"))
     for row, (base, hmin, hmax, col, shade, step) in enumerate((
-            (840, 60, 90, "#7dbfa6", None, 26), (892, 80, 120, "#4f9a7e", "#3a7f68", 34), (958, 110, 160, "#2f7a5e", "#1f5a4a", 46))):
+            (840, 60, 90, "#7dbfa6", None, 30), (892, 80, 120, "#4f9a7e", "#3a7f68", 38), (958, 110, 160, "#2f7a5e", "#1f5a4a", 46))):
         x = -20 + rnd.uniform(0, step)
         while x < W + 30:
             b.append(motifs.pine(x, base + rnd.uniform(-6, 6), rnd.uniform(hmin, hmax), col, shade))

@@ -52,7 +52,7 @@ def pine(x, y, h, col, shade=None, snow=None):
         top = y - h * (0.42 + t)
         base = y - h * (0.1 + t * 0.9)
         half = w * ww / 2
-        out.append(polygon([(x, top), (x + half, base), (x - half, base)], col, ' stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (col, f(h * 0.03))))
+        out.append(polygon([(x, top), (x + half, base), (x - half, base)], col))
         if shade:
             out.append(polygon([(x, top), (x + half, base), (x + half * 0.25, base)], shade, ' opacity="0.5"'))
         if snow:
