@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,13 @@ bool IsFile(const std::filesystem::path& p) {
   return std::filesystem::is_regular_file(p, ec);
 }
 
+// Whether `path` lies strictly under `folder`, both canonical, compared by whole components
+// ("/a/bc" is not under "/a/b").
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return f == folder.end() && p != path.end();
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& root) {
@@ -69,10 +77,23 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path, std::span<const char* const> extensions) {
   if (!IsSafePath(path)) return std::nullopt;
+  // A safe path can still pass through a link that leads elsewhere: what the file really is must
+  // lie under the real assets folder (which may itself be reached through a link).
   std::error_code ec;
+  const std::filesystem::path base = std::filesystem::canonical(Root(), ec);
+  if (ec) return std::nullopt;
   for (const char* ext : extensions) {
-    std::filesystem::path p = Root() / (std::string(path) + ext);
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+    const std::string name = std::string(path) + ext;
+    const std::filesystem::path p = Root() / name;
+    if (!std::filesystem::is_regular_file(p, ec)) continue;
+    const std::filesystem::path real = std::filesystem::canonical(p, ec);
+    if (ec) continue;
+    if (!IsInside(real, base)) {
+      LogWarning("resources", "refused resource \"" + name + "\": it leads outside the assets folder");
+      return std::nullopt;
+    }
+    // The name as asked for, not the link's target: a sprite is named after its resource.
+    return p;
   }
   return std::nullopt;
 }

@@ -63,6 +63,53 @@ TEST_F(ResourcesTest, ARefusedPathLogsOneLineAndLoadsNothing) {
   std::filesystem::remove(root / ".." / "outside.csv");
 }
 
+// A link under assets/ may point anywhere on the disk: what it leads to must still lie under the
+// assets folder, whether the link names a file or a folder, relatively or absolutely, and whether the
+// assets folder itself is reached through a link (as the build tree's is).
+TEST_F(ResourcesTest, LinksLeadingOutsideTheAssetsFolderLoadAsNothing) {
+  namespace fs = std::filesystem;
+  const fs::path outside = root.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "Secret.csv") << "secret";
+  fs::create_directory_symlink(fs::path("..") / outside.filename(), root / "DirRelative");
+  fs::create_directory_symlink(outside, root / "DirAbsolute");
+  fs::create_symlink(fs::path("..") / outside.filename() / "Secret.csv", root / "FileRelative.csv");
+  fs::create_symlink(outside / "Secret.csv", root / "FileAbsolute.csv");
+  fs::create_symlink("Localization.csv", root / "Alias.csv");
+  fs::create_symlink(root / "Localization.csv", root / "AliasAbsolute.csv");
+  fs::create_directory_symlink("Photos", root / "PhotosAlias");
+  std::ofstream(root / "Photos" / "Notes.txt") << "notes";
+  fs::create_symlink("Nowhere.csv", root / "Dangling.csv");
+  const fs::path rootLink = root.string() + "-link";
+  fs::create_directory_symlink(root, rootLink);
+
+  struct Case {
+    const char* path;
+    const char* text;  // null: loads as nothing
+    int refusals;      // log lines saying so
+  };
+  const Case cases[] = {
+      {"DirRelative/Secret", nullptr, 1},  {"DirAbsolute/Secret", nullptr, 1},
+      {"FileRelative", nullptr, 1},        {"FileAbsolute", nullptr, 1},
+      {"Alias", "id,English\nID_A,a\n", 0}, {"AliasAbsolute", "id,English\nID_A,a\n", 0},
+      {"PhotosAlias/Notes", "notes", 0},   {"Dangling", nullptr, 0},
+  };
+  for (const fs::path& given : {root, rootLink}) {
+    eng::Resources::SetRoot(given);
+    for (const Case& c : cases) {
+      eng::LogCapture log;
+      const std::string* text = eng::Resources::LoadText(c.path);
+      EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt,
+                c.text ? std::optional<std::string>(c.text) : std::nullopt)
+          << c.path << " under " << given;
+      EXPECT_EQ(eng::Resources::LoadText(c.path), text) << "cached: " << c.path;
+      EXPECT_EQ(log.Count("outside the assets folder"), c.refusals) << c.path << " under " << given;
+    }
+  }
+  fs::remove(rootLink);
+  fs::remove_all(outside);
+}
+
 TEST_F(ResourcesTest, LabelFontsComeFromTheOverrideOrElseTheSystem) {
   const std::filesystem::path a = root / "a.ttf", b = root / "b.ttf", missing = root / "missing.ttf";
   std::ofstream(a) << "font";
