@@ -48,6 +48,16 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& fo
   return f == folder.end() && p != path.end();
 }
 
+// The folder of the running executable; empty where the system does not say.
+std::filesystem::path ExecutableDir() {
+#ifdef __linux__
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path();
+#endif
+  return {};
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& root) {
@@ -59,11 +69,35 @@ void Resources::SetRoot(const std::filesystem::path& root) {
 const std::filesystem::path& Resources::Root() {
   Cache& c = C();
   if (!c.rootSet) {
-    const char* env = std::getenv("ORVANTA_ASSETS");
-    c.root = env && *env ? std::filesystem::path(env) : std::filesystem::path(ORVANTA_ASSET_DIR);
     c.rootSet = true;
+    if (const char* env = std::getenv("ORVANTA_ASSETS"); env && *env) {
+      c.root = env;
+      std::error_code ec;
+      if (!std::filesystem::is_directory(c.root, ec))
+        LogWarning("resources", "ORVANTA_ASSETS names no folder: \"" + c.root.string() + "\"");
+    } else {
+      const std::filesystem::path dir = ExecutableDir();
+      c.root = LocateRoot(dir);
+      if (c.root.empty())
+        LogWarning("resources", "no assets folder for the executable in \"" + dir.string() +
+                                    "\": set ORVANTA_ASSETS to the assets folder");
+    }
   }
   return c.root;
+}
+
+std::filesystem::path Resources::LocateRoot(const std::filesystem::path& executableDir) {
+  std::error_code ec;
+  if (executableDir.empty()) return {};
+  const std::filesystem::path installed = (executableDir / ORVANTA_INSTALLED_ASSETS).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  // Only a build tree's own folder counts: an assets/ that merely happens to lie above some
+  // executable is not the game's.
+  for (std::filesystem::path dir = executableDir;; dir = dir.parent_path()) {
+    if (std::filesystem::is_regular_file(dir / "CMakeCache.txt", ec))
+      return std::filesystem::is_directory(dir / "assets", ec) ? dir / "assets" : std::filesystem::path();
+    if (dir == dir.parent_path() || dir.parent_path().empty()) return {};
+  }
 }
 
 bool Resources::IsSafePath(std::string_view path) {

@@ -16,9 +16,14 @@ namespace eng {
 
 class Resources {
  public:
-  /// The assets folder (defaults to the one next to the build, or $ORVANTA_ASSETS).
+  /// The assets folder: $ORVANTA_ASSETS when set, else LocateRoot() for the running executable.
   static void SetRoot(const std::filesystem::path& root);
   static const std::filesystem::path& Root();
+  /// The assets folder of an executable in `executableDir`: for an installed game (the executable
+  /// in <prefix>/bin), <prefix>/share/orvanta/assets; else, for one run from the build tree, the
+  /// assets/ of the nearest folder above it that holds the build's CMakeCache.txt. Empty when
+  /// neither exists.
+  static std::filesystem::path LocateRoot(const std::filesystem::path& executableDir);
 
   /// False for absolute paths and paths holding "..", a backslash or a NUL.
   static bool IsSafePath(std::string_view path);

@@ -110,6 +110,44 @@ TEST_F(ResourcesTest, LinksLeadingOutsideTheAssetsFolderLoadAsNothing) {
   fs::remove_all(outside);
 }
 
+// The assets folder is found from the executable's own folder: an installed prefix first, then the
+// build tree the executable was built in, and never an assets/ that merely lies above it.
+TEST_F(ResourcesTest, TheAssetsFolderIsFoundFromTheExecutablesFolder) {
+  namespace fs = std::filesystem;
+  const fs::path t = root / "trees";
+  for (const char* dir : {"prefix/bin", "prefix/share/orvanta/assets", "build/src/app", "build/tests/platform",
+                          "build/assets", "build/stage/bin", "build/stage/share/orvanta/assets", "bare/sub/bin",
+                          "bare/assets", "empty/src/app", "empty/stage/bin", "empty/stage/share/orvanta"})
+    fs::create_directories(t / dir);
+  std::ofstream(t / "build" / "CMakeCache.txt") << "";
+  std::ofstream(t / "empty" / "CMakeCache.txt") << "";
+  std::ofstream(t / "empty" / "assets") << "not a folder";
+
+  struct Case {
+    const char* executableDir;
+    const char* assets;  // "" for none
+  };
+  const Case cases[] = {
+      {"prefix/bin", "prefix/share/orvanta/assets"},
+      {"build/src/app", "build/assets"},
+      {"build/tests/platform", "build/assets"},
+      {"build", "build/assets"},
+      {"build/stage/bin", "build/stage/share/orvanta/assets"},  // installed into the build tree
+      {"bare/sub/bin", ""},                                     // no build tree above it
+      {"empty/src/app", ""},                                    // a build tree without assets
+      {"empty/stage/bin", ""},                                  // share/orvanta without assets
+  };
+  for (const Case& c : cases) {
+    const fs::path found = eng::Resources::LocateRoot(t / c.executableDir);
+    if (*c.assets == 0) {
+      EXPECT_EQ(found, fs::path()) << c.executableDir;
+    } else {
+      std::error_code ec;
+      EXPECT_TRUE(fs::equivalent(found, t / c.assets, ec)) << c.executableDir << " found " << found;
+    }
+  }
+}
+
 TEST_F(ResourcesTest, LabelFontsComeFromTheOverrideOrElseTheSystem) {
   const std::filesystem::path a = root / "a.ttf", b = root / "b.ttf", missing = root / "missing.ttf";
   std::ofstream(a) << "font";
