@@ -408,16 +408,21 @@ bool Renderer::WriteScreenshot(const std::string& path) {
   return true;
 }
 
-bool Renderer::EncodePng(const std::vector<unsigned char>& rgb, int width, int height,
-                         std::vector<unsigned char>& png) {
+namespace {
+
+// `pixels` holds `width` x `height` pixels of `channels` bytes each, RGB or RGBA.
+bool EncodePixels(const unsigned char* pixels, size_t bytes, int width, int height, int channels,
+                  std::vector<unsigned char>& png) {
   png.clear();
-  if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-    LogWarning("render", "PNG encoding needs width x height x 3 bytes");
+  if (width <= 0 || height <= 0 || bytes < static_cast<size_t>(width) * static_cast<size_t>(height) * channels) {
+    LogWarning("render", channels == 3 ? "PNG encoding needs width x height x 3 bytes"
+                                       : "PNG encoding needs width x height x 4 bytes");
     return false;
   }
   // SDL only reads the pixels; the surface merely borrows them.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgb.data()), width, height,
-                                                            24, width * 3, SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(pixels), width, height, channels * 8, width * channels,
+      channels == 3 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     LogWarning("render", std::string("cannot encode a PNG: ") + SDL_GetError());
     return false;
@@ -433,6 +438,17 @@ bool Renderer::EncodePng(const std::vector<unsigned char>& rgb, int width, int h
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool Renderer::EncodePng(const std::vector<unsigned char>& rgb, int width, int height,
+                         std::vector<unsigned char>& png) {
+  return EncodePixels(rgb.data(), rgb.size(), width, height, 3, png);
+}
+
+bool Renderer::EncodePng(const Bitmap& pixels, std::vector<unsigned char>& png) {
+  return EncodePixels(pixels.rgba.data(), pixels.rgba.size(), pixels.width, pixels.height, 4, png);
 }
 
 }  // namespace eng

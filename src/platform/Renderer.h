@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Bitmap.h"
 #include "Engine.h"
 
 namespace eng {
@@ -42,6 +43,8 @@ class Renderer final : public EngineSystem {
   bool WriteScreenshot(const std::string& path);
   /// Encodes 24-bit RGB pixels as PNG bytes.
   static bool EncodePng(const std::vector<unsigned char>& rgb, int width, int height, std::vector<unsigned char>& png);
+  /// Encodes pixels with their alpha as PNG bytes (icons, pictures with see-through parts).
+  static bool EncodePng(const Bitmap& pixels, std::vector<unsigned char>& png);
   /// Draws even when headless (a screenshot or a capture is wanted).
   void SetDrawHeadless(bool draw);
   /// Whether the window fills the screen (F11 or Alt+Enter toggle it).

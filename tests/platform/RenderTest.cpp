@@ -258,6 +258,29 @@ TEST(Sprite, PngFileRoundTrip) {
   EXPECT_TRUE(Near(rgbAt(8, 7), {0, 255, 0}));
 }
 
+// Icons keep their see-through corners: the alpha survives the encoding.
+TEST(Sprite, PngKeepsTheAlphaOfABitmap) {
+  UseDummyDrivers();
+  eng::Bitmap b;
+  b.width = 2;
+  b.height = 1;
+  b.rgba = {255, 0, 0, 255, 0, 0, 255, 0};  // opaque red, then see-through
+  std::vector<unsigned char> png;
+  ASSERT_TRUE(eng::Renderer::EncodePng(b, png));
+  auto sprite = eng::Sprite::FromMemory(std::string(png.begin(), png.end()), false, "alpha");
+  ASSERT_NE(sprite, nullptr);
+  const eng::Bitmap back = sprite->Rasterise(2, 1);
+  ASSERT_EQ(back.rgba.size(), 8u);
+  EXPECT_EQ(back.rgba[0], 255);
+  EXPECT_EQ(back.rgba[3], 255);
+  EXPECT_EQ(back.rgba[7], 0);
+
+  eng::LogCapture log;
+  b.height = 2;  // more pixels than bytes
+  EXPECT_FALSE(eng::Renderer::EncodePng(b, png));
+  EXPECT_EQ(log.Count("PNG"), 1);
+}
+
 TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
   eng::OffscreenTarget target(64, 64);
   ASSERT_TRUE(target.ok());
