@@ -9,6 +9,7 @@ PACKAGES=(
   libbox2d-dev libsqlite3-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback
+  appstream desktop-file-utils  # the Install test validates the metainfo and the desktop entry
 )
 if [ "${ORVANTA_WITH_XVFB:-0}" = 1 ]; then PACKAGES+=(xvfb xauth); fi
 
