@@ -1,7 +1,6 @@
 #include "internal/ContactRules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "Behaviour.h"
@@ -11,15 +10,20 @@ namespace eng::detail {
 
 namespace {
 
-// A contact with a one-way platform is a landing when the mover does not rise (relative to the
-// platform) and its lowest point is at most this far below the platform's top, plus what it falls
-// in one step: Box2D may report the contact only after the mover sank in.
-constexpr float kLandingSlack = 0.05f;
-constexpr float kRisingSpeed = 0.01f;
+// How far below a one-way platform's top a mover's lowest point may have been and still count as
+// above it: Box2D's own position tolerance, which also absorbs float rounding high up the world.
+constexpr float kAboveTolerance = b2_linearSlop;
 
-b2AABB TightBounds(const b2Fixture* f) {
+/// The bounds of a fixture's shape as drawn, without the skin Box2D adds around polygons.
+b2AABB ShapeBounds(const b2Fixture* f) {
+  const b2Shape* shape = f->GetShape();
   b2AABB box;
-  f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+  shape->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+  if (shape->GetType() == b2Shape::e_polygon) {
+    b2Vec2 skin(shape->m_radius, shape->m_radius);
+    box.lowerBound += skin;
+    box.upperBound -= skin;
+  }
   return box;
 }
 
@@ -57,6 +61,53 @@ bool ContactRules::IsPassing(const b2Contact* c) const {
   return std::find(_passing.begin(), _passing.end(), c) != _passing.end();
 }
 
+bool ContactRules::OneWaySides(b2Contact* contact, b2Fixture*& platform, b2Fixture*& mover) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  ColliderRecord* ca = RecordOf(fa);
+  ColliderRecord* cb = RecordOf(fb);
+  if (!ca || !cb || fa->IsSensor() || fb->IsSensor()) return false;
+  bool oneWayA = ca->collider->oneWay, oneWayB = cb->collider->oneWay;
+  if (!oneWayA && !oneWayB) return false;
+  // The platform is the one-way side (the non-dynamic one if both are).
+  bool platformIsA = oneWayA && (!oneWayB || fa->GetBody()->GetType() != b2_dynamicBody);
+  platform = platformIsA ? fa : fb;
+  mover = platformIsA ? fb : fa;
+  return true;
+}
+
+bool ContactRules::FromAbove(const b2Fixture* platform, const b2Fixture* mover) const {
+  // The one test of "from above", made when the contact begins and again at every step while it
+  // passes: the mover does not rise relative to the platform, and its lowest point was at or above
+  // the platform's top before the step that brought it here. Box2D moves a body by its velocity
+  // after the step, so that point is `bottom - vy * dt` (the highest point of a jump, when it has
+  // just turned). So a foot that cleared the top, by however little, lands even when the contact
+  // began on the way up within Box2D's margin; one that stayed below the top falls back through,
+  // and one that stalls inside is never pushed up onto it.
+  float vy = mover->GetBody()->GetLinearVelocity().y - platform->GetBody()->GetLinearVelocity().y;
+  if (vy > 0) return false;
+  float bottom = ShapeBounds(mover).lowerBound.y;
+  float top = ShapeBounds(platform).upperBound.y;
+  return bottom - vy * _stepDt >= top - kAboveTolerance;
+}
+
+void ContactRules::Record(b2Contact* contact) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  ColliderRecord* ca = RecordOf(fa);
+  ColliderRecord* cb = RecordOf(fb);
+  if (!ca || !cb) return;
+  Began e;
+  e.a = ca->collider;
+  e.b = cb->collider;
+  e.bodyObjectA = BodyObject(*ca);
+  e.bodyObjectB = BodyObject(*cb);
+  e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
+  e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
+  e.trigger = fa->IsSensor() || fb->IsSensor();
+  _began.push_back(std::move(e));
+}
+
 void ContactRules::Dispatch() {
   if (_began.empty()) return;
   _dispatching.swap(_began);
@@ -83,44 +134,30 @@ void ContactRules::Dispatch() {
 }
 
 void ContactRules::BeginContact(b2Contact* contact) {
-  b2Fixture* fa = contact->GetFixtureA();
-  b2Fixture* fb = contact->GetFixtureB();
-  ColliderRecord* ca = RecordOf(fa);
-  ColliderRecord* cb = RecordOf(fb);
-  if (!ca || !cb) return;
-  Began e;
-  e.a = ca->collider;
-  e.b = cb->collider;
-  e.bodyObjectA = BodyObject(*ca);
-  e.bodyObjectB = BodyObject(*cb);
-  e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
-  e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
-  e.trigger = fa->IsSensor() || fb->IsSensor();
-  bool oneWayA = ca->collider->oneWay, oneWayB = cb->collider->oneWay;
-  if (!e.trigger && (oneWayA || oneWayB)) {
-    // The platform is the one-way side (the non-dynamic one if both are).
-    bool platformIsA = oneWayA && (!oneWayB || fa->GetBody()->GetType() != b2_dynamicBody);
-    b2Fixture* platform = platformIsA ? fa : fb;
-    b2Fixture* mover = platformIsA ? fb : fa;
-    float vy = platformIsA ? e.velocityB.y - e.velocityA.y : e.velocityA.y - e.velocityB.y;
-    float bottom = TightBounds(mover).lowerBound.y;
-    float top = TightBounds(platform).upperBound.y;
-    // Decided once: a body that met the platform rising, or from inside, passes until it leaves.
-    bool fromAbove = vy <= kRisingSpeed && bottom >= top - (kLandingSlack + std::abs(vy) * _stepDt);
-    if (!fromAbove) {
-      if (!IsPassing(contact)) _passing.push_back(contact);
-      contact->SetEnabled(false);
-      return;
-    }
+  b2Fixture *platform, *mover;
+  if (OneWaySides(contact, platform, mover) && !FromAbove(platform, mover)) {
+    // Met from below or from inside: it passes, until it ends or turns into a landing.
+    if (!IsPassing(contact)) _passing.push_back(contact);
+    contact->SetEnabled(false);
+    return;
   }
-  _began.push_back(std::move(e));
+  Record(contact);
 }
 
 void ContactRules::EndContact(b2Contact* contact) { std::erase(_passing, contact); }
 
 void ContactRules::PreSolve(b2Contact* contact, const b2Manifold*) {
-  // Box2D enables every contact again at each step.
-  if (!_passing.empty() && IsPassing(contact)) contact->SetEnabled(false);
+  if (_passing.empty() || !IsPassing(contact)) return;
+  // A passing mover that has turned above the top lands now: the contact becomes solid and is
+  // reported as the collision's beginning, once. Otherwise it stays disabled (Box2D enables every
+  // contact again at each step).
+  b2Fixture *platform, *mover;
+  if (OneWaySides(contact, platform, mover) && FromAbove(platform, mover)) {
+    std::erase(_passing, contact);
+    Record(contact);
+    return;
+  }
+  contact->SetEnabled(false);
 }
 
 bool ContactRules::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {

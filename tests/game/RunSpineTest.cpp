@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "GameFixture.h"
 #include "content/Autoplay.h"
@@ -474,6 +476,121 @@ TEST_F(Run, DeathClearsEveryEffectAndStopsTheTimers) {
   character->SetActive(true);
   w.Frames(60 * 12);
   EXPECT_TRUE(player->IsInvincible()) << "invincible until the next jet pack or shield ends";
+}
+
+// The character's foot placed at a platform's top (inside Box2D's contact margin, so the contact
+// begins at once) with a given vertical velocity. Whatever meets the top from above, without
+// rising, bounces, exactly 0 included; a foot that rises meets nothing solid, and lands only after
+// it has turned above the top; one that starts inside the platform falls through.
+TEST(OneWay, ContactVelocitiesAtTheTop) {
+  struct Case {
+    const char* name;
+    float gap;  // of the foot's lowest point above the platform's top
+    float vy;
+    bool gravity;
+    bool bounces;
+  } cases[] = {
+      {"falling", 0.01f, -0.5f, true, true},
+      {"creeping down", 0.01f, -0.01f, false, true},
+      {"exactly level", 0.01f, 0, false, true},
+      {"rising slowly, weightless", 0.01f, 0.005f, false, false},
+      {"rising at 0.01, weightless", 0.01f, 0.01f, false, false},
+      {"rising slowly, then turning", 0.01f, 0.005f, true, true},
+      {"rising at 0.01, then turning", 0.01f, 0.01f, true, true},
+      {"level, just inside the top", -0.01f, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameWorld w;
+    GameObject* platform = nullptr;
+    GameObject* character = nullptr;
+    w.Build([&](eng::Scene& s, content::RunTemplates& t) {
+      platform = content::PlaceCopy(s, t.standard, {0, 0, 0});
+      character = content::BuildCharacter(s, t, {0, 0, 0});
+    });
+    auto* surface = platform->GetComponent<eng::BoxCollider2D>();
+    GameObject* foot = character->transform()->Find("Foot")->gameObject();
+    auto* footBox = foot->GetComponent<eng::BoxCollider2D>();
+    float footBelowCentre = -(foot->transform()->localPosition().y + footBox->offset.y - footBox->size.y / 2);
+    character->transform()->SetPosition({0, surface->offset.y + surface->size.y / 2 + c.gap + footBelowCentre, 0});
+    auto* body = character->GetComponent<eng::Rigidbody2D>();
+    if (!c.gravity) body->gravityScale = 0;
+    body->SetVelocity({0, c.vy});
+    float lowest = 0, highest = 0;
+    for (int frame = 0; frame < 40; frame++) {
+      w.Frames(1);
+      float y = character->transform()->position().y;
+      lowest = frame ? std::min(lowest, y) : y;
+      highest = frame ? std::max(highest, y) : y;
+    }
+    EXPECT_EQ(w.events.Count("Sound:GreenPlatform"), c.bounces ? 1 : 0);
+    if (c.bounces) {
+      EXPECT_GT(highest, 1.5f) << "bounced up";
+    } else if (c.gravity) {
+      EXPECT_LT(lowest, -0.5f) << "fell through";
+    } else {
+      EXPECT_GT(body->velocity().y, 0) << "went on rising through the margin";
+    }
+  }
+}
+
+// Jumps from below a platform whose tops land anywhere from just under its top to just over it.
+// A foot that was at or above the top when it stopped rising has come from above: it lands and
+// bounces, however little it cleared the top by. One that stayed below it falls back through. And
+// no jump ends standing on the platform without a bounce.
+TEST(OneWay, EveryJumpThatClearsTheTopLandsAndNoneStandsOnIt) {
+  constexpr int kSpeeds = 400;
+  int cleared = 0, missed = 0, fellThrough = 0, landedUncleared = 0, stood = 0;
+  std::string faults;
+  for (int i = 0; i < kSpeeds; i++) {
+    float launch = 4.36f + 0.4f * i / kSpeeds;
+    GameWorld w;
+    GameObject* platform = nullptr;
+    GameObject* character = nullptr;
+    w.Build([&](eng::Scene& s, content::RunTemplates& t) {
+      platform = content::PlaceCopy(s, t.standard, {0, 0, 0});
+      character = content::BuildCharacter(s, t, {0, 0.06f, 0});  // the foot's lowest point at -0.4
+    });
+    auto* surface = platform->GetComponent<eng::BoxCollider2D>();
+    float top = surface->offset.y + surface->size.y / 2;
+    GameObject* foot = character->transform()->Find("Foot")->gameObject();
+    auto* footBox = foot->GetComponent<eng::BoxCollider2D>();
+    auto footBottom = [&] { return foot->transform()->position().y + footBox->offset.y - footBox->size.y / 2; };
+    character->GetComponent<eng::Rigidbody2D>()->SetVelocity({0, launch});
+    float apex = footBottom();
+    bool landed = false, fell = false;
+    for (int frame = 0; frame < 150 && !landed && !fell; frame++) {
+      w.Frames(1);
+      apex = std::max(apex, footBottom());
+      landed = w.events.Count("Sound:GreenPlatform") > 0;
+      fell = footBottom() < -1.0f;
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "launch %.5f: apex %+.5f from the top, %s\n", launch, apex - top,
+                  landed ? "landed" : fell ? "fell through" : "stands on it");
+    if (apex >= top) {
+      cleared++;
+      if (!landed) faults += line;
+      fellThrough += fell;
+    } else if (apex < top - 0.005f) {
+      missed++;
+      if (landed) faults += line;
+      landedUncleared += landed;
+    }
+    if (!landed && !fell) {
+      stood++;
+      if (apex >= top - 0.005f && apex < top) faults += line;
+    }
+    if (landed) {
+      EXPECT_NEAR(character->GetComponent<eng::Rigidbody2D>()->velocity().y, 10, 0.3f) << line;
+    }
+  }
+  EXPECT_GT(cleared, 100);
+  EXPECT_GT(missed, 100);
+  EXPECT_EQ(fellThrough, 0);
+  EXPECT_EQ(landedUncleared, 0);
+  EXPECT_EQ(stood, 0);
+  EXPECT_EQ(faults, "");
 }
 
 // The bot climbs World1 for several minutes of play. Every platform the clean-up zone takes below

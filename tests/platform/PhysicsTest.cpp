@@ -162,6 +162,51 @@ TEST_F(PhysicsTest, LandingFromAboveReportsOnceAndRestsOnTop) {
   }
 }
 
+// "From above" is one test, at the contact's beginning and at every step while it passes: not
+// rising relative to the platform, and the lowest point at or above its top before the last step.
+// So a contact is reported (and solid) only with a relative vertical velocity of 0 or less.
+TEST_F(PhysicsTest, OneWayContactIsSolidAndReportedOnlyFromAboveWithoutRising) {
+  struct Case {
+    const char* name;
+    float bottom;  // the body's lowest point, against the platform's top at 0.125
+    float vy;
+    float gravityScale;
+    int reports;
+    bool restsOnTop;
+  } cases[] = {
+      {"level in the margin", 0.135f, 0, 0, 1, true},
+      {"creeping down in the margin", 0.135f, -0.01f, 0, 1, true},
+      {"rising in the margin", 0.135f, 0.005f, 0, 0, false},
+      {"rising in the margin, then turning", 0.135f, 0.005f, 1, 1, true},
+      {"rising at 0.01 in the margin, then turning", 0.135f, 0.01f, 1, 1, true},
+      {"from below, turning just above the top", -0.3f, 4.35f, 1, 1, true},   // peaks about 0.012 over
+      {"from below, turning just below the top", -0.3f, 4.25f, 1, 0, false},  // peaks about 0.008 under
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *platform = nullptr, *body = nullptr;
+    t.Load([&](Scene& s) {
+      platform = Platform(s, {0, 0, 0});
+      body = Faller(s, {0, c.bottom + 0.2f, 0}, {0, c.vy}, c.gravityScale);
+    });
+    float highest = c.bottom;
+    for (int i = 0; i < 60; i++) {
+      t.Frames(1);
+      highest = std::max(highest, Y(body) - 0.2f);
+    }
+    EXPECT_EQ(Rec(platform).collisions.size(), size_t(c.reports));
+    for (const Hit& hit : Rec(platform).collisions) EXPECT_LE(hit.relativeVelocity.y, 0);
+    if (c.restsOnTop) {
+      EXPECT_NEAR(Y(body) - 0.2f, 0.125f, 0.03f) << "rests on the top";
+    } else {
+      EXPECT_TRUE(Y(body) - 0.2f > 0.125f || Y(body) < -1) << "went on rising, or fell back through";
+    }
+    if (std::string(c.name).find("from below") == 0) {
+      EXPECT_EQ(highest >= 0.125f, c.reports == 1) << "peaked at " << highest;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, MovingKinematicPlatformIsLandedOn) {
   struct Case {
     const char* name;

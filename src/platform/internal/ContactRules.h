@@ -1,8 +1,9 @@
 #pragma once
 /// Engine-internal: how colliders meet inside a Box2D step, and what the behaviours hear of it
-/// afterwards. Which pairs may touch at all; one-way platforms (decided once per contact when it
-/// begins, kept until it ends); contact beginnings recorded during the step and delivered after
-/// it, since behaviours may change the world in their handlers.
+/// afterwards. Which pairs may touch at all; one-way platforms (a contact met from below or inside
+/// passes until it ends, or until the mover is found above the top and no longer rising, when it
+/// lands; one test of "from above" decides both); contact beginnings recorded during the step and
+/// delivered after it, since behaviours may change the world in their handlers.
 #include <box2d/box2d.h>
 
 #include <vector>
@@ -39,12 +40,18 @@ class ContactRules final : public b2ContactListener, public b2ContactFilter {
   };
 
   bool IsPassing(const b2Contact* c) const;
+  /// The platform and mover of a solid contact with a one-way collider; false for any other.
+  static bool OneWaySides(b2Contact* contact, b2Fixture*& platform, b2Fixture*& mover);
+  /// Whether `mover` meets `platform` from above now.
+  bool FromAbove(const b2Fixture* platform, const b2Fixture* mover) const;
+  /// Queues the report of a contact's beginning.
+  void Record(b2Contact* contact);
 
   const bool& _ending;
   float _stepDt = 1.0f / 60.0f;
   std::vector<Began> _began;
   std::vector<Began> _dispatching;
-  // One-way contacts met from below (or from inside): never solid while they last.
+  // One-way contacts met from below (or from inside): not solid while they pass.
   // A handful at a time, so a plain list (which keeps its capacity) beats a hash set's nodes.
   std::vector<b2Contact*> _passing;
 };
