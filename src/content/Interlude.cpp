@@ -108,7 +108,7 @@ void BuildPhotoWorld(eng::Scene& s) {
   frame->gameObject()->AddComponent<eng::Animator>()->controller = RevealController();
 
   // A new page of the story: its icon on the frame's corner.
-  eng::Image* pageIcon = Picture(s, frame->gameObject(), "PageIcon", "Ui/NewPage", {110, 110});
+  eng::Image* pageIcon = Picture(s, frame->gameObject(), "PageIcon", "Ui/IconNewPage", {110, 110});
   pageIcon->preserveAspect = true;
   pageIcon->plainWhenEmpty = false;
   eng::AnchorTo(pageIcon, eng::Anchor::TopRight, eng::Anchor::Center, {-20, -20});
