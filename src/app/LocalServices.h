@@ -17,7 +17,8 @@ class Engine;
 class LocalServices {
  public:
   /// Opens the stored settings in `dataDir` and sets up advertisements answered as `ads` says
-  /// ("fill", "nofill" or "slow"); false when the folder cannot be used.
+  /// ("fill", "nofill" or "slow"); false when the settings live in memory only (store().FolderInUse()
+  /// tells whether another process holds the folder).
   bool Open(const std::string& dataDir, const std::string& ads = "fill");
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();

@@ -50,10 +50,16 @@ int main(int argc, char** argv) {
   if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
 
   LocalServices services;
-  if (!services.Open(dataDir, cl.ads)) return Fail("cannot use data folder \"" + dataDir + "\"");
-  // A phone may end a game in the background at any moment: losing focus commits what was written.
+  // Settings that cannot be written are played on in memory (the log says so); only another game
+  // on the same folder stops this one, before it writes anything.
+  if (!services.Open(dataDir, cl.ads) && services.store().FolderInUse()) {
+    std::fputs("data folder in use by another Orvanta\n", stderr);
+    return 2;
+  }
+  // A phone may end a game in the background at any moment: losing focus commits what was written
+  // and renews the backup.
   eng::Application::OnFocusChanged([&services](bool focused) {
-    if (!focused) services.store().Flush();
+    if (!focused) services.store().Backup();
   });
 
   eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));

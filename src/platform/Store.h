@@ -32,6 +32,11 @@ struct StoreOptions {
   double inlineInterval = 2.0;
   /// Inline policy: steady seconds; empty means the system's steady clock (tests pass their own).
   std::function<double()> clock;
+  /// The SQLite VFS the files are opened through; empty for the system's own (tests pass one that
+  /// fills up or slows down on request).
+  std::string vfs;
+  /// How long a commit waits for a lock another process holds on the file, milliseconds.
+  int busyTimeoutMs = 2000;
 };
 
 class Store final : public FrameStore {
@@ -41,13 +46,24 @@ class Store final : public FrameStore {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  /// Opens (or creates) "prefs.sqlite3" in `dataDir`. A damaged file is set aside (with its -wal and
-  /// -shm files), the last good backup is restored or the store starts empty, and one log line says
-  /// so. Returns false only when the folder itself is unusable; the store then works in memory.
+  /// Opens (or creates) "prefs.sqlite3" in `dataDir`, holding the folder's lock ("prefs.lock") so
+  /// that no other process writes the same settings.
+  /// - A damaged file (unreadable, another layout, a folder, a pipe, a dangling link) is set aside
+  ///   with its -wal and -shm files, the last good backup is restored or the store starts empty,
+  ///   and one log line says so. A missing or empty file with a backup that holds settings gets the
+  ///   backup back.
+  /// - Changes a previous session could not save (prefs.pending.sqlite3) are applied.
+  /// Returns false when the store works in memory only: the folder is unusable, the file cannot be
+  /// opened for writing (its settings are read if they can be, and the log says so), or another
+  /// process holds the folder (FolderInUse(); nothing is logged, the caller says it).
   bool Open(const std::string& dataDir, StoreOptions options = {});
+  /// The last Open found the data folder held by another process.
+  bool FolderInUse() const;
   /// An in-memory store with no file (tests, tools).
   void OpenInMemory();
-  /// Commits what is left (waiting for the writer), then closes the file.
+  /// Commits what is left (waiting for the writer), checks the file and backs it up, then closes
+  /// it. A file found damaged is replaced by a fresh one holding the in-memory copy; changes that
+  /// could not be saved are kept in prefs.pending.sqlite3 for the next Open, and the log names them.
   void Close();
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -65,8 +81,14 @@ class Store final : public FrameStore {
   void EndFrame() override;
   /// Returns once every write so far is committed (quit, focus loss, scene loads).
   void Flush() override;
-  /// Flushes and takes a backup of the committed file (on the writer thread when there is one).
+  /// Flushes, checks the file and takes a backup of it (on the writer thread when there is one),
+  /// never replacing a backup that holds settings with an empty one. A file found damaged is
+  /// replaced by a fresh one holding the in-memory copy.
   void Backup() override;
+
+  /// Changes handed to the writer or waiting for it (at most one per key and batch: while the
+  /// writer is busy, the changes of later frames are merged per key).
+  size_t QueuedChanges() const;
 
   /// Path of the database file, empty for an in-memory store.
   const std::string& Path() const;

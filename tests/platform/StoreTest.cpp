@@ -457,10 +457,16 @@ TEST_P(StoreDamageTest, DamagedFileIsSetAsideWholeAndTheGameGoesOn) {
     ASSERT_TRUE(s.Open(dir_.Str()));
     s.SetInt("Coins", 10);
     for (int i = 0; i < 300; ++i) s.SetString("Filler" + std::to_string(i), std::string(100, 'f'));
-    if (c.backup == BackupState::Good) s.Backup();
-    s.SetInt("Coins", 99);  // newer than the backup: lost with the damaged file
   }
+  const std::string goodBackup = ReadBytes(backup);  // taken at Close
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.SetInt("Coins", 99);  // newer than the backup in play: lost with the damaged file
+  }
+  if (c.backup == BackupState::Good) WriteBytes(backup, goodBackup);
   if (c.backup == BackupState::Garbage) WriteBytes(backup, RandomBytes(8192, 7));
+  if (c.backup == BackupState::None) fs::remove(backup);
   const std::string backupBytes = ReadBytes(backup);
 
   std::string mainBytes;
