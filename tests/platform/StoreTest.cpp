@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "FaultVfs.h"
 #include "platform/Log.h"
 #include "platform/Number.h"
 
@@ -550,6 +552,337 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreDamageTest,
                                            DamageCase{"CorruptPagesBadBackup", Damage::CorruptPages,
                                                       BackupState::Garbage}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// --- Bad files at start ---------------------------------------------------------------------------
+
+/// Runs `sql` on a connection of its own (made, then closed) to `file`.
+void Exec(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+/// Leaves a folder whose settings file holds Coins=99 and whose backup holds Coins=10.
+void PrepareFolder(const fs::path& dir) {
+  const fs::path backup = dir / "prefs.backup.sqlite3";
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir.string()));
+    s.SetInt("Coins", 10);
+  }
+  const std::string older = ReadBytes(backup);
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir.string()));
+    s.SetInt("Coins", 99);
+  }
+  WriteBytes(backup, older);
+}
+
+/// Names in `dir` that start with `prefix`.
+std::vector<std::string> Named(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(prefix, 0) == 0) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(StoreTest, BadFilesAtStartAreSetAsideAndTheGameStartsOnTheBackup) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& main)> damage;
+    int coins;         // what the store holds after Open
+    const char* says;  // in the one log line
+    bool setAside;     // the odd entry is kept under a "damaged" name
+  };
+  const auto replaceWith = [](const std::string& sql) {
+    return [sql](const fs::path& main) {
+      fs::remove(main);
+      Exec(main, sql);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a table with other columns", replaceWith("CREATE TABLE prefs(key TEXT, value ANY, extra INT) STRICT"), 10,
+       "another layout", true},
+      {"a view named prefs",
+       replaceWith("CREATE TABLE t(key TEXT PRIMARY KEY, value); CREATE VIEW prefs AS SELECT key, value FROM t"), 10,
+       "is a view", true},
+      {"a table without a primary key",
+       replaceWith("CREATE TABLE prefs(key TEXT NOT NULL, value ANY NOT NULL) STRICT; INSERT INTO prefs VALUES('Coins', 5)"),
+       10, "another layout", true},
+      {"a folder", [](const fs::path& main) { fs::remove(main); fs::create_directory(main); }, 10, "a folder", true},
+      {"a dangling symbolic link",
+       [](const fs::path& main) { fs::remove(main); fs::create_symlink(main.parent_path() / "gone", main); }, 10,
+       "dangling", true},
+      {"a named pipe", [](const fs::path& main) { fs::remove(main); ASSERT_EQ(::mkfifo(main.c_str(), 0644), 0); }, 10,
+       "named pipe", true},
+      {"a -wal that is a folder", [](const fs::path& main) { fs::create_directory(main.string() + "-wal"); }, 99,
+       "-wal was a folder", true},
+      {"a missing file", [](const fs::path& main) { fs::remove(main); }, 10, "was missing", false},
+      {"an empty file", [](const fs::path& main) { WriteBytes(main, ""); }, 10, "was empty", true},
+      {"a file with no settings", [](const fs::path& main) { Exec(main, "DELETE FROM prefs"); }, 10, "holds no settings",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path main = dir.Path() / "prefs.sqlite3";
+    PrepareFolder(dir.Path());
+    c.damage(main);
+    {
+      eng::LogCapture log;
+      Store s;
+      ASSERT_TRUE(s.Open(dir.Str()));  // on disk, not in memory only
+      EXPECT_EQ(log.Count("\n"), 1) << log.Text();
+      EXPECT_EQ(log.Count(c.says), 1) << log.Text();
+      EXPECT_EQ(s.GetInt("Coins"), c.coins);
+      EXPECT_EQ(Named(dir.Path(), "prefs.sqlite3.damaged-").empty(), !c.setAside) << log.Text();
+      s.SetInt("After", 1);
+    }
+    eng::LogCapture log;
+    Store again;
+    ASSERT_TRUE(again.Open(dir.Str()));
+    EXPECT_EQ(again.GetInt("After"), 1);
+    EXPECT_EQ(again.GetInt("Coins"), c.coins);
+    EXPECT_EQ(log.Text(), "");
+  }
+}
+
+// --- The folder's lock ----------------------------------------------------------------------------
+
+TEST_F(StoreTest, ASecondStoreOnTheFolderIsRefusedUntilTheFirstCloses) {
+  Store first;
+  ASSERT_TRUE(first.Open(dir_.Str()));
+  EXPECT_FALSE(first.FolderInUse());
+  first.SetInt("Best", 42302);
+  first.Flush();
+  {
+    eng::LogCapture log;
+    Store second;
+    EXPECT_FALSE(second.Open(dir_.Str()));
+    EXPECT_TRUE(second.FolderInUse());
+    EXPECT_EQ(log.Text(), "");  // the caller says it
+    EXPECT_FALSE(second.HasKey("Best"));
+    second.SetInt("Best", 3408);  // a write of the refused store goes nowhere
+  }
+  first.Close();
+  Store third;
+  ASSERT_TRUE(third.Open(dir_.Str()));
+  EXPECT_FALSE(third.FolderInUse());
+  EXPECT_EQ(third.GetInt("Best"), 42302);
+}
+
+// --- Backups --------------------------------------------------------------------------------------
+
+TEST_F(StoreTest, CloseTakesABackupButNeverEmptiesOne) {
+  const fs::path backup = dir_.Path() / "prefs.backup.sqlite3";
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.SetInt("Coins", 5);
+  }
+  EXPECT_EQ(Query(backup, "SELECT group_concat(key || '=' || value) FROM prefs"), "Coins=5");
+  eng::LogCapture log;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.DeleteKey("Coins");
+    s.Backup();
+  }
+  EXPECT_EQ(Query(backup, "SELECT group_concat(key || '=' || value) FROM prefs"), "Coins=5");
+  EXPECT_EQ(log.Count("kept the backup"), 1) << log.Text();
+}
+
+// --- A full disk ----------------------------------------------------------------------------------
+
+class StoreDiskTest : public StoreTest {
+ protected:
+  StoreDiskTest() {
+    FaultVfs::Get().Reset();
+    options_.vfs = FaultVfs::kName;
+    options_.busyTimeoutMs = 50;
+  }
+  ~StoreDiskTest() override { FaultVfs::Get().Reset(); }
+  eng::StoreOptions options_;
+};
+
+TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
+  FaultVfs& vfs = FaultVfs::Get();
+  eng::LogCapture log;
+  {
+    {
+      Store s;
+      ASSERT_TRUE(s.Open(dir_.Str(), options_));
+      s.SetString("Name", "pilot");
+    }
+    // The file holds all its pages (closing checkpointed them); the -wal gets room for a dozen
+    // commits' pages, no more.
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options_));
+    vfs.capacity = FaultVfs::FolderBytes(dir_.Path()) + 12 * 4096;
+    for (int frame = 1; frame <= 200; ++frame) {
+      s.SetString("BestScoreWorld1", std::to_string(frame * 10));
+      s.EndFrame();
+      s.Flush();
+    }
+  }
+  EXPECT_GT(vfs.refused.load(), 0) << "the disk never filled up";
+  EXPECT_EQ(log.Count("being saved again"), log.Count("could not save settings")) << log.Text();
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options_));
+  EXPECT_EQ(s.GetString("BestScoreWorld1"), "2000");
+  EXPECT_EQ(s.GetString("Name"), "pilot");
+}
+
+TEST_F(StoreDiskTest, AFullDiskAtStartPlaysInMemoryAndSavesAtExitIfItCan) {
+  FaultVfs& vfs = FaultVfs::Get();
+  for (bool roomAtExit : {false, true}) {
+    SCOPED_TRACE(roomAtExit ? "room at exit" : "still full at exit");
+    TempDir dir;
+    vfs.capacity = 0;  // not a byte more
+    eng::LogCapture log;
+    {
+      Store s;
+      EXPECT_FALSE(s.Open(dir.Str(), options_));
+      EXPECT_EQ(log.Count("in memory"), 1) << log.Text();
+      s.SetInt("Coins", 3);
+      s.EndFrame();
+      EXPECT_EQ(s.GetInt("Coins"), 3);
+      if (roomAtExit) vfs.capacity = -1;
+    }
+    if (roomAtExit) {
+      EXPECT_EQ(log.Count("saved the 1 settings"), 1) << log.Text();
+      Store again;
+      ASSERT_TRUE(again.Open(dir.Str(), options_));
+      EXPECT_EQ(again.GetInt("Coins"), 3);
+    } else {
+      EXPECT_EQ(log.Count("could not save 1 settings: \"Coins\""), 1) << log.Text();
+    }
+  }
+}
+
+// --- Damage in play -------------------------------------------------------------------------------
+
+TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& main)> damage;
+    bool atBackup;  // found by a backup, with play going on after it; else by Close
+  };
+  const auto garbage = [](const fs::path& main) {
+    std::fstream f(main, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes = RandomBytes(fs::file_size(main), 9);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  const auto removed = [](const fs::path& main) { fs::remove(main); };
+  const auto replaced = [](const fs::path& main) {
+    fs::remove(main);
+    Exec(main, "CREATE TABLE other(x)");
+  };
+  const std::vector<Case> cases = {
+      {"overwritten, found at a backup", garbage, true}, {"overwritten, found at close", garbage, false},
+      {"removed, found at a backup", removed, true},     {"removed, found at close", removed, false},
+      {"replaced, found at close", replaced, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path main = dir.Path() / "prefs.sqlite3";
+    {
+      // Closed once, so that the file itself holds the pages (not only its -wal).
+      Store s;
+      ASSERT_TRUE(s.Open(dir.Str()));
+      for (int i = 0; i < 50; ++i) s.SetString("Filler" + std::to_string(i), std::string(200, 'f'));
+    }
+    eng::LogCapture log;
+    {
+      Store s;
+      ASSERT_TRUE(s.Open(dir.Str()));
+      s.SetInt("Coins", 1);
+      s.Flush();
+      c.damage(main);
+      s.SetInt("Coins", 2);
+      s.SetString("Name", "after the damage");
+      s.EndFrame();
+      if (c.atBackup) {
+        s.Backup();
+        EXPECT_EQ(log.Count("found damaged while the game ran"), 1) << log.Text();
+        s.SetInt("Coins", 3);  // saved to the fresh file
+      }
+    }
+    EXPECT_EQ(log.Count("found damaged while the game ran"), 1) << log.Text();
+    EXPECT_EQ(log.Count("fresh file"), 1) << log.Text();
+    log.Clear();
+    Store again;
+    ASSERT_TRUE(again.Open(dir.Str()));
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(again.GetInt("Coins"), c.atBackup ? 3 : 2);
+    EXPECT_EQ(again.GetString("Name"), "after the damage");
+    EXPECT_EQ(again.GetString("Filler49"), std::string(200, 'f'));
+  }
+}
+
+TEST_F(StoreDiskTest, ALockHeldPastExitKeepsTheChangesForTheNextStart) {
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options_));
+    s.SetInt("Coins", 1);
+    s.Flush();
+    // Another program holds the write lock, past the game's exit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    eng::LogCapture log;
+    s.SetInt("Coins", 2);
+    s.SetString("BestScoreWorld1", "42302");
+    s.DeleteKey("Missing");
+    s.Close();
+    EXPECT_EQ(log.Count("could not save 2 settings: \"BestScoreWorld1\", \"Coins\""), 1) << log.Text();
+    EXPECT_EQ(log.Count("prefs.pending.sqlite3 for the next start"), 1) << log.Text();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  }
+  eng::LogCapture log;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options_));
+    EXPECT_EQ(log.Count("saved 2 settings left from the last session"), 1) << log.Text();
+    EXPECT_EQ(s.GetInt("Coins"), 2);
+    EXPECT_EQ(s.GetString("BestScoreWorld1"), "42302");
+  }
+  EXPECT_FALSE(fs::exists(dir_.Path() / "prefs.pending.sqlite3"));
+  EXPECT_EQ(Query(File(), "SELECT value FROM prefs WHERE key='Coins'"), "2");
+}
+
+// --- A slow disk ----------------------------------------------------------------------------------
+
+TEST_F(StoreDiskTest, FramesFasterThanTheDiskMergeTheirChangesPerKey) {
+  FaultVfs::Get().writeDelayUs = 3000;
+  size_t most = 0;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options_));
+    for (int frame = 1; frame <= 300; ++frame) {
+      s.SetString("BestScoreWorld1", std::to_string(frame));
+      s.SetString("LastScoreWorld1", std::to_string(frame));
+      s.SetString("TotalPointsEarned", std::to_string(frame * 7));
+      s.EndFrame();
+      most = std::max(most, s.QueuedChanges());
+    }
+  }
+  EXPECT_LE(most, 6u) << "three keys, written each frame: one batch with the writer, one waiting";
+  FaultVfs::Get().writeDelayUs = 0;
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options_));
+  EXPECT_EQ(s.GetString("BestScoreWorld1"), "300");
+  EXPECT_EQ(s.GetString("TotalPointsEarned"), "2100");
+}
 
 // --- Kill ----------------------------------------------------------------------------------------
 
