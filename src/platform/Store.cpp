@@ -46,6 +46,7 @@ constexpr const char* kSidecars[] = {"-wal", "-shm"};
 // SQLite's own side files of a database written in rollback mode (the temp files made here).
 constexpr const char* kTempSidecars[] = {"-journal", "-wal", "-shm"};
 constexpr int kJournalSizeLimit = 256 * 1024;
+constexpr int kWalCheckpointPages = 64;
 // How many keys a log line about unsaved settings names before it only counts the rest.
 constexpr size_t kNamedKeys = 8;
 
@@ -306,9 +307,12 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
     if (!journal || std::string_view(journal) != "wal")
       LogWarning(kTag, std::string("settings file is not in WAL mode (") + (journal ? journal : "?") + ")");
   }
-  // The size limit gives the -wal's space back after each checkpoint, so a settings file never sits
-  // on disk space that a full disk needs.
-  const std::string setup = "PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=" +
+  // The -wal is checkpointed (on the writer thread, by the commit that passes the mark) long
+  // before SQLite's 1000 pages, and the size limit gives its space back afterwards: a settings file
+  // never sits on disk space that a full disk needs, and a checkpoint never finds the file holding
+  // so little that copying the -wal in needs more room than the disk has.
+  const std::string setup = "PRAGMA synchronous=NORMAL;PRAGMA wal_autocheckpoint=" +
+                            std::to_string(kWalCheckpointPages) + ";PRAGMA journal_size_limit=" +
                             std::to_string(kJournalSizeLimit) + ";" + kCreatePrefs + ";";
   rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));

@@ -740,6 +740,25 @@ TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
   EXPECT_EQ(s.GetString("Name"), "pilot");
 }
 
+TEST_F(StoreDiskTest, TheWalNeverFillsADiskThatHasRoomForTheSettings) {
+  // Each frame's commit adds a page to the -wal; a -wal left to grow to SQLite's default of 1000
+  // pages (4 MB) fills this disk, and then cannot be checkpointed: the file needs a page more.
+  FaultVfs& vfs = FaultVfs::Get();
+  vfs.capacity = 600 * 1024;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options_));
+    for (int frame = 1; frame <= 1500; ++frame) {
+      s.SetString("BestScoreWorld1", std::to_string(frame));
+      s.Flush();
+    }
+  }
+  EXPECT_EQ(vfs.refused.load(), 0);
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options_));
+  EXPECT_EQ(s.GetString("BestScoreWorld1"), "1500");
+}
+
 TEST_F(StoreDiskTest, AFullDiskAtStartPlaysInMemoryAndSavesAtExitIfItCan) {
   FaultVfs& vfs = FaultVfs::Get();
   for (bool roomAtExit : {false, true}) {

@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Damages the stored settings of a data folder in each way a desktop can, runs the real game on it
+# (headless bot runs) and checks that the game starts, keeps the best score it had, says in its log
+# what it did, and leaves sound files behind:
+#   wrong layouts (other columns, a view named prefs, no primary key), prefs.sqlite3 as a folder,
+#   a dangling link or a named pipe, a -wal that is a folder, a missing or empty file, a second
+#   game on the same folder, damage and removal while the game runs, a lock another program holds
+#   past the game's exit, writes refused at start, and (as root, on a small tmpfs) a full disk at
+#   start and during play.
+# Usage: tools/damage_harness.sh [GAME]   (GAME defaults to build/release/src/app/orvanta)
+# Prints one line per check and exits 1 when any failed.
+set -u
+cd "$(dirname "$0")/.."
+GAME="${1:-build/release/src/app/orvanta}"
+[ -x "$GAME" ] || { echo "no game at $GAME (build the release preset)"; exit 2; }
+command -v python3 > /dev/null || { echo "python3 is needed for the checks"; exit 2; }
+TMP="$(mktemp -d)"
+MOUNTS=()
+cleanup() {
+  for m in "${MOUNTS[@]}"; do umount "$m" 2> /dev/null; done
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+SCENE=World1
+failures=0
+checks=0
+ok() {
+  checks=$((checks + 1))
+  if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+# game DIR FRAMES [SEED]: one bot run; sets `code`, `err` (its log) and `score` (from its report).
+game() {
+  local out="$TMP/out"
+  err="$TMP/err"
+  timeout 60 "$GAME" --headless --scene "$SCENE" --autoplay --seed "${3:-7}" --frames "$2" --report \
+    --data-dir "$1" > "$out" 2> "$err"
+  code=$?
+  score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$out" | tail -1)"
+  score="${score:-0}"
+}
+
+# Python helpers on a folder: best DIR (the best score in prefs.sqlite3, -1 when unreadable),
+# sound DIR (integrity of prefs.sqlite3 and of its backup), sql FILE STATEMENTS.
+py() {
+  python3 - "$@" << 'EOF'
+import os, sqlite3, sys
+cmd, path = sys.argv[1], sys.argv[2]
+def ro(p):
+    return sqlite3.connect("file:%s?mode=ro" % p, uri=True)
+if cmd == "best":
+    try:
+        row = ro(os.path.join(path, "prefs.sqlite3")).execute(
+            "SELECT value FROM prefs WHERE key = 'BestScore' || ?", (sys.argv[3],)).fetchone()
+        print(float(row[0]) if row else 0.0)
+    except Exception:
+        print(-1)
+elif cmd == "sound":
+    results = []
+    for name in ("prefs.sqlite3", "prefs.backup.sqlite3"):
+        p = os.path.join(path, name)
+        try:
+            results.append(ro(p).execute("PRAGMA integrity_check").fetchone()[0] if os.path.isfile(p) else "missing")
+        except Exception as e:
+            results.append(str(e))
+    print(" ".join(r.replace(" ", "_") for r in results))
+elif cmd == "sql":
+    db = sqlite3.connect(path)
+    db.executescript(sys.argv[3])
+    db.close()
+elif cmd == "garbage":
+    # Random bytes over the whole file, in place (the same file, as a failing disk would leave it).
+    size = os.path.getsize(path)
+    with open(path, "r+b") as f:
+        f.write(os.urandom(size))
+EOF
+}
+ge() { python3 -c "import sys; sys.exit(0 if float('$1') >= float('$2') else 1)"; }
+
+# A folder after one finished run: prefs.sqlite3 and its backup hold the run's best.
+fresh() {
+  local d="$TMP/$1"
+  rm -rf "$d"
+  game "$d" 900 3 > /dev/null
+  [ "$code" -eq 0 ] || echo "setup run for $1 exited $code" >&2
+  echo "$d"
+}
+
+# start_case NAME DAMAGE...: a folder, damaged by the shell command DAMAGE with $d and $f set,
+# then a run on it; checks the run started, the best survived and the files are sound.
+start_case() {
+  local name="$1" says="$2" keep="$3" damage="$4"
+  d="$(fresh "$name")"
+  f="$d/prefs.sqlite3"
+  local before
+  before="$(py best "$d" "$SCENE")"
+  eval "$damage"
+  game "$d" 300
+  ok "$name: the game starts (exit 0)" "[ $code -eq 0 ]"
+  ok "$name: the log says \"$says\"" "grep -q -- '$says' '$err'"
+  ok "$name: the best score is kept ($before)" "ge \"\$(py best '$d' $SCENE)\" '$before'"
+  ok "$name: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+  if [ "$keep" = keep ]; then
+    ok "$name: the odd entry is kept aside" "ls '$d' | grep -q damaged"
+  fi
+}
+
+echo "== bad files at start"
+start_case "other-columns" "another layout" keep \
+  'rm -f "$f" "$f-wal" "$f-shm"; py sql "$f" "CREATE TABLE prefs(key TEXT, value ANY, extra INT) STRICT"'
+start_case "view" "is a view" keep \
+  'rm -f "$f" "$f-wal" "$f-shm"; py sql "$f" "CREATE TABLE t(key TEXT PRIMARY KEY, value); CREATE VIEW prefs AS SELECT * FROM t"'
+start_case "no-primary-key" "another layout" keep \
+  'rm -f "$f" "$f-wal" "$f-shm"; py sql "$f" "CREATE TABLE prefs(key TEXT NOT NULL, value ANY NOT NULL) STRICT"'
+start_case "folder" "a folder" keep 'rm -f "$f"; mkdir "$f"'
+start_case "dangling-link" "dangling symbolic link" keep 'rm -f "$f"; ln -s "$d/nowhere" "$f"'
+start_case "named-pipe" "named pipe" keep 'rm -f "$f"; mkfifo "$f"'
+start_case "wal-folder" "wal was a folder" keep 'rm -f "$f-wal"; mkdir "$f-wal"'
+start_case "missing" "was missing" nokeep 'rm -f "$f" "$f-wal" "$f-shm"'
+start_case "empty" "was empty" keep ': > "$f"'
+
+echo "== writes refused at start (a file size limit of 0)"
+d="$(fresh refused)"
+before="$(py best "$d" "$SCENE")"
+# The limit is the game's alone: its log goes through a pipe to a writer without one.
+(trap '' XFSZ; ulimit -f 0; exec "$GAME" --headless --scene "$SCENE" --autoplay --seed 7 --frames 300 \
+  --data-dir "$d" 2>&1 > /dev/null) | cat > "$TMP/err"
+code=${PIPESTATUS[0]}
+ok "refused: the game starts (exit 0)" "[ $code -eq 0 ]"
+ok "refused: the log says it plays in memory" "grep -q 'in-memory copy' '$TMP/err'"
+ok "refused: the best score is kept" "ge \"\$(py best '$d' $SCENE)\" '$before'"
+ok "refused: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+
+echo "== a second game on the same folder"
+d="$(fresh second)"
+before="$(py best "$d" "$SCENE")"
+"$GAME" --headless --scene "$SCENE" --autoplay --seed 5 --frames 10000000 --data-dir "$d" > /dev/null 2>&1 &
+first=$!
+sleep 1.5
+"$GAME" --headless --scene "$SCENE" --autoplay --seed 6 --frames 600 --data-dir "$d" > /dev/null 2> "$TMP/err2"
+code=$?
+kill -KILL "$first"
+wait "$first" 2> /dev/null
+ok "second: exits 2" "[ $code -eq 2 ]"
+ok "second: prints exactly one line, the folder is in use" \
+  "[ \"\$(cat '$TMP/err2')\" = 'data folder in use by another Orvanta' ]"
+ok "second: the best score is kept" "ge \"\$(py best '$d' $SCENE)\" '$before'"
+ok "second: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+game "$d" 60
+ok "second: once the first is gone, the folder is free" "[ $code -eq 0 ]"
+
+echo "== damage while the game runs"
+for how in garbage removed; do
+  d="$(fresh "running-$how")"
+  f="$d/prefs.sqlite3"
+  before="$(py best "$d" "$SCENE")"
+  "$GAME" --headless --scene "$SCENE" --autoplay --seed 11 --frames 36000 --report --data-dir "$d" \
+    > "$TMP/out" 2> "$TMP/err" &
+  pid=$!
+  sleep 0.4
+  if [ "$how" = garbage ]; then py garbage "$f"; else rm -f "$f"; fi
+  wait "$pid"
+  code=$?
+  score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$TMP/out" | tail -1)"
+  want="$(python3 -c "print(max(float('$before'), float('${score:-0}')))")"
+  ok "running-$how: the run ends normally" "[ $code -eq 0 ]"
+  ok "running-$how: the log says the file was damaged and rewritten" \
+    "grep -q 'found damaged while the game ran' '$TMP/err' && grep -q 'fresh file' '$TMP/err'"
+  ok "running-$how: the best score includes this run ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+  ok "running-$how: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+done
+
+echo "== a lock another program holds past the game's exit"
+d="$(fresh held)"
+f="$d/prefs.sqlite3"
+before="$(py best "$d" "$SCENE")"
+python3 -c "
+import sqlite3, sys, time
+db = sqlite3.connect('$f', isolation_level=None)
+db.execute('BEGIN IMMEDIATE')
+open('$TMP/lock-taken', 'w').close()
+sys.stdin.read()
+db.execute('ROLLBACK')
+" < <(while [ ! -e "$TMP/lock-release" ]; do sleep 0.1; done) &
+holder=$!
+while [ ! -e "$TMP/lock-taken" ]; do sleep 0.05; done
+game "$d" 900 13
+touch "$TMP/lock-release"
+wait "$holder"
+want="$(python3 -c "print(max(float('$before'), float('$score')))")"
+ok "held: the run ends normally" "[ $code -eq 0 ]"
+ok "held: the log names what could not be saved and where it was kept" \
+  "grep -q 'could not save' '$err' && grep -q 'for the next start' '$err'"
+game "$d" 60
+ok "held: the next start saves what was kept" "grep -q 'left from the last session' '$err'"
+ok "held: the best score includes the held run ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+ok "held: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+
+echo "== a full disk"
+if [ "$(id -u)" -eq 0 ] && mkdir -p "$TMP/disk" && mount -t tmpfs -o size=2m tmpfs "$TMP/disk" 2> /dev/null; then
+  MOUNTS+=("$TMP/disk")
+  d="$TMP/disk/data"
+  game "$d" 900 3
+  ok "full: the setup run works" "[ $code -eq 0 ]"
+  before="$(py best "$d" "$SCENE")"
+  # Fill the disk, leaving 48 KiB: less than the -wal takes between two of SQLite's checkpoints.
+  dd if=/dev/zero of="$TMP/disk/filler" bs=4k 2> /dev/null
+  truncate -s -48K "$TMP/disk/filler"
+  game "$d" 3000 21
+  want="$(python3 -c "print(max(float('$before'), float('$score')))")"
+  ok "nearly full in play: the run ends normally" "[ $code -eq 0 ]"
+  ok "nearly full in play: the best score includes the run ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+  # Then not a byte left for a moment in the middle of a run, and the space back.
+  "$GAME" --headless --scene "$SCENE" --autoplay --seed 23 --frames 36000 --report --data-dir "$d" \
+    > "$TMP/out" 2> "$TMP/err" &
+  pid=$!
+  sleep 0.2
+  dd if=/dev/zero of="$TMP/disk/filler2" bs=1k 2> /dev/null
+  sleep 0.3
+  rm -f "$TMP/disk/filler2"
+  wait "$pid"
+  code=$?
+  score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$TMP/out" | tail -1)"
+  want="$(python3 -c "print(max(float('$want'), float('${score:-0}')))")"
+  ok "full in play: the run ends normally" "[ $code -eq 0 ]"
+  ok "full in play: if saving stopped, the log says it came back" \
+    "! grep -q 'could not save settings' '$TMP/err' || grep -q 'being saved again' '$TMP/err'"
+  ok "full in play: the best score includes the run ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+  ok "full in play: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+  # Not a byte left at start, on a folder the game has never seen and on a known one.
+  dd if=/dev/zero of="$TMP/disk/filler2" bs=1k 2> /dev/null
+  game "$TMP/disk/new" 300
+  ok "full at start, new folder: the game starts (exit 0)" "[ $code -eq 0 ]"
+  ok "full at start, new folder: the log says it plays in memory" "grep -q 'in-memory copy' '$err'"
+  game "$d" 300
+  ok "full at start, known folder: the game starts (exit 0)" "[ $code -eq 0 ]"
+  ok "full at start, known folder: the log names what could not be saved" "grep -q 'could not save' '$err'"
+  rm -f "$TMP/disk/filler" "$TMP/disk/filler2"
+  ok "full at start, known folder: the best score is kept" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+  ok "full at start, known folder: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+else
+  echo "skipped: a full disk needs root to mount a small tmpfs (the unit tests cover it with a VFS)"
+fi
+
+echo "checks: $checks, failures: $failures"
+[ "$failures" -eq 0 ]

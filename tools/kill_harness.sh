@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Kills headless bot runs on one data folder with SIGKILL at random moments, again and again, and
+# after each kill checks what a kill must never do to the stored settings:
+#   - prefs.sqlite3 and its backup pass PRAGMA integrity_check (read through python3's sqlite3,
+#     read-only, so the check changes nothing the next run finds);
+#   - the best score of the world never goes down;
+#   - nothing is set aside as damaged, and the next run is never refused the folder.
+# Every twentieth kill a run is also left to finish, so that bests are beaten and runs end cleanly.
+# Usage: tools/kill_harness.sh [GAME] [KILLS] [MAX_DELAY_MS]
+#   GAME defaults to build/release/src/app/orvanta, KILLS to 1000; each kill comes at a random
+#   moment between 0 and MAX_DELAY_MS (900) milliseconds after the start (a run of 36000
+#   frames lasts about a second on a desktop: start-up, scene load, play, the final save).
+# Prints one line per failure and a summary; exits 1 when any check failed.
+set -u
+cd "$(dirname "$0")/.."
+GAME="${1:-build/release/src/app/orvanta}"
+KILLS="${2:-1000}"
+MAX_DELAY_MS="${3:-900}"
+[ -x "$GAME" ] || { echo "no game at $GAME (build the release preset)"; exit 2; }
+command -v python3 > /dev/null || { echo "python3 is needed for the checks"; exit 2; }
+
+DATA="$(mktemp -d)"
+LOGS="$(mktemp -d)"
+trap 'rm -rf "$DATA" "$LOGS"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+SCENE=World1
+
+# Prints "<main check> <backup check> <best>" for the folder; "none" for a file that is not there.
+check() {
+  python3 - "$1" "$SCENE" << 'EOF'
+import os, sqlite3, sys
+folder, scene = sys.argv[1], sys.argv[2]
+def integrity(name):
+    path = os.path.join(folder, name)
+    if not os.path.exists(path):
+        return "none", None
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+        ok = db.execute("PRAGMA integrity_check").fetchone()[0]
+        row = db.execute("SELECT value FROM prefs WHERE key = ?", ("BestScore" + scene,)).fetchone()
+        db.close()
+        return ok.replace(" ", "_"), row[0] if row else None
+    except sqlite3.Error as e:
+        return "error:" + str(e).replace(" ", "_"), None
+main, best = integrity("prefs.sqlite3")
+backup, _ = integrity("prefs.backup.sqlite3")
+try:
+    best = float(best) if best is not None else 0.0
+except ValueError:
+    best = -1.0
+print(main, backup, repr(best))
+EOF
+}
+
+failures=0
+fail() { echo "FAIL after kill $1: $2"; failures=$((failures + 1)); }
+
+best=0
+finished=0
+# Runs the game on the folder; with a delay in milliseconds, SIGKILLs it after that long. Sets `code`.
+run() {
+  local frames=$1 delayMs=$2 seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
+  "$GAME" --headless --scene "$SCENE" --autoplay --seed "$seed" --frames "$frames" --data-dir "$DATA" \
+    > /dev/null 2> "$LOGS/err" &
+  local pid=$!
+  if [ -n "$delayMs" ]; then
+    sleep "$(printf '%d.%03d' $((delayMs / 1000)) $((delayMs % 1000)))"
+    kill -KILL "$pid" 2> /dev/null
+  fi
+  wait "$pid" 2> /dev/null
+  code=$?
+}
+# The checks every run must pass, killed or not.
+verify() {
+  local k=$1
+  if grep -q "in use by another" "$LOGS/err"; then fail "$k" "the folder was refused"; fi
+  if grep -q "\[store\] error" "$LOGS/err"; then fail "$k" "the store logged an error: $(grep "\[store\] error" "$LOGS/err" | head -1)"; fi
+  read -r mainCheck backupCheck now <<< "$(check "$DATA")"
+  [ "$mainCheck" = ok ] || [ "$mainCheck" = none ] || fail "$k" "prefs.sqlite3: $mainCheck"
+  [ "$backupCheck" = ok ] || [ "$backupCheck" = none ] || fail "$k" "prefs.backup.sqlite3: $backupCheck"
+  if python3 -c "import sys; sys.exit(0 if float('$now') >= float('$best') else 1)"; then
+    best="$now"
+  else
+    fail "$k" "the best score fell from $best to $now"
+  fi
+  if ls "$DATA" | grep -q damaged; then fail "$k" "a file was set aside as damaged: $(ls "$DATA" | tr '\n' ' ')"; fi
+}
+
+start=$(date +%s.%N)
+early=0
+for ((k = 1; k <= KILLS; k++)); do
+  if (( k % 20 == 0 && finished < k / 20 )); then
+    # Now and then a run plays to its end, to beat the best and end cleanly.
+    run 1800 ""
+    finished=$((finished + 1))
+    [ "$code" -eq 0 ] || fail "$k" "a run left to finish exited $code: $(head -c 300 "$LOGS/err")"
+    verify "$k"
+  fi
+  run 36000 $((RANDOM % (MAX_DELAY_MS + 1)))
+  verify "$k"
+  if [ "$code" -ne 137 ]; then
+    # It ended by itself before the kill came: a fault only when it failed. It is not a kill, so
+    # this one is done again.
+    [ "$code" -eq 0 ] || fail "$k" "the run exited $code before the kill: $(head -c 300 "$LOGS/err")"
+    early=$((early + 1))
+    k=$((k - 1))
+    continue
+  fi
+  (( k % 100 == 0 )) && echo "kills: $k, failures: $failures, best: $best"
+done
+end=$(date +%s.%N)
+echo "kills: $KILLS (and $finished runs left to finish, $early that ended before their kill), failures: $failures, final best: $best," \
+  "time: $(python3 -c "print(round($end - $start, 1))") s"
+[ "$failures" -eq 0 ]
