@@ -34,4 +34,13 @@ check "stored settings live in the data folder" "[ -f '$TMP/a/prefs.sqlite3' ]"
 # Without --scene the game starts in the main menu, and the bot presses play there.
 menu="$("$GAME" --headless --autoplay --seed 7 --frames 600 --report --data-dir "$TMP/c" 2> /dev/null | tail -1)"
 check "the game starts in the menu, and a first play starts the tutorial" "echo '$menu' | grep -q '\"scenesLoaded\":\[\"MainMenu\",\"TutorialWorld\"\]'"
+# A second game on a folder in use says so in one line and exits 2, before it writes anything.
+"$GAME" --headless --frames 100000000 --data-dir "$TMP/busy" > /dev/null 2>&1 &
+first=$!
+for _ in $(seq 100); do [ -f "$TMP/busy/prefs.sqlite3" ] && break; sleep 0.05; done
+"$GAME" --headless --frames 1 --data-dir "$TMP/busy" > /dev/null 2> "$TMP/err"
+code=$?
+kill -KILL "$first"; wait "$first" 2> /dev/null
+check "a second game on the folder exits 2" "[ $code -eq 2 ]"
+check "a second game on the folder prints exactly its line" "[ \"\$(cat '$TMP/err')\" = 'data folder in use by another Orvanta' ]"
 exit $fail
