@@ -6,10 +6,9 @@
 
 std::vector<std::string> CVSParser::languageList;
 std::unordered_map<std::string, std::vector<std::string>> CVSParser::languageDictionary;
+bool CVSParser::_loaded = false;
 
 namespace {
-
-bool gReportedMissing = false;
 
 std::vector<std::string_view> SplitAtLineFeeds(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -25,8 +24,7 @@ std::vector<std::string_view> SplitAtLineFeeds(std::string_view text) {
 
 const std::string* TableText() {
   const std::string* text = eng::Resources::LoadText(paths::Localization);
-  if (!text && !gReportedMissing) {
-    gReportedMissing = true;
+  if (!text) {
     eng::LogError("localization", "the \"Localization\" table is missing: every localized text stays empty");
   }
   return text;
@@ -92,11 +90,14 @@ std::vector<std::string> CVSParser::SplitLine(std::string_view line) {
   return cells;
 }
 
-void CVSParser::Load() {
-  const std::string* text = TableText();
-  if (!text) return;
-  auto lines = SplitAtLineFeeds(*text);
-  if (lines.size() < 2) return;
+void CVSParser::LoadFromText(std::string_view text) {
+  _loaded = true;
+  languageList.clear();
+  languageDictionary.clear();
+  auto lines = SplitAtLineFeeds(text);
+  std::vector<std::string> header = SplitLine(lines[0]);
+  if (!header.empty()) header.erase(header.begin());
+  languageList = std::move(header);
   for (size_t i = 1; i < lines.size(); i++) {
     std::vector<std::string> cells = SplitLine(lines[i]);
     if (cells.size() < 2) continue;
@@ -106,8 +107,19 @@ void CVSParser::Load() {
   }
 }
 
+// Read once, whatever it holds: a table without rows would otherwise be read and split again at
+// every lookup, for every label of every frame.
+void CVSParser::Load() {
+  _loaded = true;
+  const std::string* text = TableText();
+  if (!text) return;
+  LoadFromText(*text);
+  if (languageDictionary.empty())
+    eng::LogError("localization", "the \"Localization\" table has no rows: every localized text stays empty");
+}
+
 std::string CVSParser::GetTextFromId(std::string_view id, int languageIndex) {
-  if (languageDictionary.empty()) Load();
+  if (!_loaded) Load();
   auto it = languageDictionary.find(std::string(id));
   if (it == languageDictionary.end()) return {};
   if (languageIndex < 0 || languageIndex >= static_cast<int>(it->second.size())) return {};
@@ -115,19 +127,12 @@ std::string CVSParser::GetTextFromId(std::string_view id, int languageIndex) {
 }
 
 const std::vector<std::string>& CVSParser::GetAvalibleLanguages() {
-  if (languageList.empty()) {
-    if (const std::string* text = TableText()) {
-      auto lines = SplitAtLineFeeds(*text);
-      std::vector<std::string> cells = SplitLine(lines[0]);
-      if (!cells.empty()) cells.erase(cells.begin());
-      languageList = std::move(cells);
-    }
-  }
+  if (!_loaded) Load();
   return languageList;
 }
 
 void CVSParser::ResetForTests() {
   languageList.clear();
   languageDictionary.clear();
-  gReportedMissing = false;
+  _loaded = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 /// The localization table: the text resource "Localization", one row per text id, one column per
-/// language. Loaded once, on the first lookup, and kept for the application's lifetime.
+/// language. Loaded once, on the first lookup, and kept for the application's lifetime, even when
+/// it turns out missing or without a single row (one log line says so).
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,11 +19,16 @@ class CVSParser {
   /// The header's language names, in column order.
   static const std::vector<std::string>& GetAvalibleLanguages();
 
+  /// Takes `text` as the whole table in place of the resource: the header's languages and every
+  /// row (tools and the fuzz target; the game reads the resource).
+  static void LoadFromText(std::string_view text);
+
   /// Forgets the loaded table (tests that swap the resource).
   static void ResetForTests();
 
  private:
   static void Load();
+  static bool _loaded;
   static std::vector<std::string> languageList;
   static std::unordered_map<std::string, std::vector<std::string>> languageDictionary;
 };

@@ -96,6 +96,19 @@ TEST_F(Table, AMissingTableLeavesTextsEmptyWithOneLogLine) {
   EXPECT_EQ(log.Count("Localization"), 1);
 }
 
+TEST_F(Table, ATableWithoutRowsIsReadOnceWithOneLogLine) {
+  Write("ID_HEAD,English\nID_ONLY\n\n");
+  eng::LogCapture log;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 0), "");
+  EXPECT_EQ(CVSParser::GetAvalibleLanguages(), Cells{"English"});
+  EXPECT_EQ(log.Count("Localization"), 1) << log.Text();
+  // Kept for the run: the resource is not read again, even once it would give rows.
+  std::ofstream(root / "Localization.csv", std::ios::binary) << "ID_HEAD,English\nID_A,Hello\n";
+  eng::Resources::SetRoot(root);  // drops the cached text
+  EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 0), "");
+  EXPECT_EQ(log.Count("Localization"), 1);
+}
+
 TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
   CVSParser::ResetForTests();
   const auto& languages = CVSParser::GetAvalibleLanguages();
