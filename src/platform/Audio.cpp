@@ -6,12 +6,63 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 #include <span>
 
 #include "Log.h"
 #include "Resources.h"
 
 namespace eng {
+namespace {
+
+// The SDL_mixer functions the engine calls. Where ORVANTA_MIXER_LIBRARY names the library, it is
+// loaded when the first device opens rather than at start-up: its decoders bring in some forty
+// other libraries, whose loading alone took longer than the whole rest of a one-frame headless run,
+// and a headless run opens no device.
+#define ORV_MIXER_FUNCTIONS(X) \
+  X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(ReserveChannels) X(HaltChannel) \
+  X(Playing) X(Volume) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed)
+
+struct MixerLibrary {
+#define ORV_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  ORV_MIXER_FUNCTIONS(ORV_MIXER_FIELD)
+#undef ORV_MIXER_FIELD
+};
+
+// Set once a device is asked for and the library is there; every call below an open device goes
+// through it.
+const MixerLibrary* gMix = nullptr;
+
+// The library, loaded on the first call; null with `why` filled when it cannot be had.
+const MixerLibrary* LoadMixer(std::string& why) {
+  static MixerLibrary library;
+  static std::string failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+#ifdef ORVANTA_MIXER_LIBRARY
+    // Kept loaded for the process: a mixer closed and opened again reuses it.
+    void* handle = SDL_LoadObject(ORVANTA_MIXER_LIBRARY);
+    if (!handle) failure = SDL_GetError();
+#define ORV_MIXER_LOAD(name)                                                                  \
+  if (handle && failure.empty()) {                                                            \
+    library.name = reinterpret_cast<decltype(&Mix_##name)>(SDL_LoadFunction(handle, "Mix_" #name)); \
+    if (!library.name) failure = SDL_GetError();                                              \
+  }
+    ORV_MIXER_FUNCTIONS(ORV_MIXER_LOAD)
+#undef ORV_MIXER_LOAD
+#else
+#define ORV_MIXER_LINK(name) library.name = &Mix_##name;
+    ORV_MIXER_FUNCTIONS(ORV_MIXER_LINK)
+#undef ORV_MIXER_LINK
+#endif
+  }
+  why = failure;
+  return failure.empty() ? &library : nullptr;
+}
+
+}  // namespace
 
 struct AudioChunk {
   Mix_Chunk* chunk = nullptr;
@@ -20,7 +71,7 @@ struct AudioChunk {
   AudioChunk& operator=(const AudioChunk&) = delete;
   // Safe after the device closed too: freeing only stops channels that still hold the chunk.
   ~AudioChunk() {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) gMix->FreeChunk(chunk);
   }
 
   static std::span<const char* const> Extensions() {
@@ -28,7 +79,7 @@ struct AudioChunk {
     return kExtensions;
   }
   static std::shared_ptr<AudioChunk> LoadFile(const std::filesystem::path& file) {
-    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    Mix_Chunk* c = gMix->LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
     if (!c) {
       LogWarning("audio", "cannot decode \"" + file.filename().string() + "\": " + Mix_GetError());
       return nullptr;
@@ -36,6 +87,34 @@ struct AudioChunk {
     auto result = std::make_shared<AudioChunk>();
     result->chunk = c;
     return result;
+  }
+};
+
+/// What can be known of a clip without an audio device, for the same log lines as with one: a
+/// WAV is decoded by SDL itself (the mixer decodes only for an open device), an OGG is checked
+/// by its signature.
+struct AudioClipCheck {
+  static std::span<const char* const> Extensions() { return AudioChunk::Extensions(); }
+  static std::shared_ptr<AudioClipCheck> LoadFile(const std::filesystem::path& file) {
+    std::string why;
+    if (file.extension() == ".wav") {
+      SDL_AudioSpec spec;
+      Uint8* samples = nullptr;
+      Uint32 length = 0;
+      if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &length))
+        SDL_FreeWAV(samples);
+      else
+        why = SDL_GetError();
+    } else {
+      char signature[4] = {};
+      std::ifstream(file, std::ios::binary).read(signature, sizeof signature);
+      if (std::string_view(signature, sizeof signature) != "OggS") why = "not an Ogg file";
+    }
+    if (!why.empty()) {
+      LogWarning("audio", "cannot decode \"" + file.filename().string() + "\": " + why);
+      return nullptr;
+    }
+    return std::make_shared<AudioClipCheck>();
   }
 };
 
@@ -50,17 +129,6 @@ int MixerVolume(float volume) {
   return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
-void SetEnv(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 }  // namespace
 
 // ---- AudioSystem ----
@@ -72,32 +140,35 @@ AudioSystem::AudioSystem(bool headless) {
   }
   gCurrent = this;
 
-  // Headless runs are silent on the dummy driver unless the environment names a driver itself
+  // Headless runs are silent without a device unless the environment names a driver itself
   // (SDL_AUDIODRIVER=disk writes the mix to a file, which is how the sound is checked headless).
+  // Even SDL's dummy device would cost a mixing thread, whose sleep every exit then waits out.
   const char* named = std::getenv("SDL_AUDIODRIVER");
-  const bool dummy = headless && !(named && *named);
-  const bool wasEmpty = named != nullptr;
-  // The driver is read from the environment at init; the variable is left as it was found.
-  if (dummy) SetEnv("SDL_AUDIODRIVER", "dummy");
+  if (headless && !(named && *named)) return;
+  std::string why;
+  gMix = LoadMixer(why);
+  if (!gMix) {
+    LogWarning("audio", "no sound mixer, sound is off: " + why);
+    return;
+  }
   _audioInit = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (dummy) SetEnv("SDL_AUDIODRIVER", wasEmpty ? "" : nullptr);
   if (!_audioInit) {
     LogWarning("audio", std::string("no audio device, sound is off: ") + SDL_GetError());
     return;
   }
-  _mixInit = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
+  _mixInit = (gMix->Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
   if (!_mixInit) {
     LogWarning("audio", std::string("no OGG decoder, sound is off: ") + Mix_GetError());
     return;
   }
-  _opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  _opened = gMix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   if (!_opened) {
     LogWarning("audio", std::string("cannot open the audio device, sound is off: ") + Mix_GetError());
     return;
   }
-  int channels = Mix_AllocateChannels(kInitialChannels);
+  int channels = gMix->AllocateChannels(kInitialChannels);
   // Every channel belongs to a source; nothing may pick one as "any free channel".
-  Mix_ReserveChannels(channels);
+  gMix->ReserveChannels(channels);
   _taken.assign(static_cast<size_t>(channels), false);
   _session = ++gSessions;
   _ok = true;
@@ -105,10 +176,10 @@ AudioSystem::AudioSystem(bool headless) {
 
 AudioSystem::~AudioSystem() {
   if (_opened) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    gMix->HaltChannel(-1);
+    gMix->CloseAudio();
   }
-  if (_mixInit) Mix_Quit();
+  if (_mixInit) gMix->Quit();
   if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (gCurrent == this) gCurrent = nullptr;
 }
@@ -123,12 +194,12 @@ int AudioSystem::AcquireChannel() {
       return static_cast<int>(i);
     }
   int wanted = static_cast<int>(std::max<size_t>(_taken.size() * 2, kInitialChannels));
-  int got = Mix_AllocateChannels(wanted);
+  int got = gMix->AllocateChannels(wanted);
   if (got <= static_cast<int>(_taken.size())) {
     LogWarning("audio", "cannot add mixer channels; a sound is dropped");
     return -1;
   }
-  Mix_ReserveChannels(got);
+  gMix->ReserveChannels(got);
   int channel = static_cast<int>(_taken.size());
   _taken.resize(static_cast<size_t>(got), false);
   _taken[static_cast<size_t>(channel)] = true;
@@ -137,11 +208,11 @@ int AudioSystem::AcquireChannel() {
 
 void AudioSystem::ReleaseChannel(int channel) {
   if (!_ok || channel < 0 || channel >= static_cast<int>(_taken.size())) return;
-  Mix_HaltChannel(channel);
+  gMix->HaltChannel(channel);
   _taken[static_cast<size_t>(channel)] = false;
 }
 
-int AudioSystem::playingVoices() const { return _ok ? Mix_Playing(-1) : 0; }
+int AudioSystem::playingVoices() const { return _ok ? gMix->Playing(-1) : 0; }
 
 // ---- AudioSource ----
 
@@ -171,20 +242,21 @@ void AudioSource::ReleaseChannel() {
   _channel = -1;
 }
 
-const AudioChunk* AudioSource::Chunk() {
-  if (!_chunkLoaded || _chunkClip != clip) {
-    _chunkClip = clip;
-    _chunkLoaded = true;
-    _chunk = nullptr;
-    if (clip.empty()) {
-      LogWarning("audio", "a sound source on \"" + (gameObject() ? gameObject()->name : std::string()) +
-                              "\" has no clip");
-    } else if (Resources::IsSafePath(clip)) {
-      _chunk = Resources::Load<AudioChunk>(clip);
-      if (!_chunk) LogWarning("audio", "no sound clip \"" + clip + "\"; it plays silently");
-    } else {
-      Resources::Load<AudioChunk>(clip);  // logs the refusal
-    }
+const AudioChunk* AudioSource::Chunk(bool device) {
+  if (_chunkLoaded && _chunkClip == clip && (_chunkDecoded || !device)) return _chunk.get();
+  _chunkClip = clip;
+  _chunkLoaded = true;
+  _chunkDecoded = device;
+  _chunk = nullptr;
+  if (clip.empty()) {
+    LogWarning("audio", "a sound source on \"" + (gameObject() ? gameObject()->name : std::string()) +
+                            "\" has no clip");
+  } else if (!Resources::IsSafePath(clip)) {
+    Resources::Load<AudioChunk>(clip);  // logs the refusal
+  } else {
+    if (device) _chunk = Resources::Load<AudioChunk>(clip);
+    const bool found = device ? _chunk != nullptr : Resources::Load<AudioClipCheck>(clip) != nullptr;
+    if (!found) LogWarning("audio", "no sound clip \"" + clip + "\"; it plays silently");
   }
   return _chunk.get();
 }
@@ -192,29 +264,29 @@ const AudioChunk* AudioSource::Chunk() {
 void AudioSource::Play() {
   _plays++;
   AudioSystem* sys = AudioSystem::Current();
-  if (!sys || !sys->ok()) return;
-  const AudioChunk* chunk = Chunk();
+  if (!sys) return;
+  const AudioChunk* chunk = Chunk(sys->ok());
   if (!chunk) return;
   if (!HoldsChannel()) {
     _channel = sys->AcquireChannel();
     _session = sys->session();
     if (_channel < 0) return;
   }
-  Mix_Volume(_channel, MixerVolume(volume));
+  gMix->Volume(_channel, MixerVolume(volume));
   // On a busy channel this restarts the sound: one voice per source.
-  if (Mix_PlayChannel(_channel, chunk->chunk, loop ? -1 : 0) < 0)
+  if (gMix->PlayChannelTimed(_channel, chunk->chunk, loop ? -1 : 0, -1) < 0)
     LogWarning("audio", "cannot play \"" + clip + "\": " + Mix_GetError());
 }
 
 void AudioSource::Stop() {
-  if (HoldsChannel()) Mix_HaltChannel(_channel);
+  if (HoldsChannel()) gMix->HaltChannel(_channel);
 }
 
-bool AudioSource::isPlaying() const { return HoldsChannel() && Mix_Playing(_channel) != 0; }
+bool AudioSource::isPlaying() const { return HoldsChannel() && gMix->Playing(_channel) != 0; }
 
 void AudioSource::SetVolume(float v) {
   volume = v;
-  if (HoldsChannel()) Mix_Volume(_channel, MixerVolume(volume));
+  if (HoldsChannel()) gMix->Volume(_channel, MixerVolume(volume));
 }
 
 }  // namespace eng

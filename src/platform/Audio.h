@@ -1,8 +1,9 @@
 #pragma once
 /// Sound on SDL_mixer. An AudioSource plays one clip (a WAV or OGG under assets/) at its volume;
-/// playing it while it still plays restarts it (one voice per source). Headless runs use SDL's
-/// dummy audio driver (everything runs, nothing is heard) unless SDL_AUDIODRIVER names another,
-/// such as "disk", which writes the mix to the file SDL_DISKAUDIOFILE names.
+/// playing it while it still plays restarts it (one voice per source). Headless runs open no audio
+/// device (everything runs, nothing is heard, and each clip played is still checked) unless
+/// SDL_AUDIODRIVER names a driver, such as "disk", which writes the mix to the file
+/// SDL_DISKAUDIOFILE names, or "dummy".
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,7 +46,8 @@ class AudioSource final : public Component {
  private:
   bool HoldsChannel() const;
   void ReleaseChannel();
-  const AudioChunk* Chunk();
+  /// The decoded clip when `device`; without a device the clip is only checked (and null).
+  const AudioChunk* Chunk(bool device);
 
   int _channel = -1;
   int _plays = 0;
@@ -54,10 +56,12 @@ class AudioSource final : public Component {
   std::shared_ptr<AudioChunk> _chunk;
   std::string _chunkClip;
   bool _chunkLoaded = false;
+  bool _chunkDecoded = false;  // through the mixer, not only checked
 };
 
-/// Opens the audio device (the dummy driver when `headless`, unless SDL_AUDIODRIVER is set);
-/// sources play through it. Without a device the game runs silent, with one log line.
+/// Opens the audio device, which sources play through; `headless` opens none unless
+/// SDL_AUDIODRIVER names a driver. Where a device was asked for and does not open, the game runs
+/// silent after one log line. Without a device, sources still check each clip they play.
 class AudioSystem final : public EngineSystem {
  public:
   explicit AudioSystem(bool headless);

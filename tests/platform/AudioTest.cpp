@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
@@ -112,6 +113,41 @@ TEST_F(AudioTest, AFailedDeviceLogsOnceAndStaysSilent) {
   sources[0]->Play();
   EXPECT_EQ(sources[0]->playCount(), 1);
   EXPECT_FALSE(sources[0]->isPlaying());
+}
+
+TEST_F(AudioTest, HeadlessOpensNoDeviceYetChecksEveryClipItPlays) {
+  unsetenv("SDL_AUDIODRIVER");
+  std::ofstream(root / "Sounds" / "Torn.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEfmt ";
+  std::ofstream(root / "Sounds" / "Fake.ogg", std::ios::binary) << "RIFF";
+  eng::LogCapture log;
+  TestEngine t;
+  t.engine->AddSystem(std::make_unique<eng::AudioSystem>(true));
+  EXPECT_FALSE(t.engine->system<eng::AudioSystem>()->ok());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no audio device, not even SDL's dummy one";
+  EXPECT_EQ(log.Text(), "") << "no device is asked for, so none is missing";
+  struct Case {
+    const char* clip;
+    const char* logged;  // what the log says after two plays (once per source)
+  } cases[] = {
+      {"Sounds/Jump", ""},
+      {"Sounds/NoSuchSound", "no sound clip \"Sounds/NoSuchSound\""},
+      {"Sounds/Torn", "cannot decode \"Torn.wav\""},
+      {"Sounds/Fake", "cannot decode \"Fake.ogg\""},
+  };
+  for (const Case& c : cases) {
+    auto sources = LoadSources(t, 1);
+    sources[0]->clip = c.clip;
+    log.Clear();
+    sources[0]->Play();
+    sources[0]->Play();
+    EXPECT_EQ(sources[0]->playCount(), 2) << c.clip;
+    EXPECT_FALSE(sources[0]->isPlaying()) << c.clip;
+    if (*c.logged) {
+      EXPECT_EQ(log.Count(c.logged), 1) << c.clip << ": " << log.Text();
+    } else {
+      EXPECT_EQ(log.Text(), "") << c.clip;
+    }
+  }
 }
 
 TEST_F(AudioTest, PlayingAgainRestartsTheSameVoice) {
