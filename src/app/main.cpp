@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/QuitSignals.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     std::printf("orvanta %s\n", ORVANTA_VERSION);
     return 0;
   }
+
+  // Before any SDL subsystem starts, so that SDL keeps these handlers rather than its own: a
+  // headless run reads no system events, and would otherwise never see the request.
+  eng::QuitSignals::Install();
 
   std::string dataDir = cl.dataDir.empty() ? eng::DefaultDataDir("Orvanta", "Orvanta") : cl.dataDir;
   if (dataDir.empty()) return Fail("no data folder: pass --data-dir DIR");

@@ -5,6 +5,7 @@
 #include "Input.h"
 #include "Log.h"
 #include "Overlay.h"
+#include "QuitSignals.h"
 #include "Time.h"
 #include "UrlOpener.h"
 
@@ -195,7 +196,7 @@ void Engine::Frames(int count) {
 }
 
 bool Engine::KeepRunning() const {
-  if (_quitRequested) return false;
+  if (_quitRequested || QuitSignals::Received()) return false;
   for (auto& s : _systems)
     if (!s->KeepRunning()) return false;
   return true;

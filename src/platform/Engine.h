@@ -93,7 +93,8 @@ class Engine {
   void Frame(double dt);
   /// `count` frames of 1/60 s.
   void Frames(int count);
-  /// False once the game asked to stop (Quit) or a system wants the loop to end (window closed).
+  /// False once the game asked to stop (Quit), a system wants the loop to end (window closed) or a
+  /// quit signal came (QuitSignals).
   bool KeepRunning() const;
   /// Asks the frame loop to stop after the current frame (the game leaving from its menu).
   void Quit() { _quitRequested = true; }

@@ -7,6 +7,7 @@
 #include "GameObject.h"
 #include "Input.h"
 #include "Object.h"
+#include "QuitSignals.h"
 #include "Random.h"
 #include "Time.h"
 
@@ -37,6 +38,7 @@ void ResetEngineStatics() {
   Screen::Reset();
   Camera::ResetMainCache();
   Random::Reset();
+  QuitSignals::Reset();
   // Ids and counts that live objects still hold stay as they are (a test that keeps one world
   // while it makes another, say).
   const bool noObjectAlive = ResetObjectRegistry();
