@@ -52,12 +52,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       value = args[++i];
       return true;
     };
-    if (flag == "--headless") cl.headless = true;
-    else if (flag == "--autoplay") cl.autoplay = true;
-    else if (flag == "--report") cl.report = true;
-    else if (flag == "--version") cl.version = true;
-    else if (flag == "--help" || flag == "-h") cl.help = true;
-    else if (flag == "--scene") {
+    // A switch takes no value: "--report=no" must not quietly turn the report on.
+    auto set = [&](bool& field) -> bool {
+      if (hasInline) {
+        error = flag + " takes no value, not \"" + value + "\"";
+        return false;
+      }
+      field = true;
+      return true;
+    };
+    if (flag == "--headless") {
+      if (!set(cl.headless)) return std::nullopt;
+    } else if (flag == "--autoplay") {
+      if (!set(cl.autoplay)) return std::nullopt;
+    } else if (flag == "--report") {
+      if (!set(cl.report)) return std::nullopt;
+    } else if (flag == "--version") {
+      if (!set(cl.version)) return std::nullopt;
+    } else if (flag == "--help" || flag == "-h") {
+      if (!set(cl.help)) return std::nullopt;
+    } else if (flag == "--scene") {
       if (!next("a scene name")) return std::nullopt;
       if (value.empty()) {
         error = "--scene needs a scene name";

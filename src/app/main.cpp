@@ -1,8 +1,12 @@
 // orvanta: the game's executable. Parses the command line, builds the outside services (the stored
 // settings, the browser, the local advertising service), registers the scenes and runs the frame loop (in a window, or headless at
 // fixed 1/60 s frames).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,24 @@ int Fail(const std::string& line) {
   return 2;
 }
 
+// Why `file` cannot be written, asked before the run rather than found out after it; empty when
+// it can. Opening for appending leaves a file that is there as it was; one made only to ask is
+// removed again.
+std::string WhyNotWritable(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) return "it is a folder";
+  const bool existed = fs::exists(file, ec);
+  if (!std::ofstream(file, std::ios::app | std::ios::binary)) {
+    const int err = errno;
+    const fs::path folder = fs::path(file).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) return "no folder \"" + folder.string() + "\"";
+    return std::strerror(err);
+  }
+  if (!existed) fs::remove(file, ec);
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +68,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!cl.screenshot.empty())
+    if (std::string why = WhyNotWritable(cl.screenshot); !why.empty())
+      return Fail("cannot write the screenshot \"" + cl.screenshot + "\": " + why);
   // Before any SDL subsystem starts, so that SDL keeps these handlers rather than its own: a
   // headless run reads no system events, and would otherwise never see the request.
   eng::QuitSignals::Install();
@@ -118,7 +143,8 @@ int main(int argc, char** argv) {
         if (spent < budget) eng::Time::SleepReal(budget - spent);
       }
     }
-    if (!cl.screenshot.empty() && renderer) renderer->WriteScreenshot(cl.screenshot);
+    if (!cl.screenshot.empty() && !renderer->WriteScreenshot(cl.screenshot))
+      return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
   }
 
   if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());

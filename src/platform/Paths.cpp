@@ -20,6 +20,16 @@ bool PrepareDataDir(const std::string& dir, std::string& why) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir, ec)) {
+    // Say which file stands where a folder should be, when one does.
+    for (std::filesystem::path p = dir; !p.empty() && p != p.parent_path(); p = p.parent_path())
+      if (std::filesystem::exists(p, ec)) {
+        if (!std::filesystem::is_directory(p, ec)) {
+          why = "cannot use data folder \"" + dir + "\": " +
+                (p == std::filesystem::path(dir) ? std::string("it is a file") : "\"" + p.string() + "\" is a file");
+          return false;
+        }
+        break;
+      }
     why = "cannot use data folder \"" + dir + "\": it cannot be created";
     return false;
   }

@@ -9,16 +9,47 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
 
-for args in "--bogus" "--frames abc" "--frames" "--scene World9 --headless" "--ads=sometimes" "--game-service=maybe"; do
+touch "$TMP/file"
+mkdir "$TMP/folder"
+# Each refused command line: its arguments (split at spaces), then a part of the one line it must
+# print. A refused run stops before any frame, before even its data folder is made, and reports
+# nothing (the frames asked for are few, so that a run that is not refused ends, and fails, soon).
+while IFS='|' read -r args says; do
+  rm -rf "$TMP/d"
   # shellcheck disable=SC2086
-  "$GAME" $args --data-dir "$TMP/d" > "$TMP/out" 2> "$TMP/err"
+  timeout 60 "$GAME" --frames 1 --report --data-dir "$TMP/d" $args > "$TMP/out" 2> "$TMP/err"
   code=$?
   check "'$args' exits 2" "[ $code -eq 2 ]"
   check "'$args' prints one line" "[ \$(wc -l < '$TMP/err') -eq 1 ]"
+  check "'$args' says: $says" "grep -qF -- '$says' '$TMP/err'"
+  check "'$args' runs no frame" "[ ! -s '$TMP/out' ] && [ ! -e '$TMP/d' ]"
+done << TABLE
+--bogus|unknown option "--bogus"
+--frames abc|--frames takes a whole number of frames, not "abc"
+--frames|--frames needs a number of frames
+--ads=sometimes|--ads takes fill, nofill or slow, not "sometimes"
+--game-service=maybe|--game-service takes ok or fail, not "maybe"
+--headless=yes|--headless takes no value, not "yes"
+--help=1|--help takes no value, not "1"
+--report=no|--report takes no value, not "no"
+--autoplay=|--autoplay takes no value, not ""
+--version=2|--version takes no value, not "2"
+--headless --frames 600 --screenshot $TMP/none/shot.png|cannot write the screenshot "$TMP/none/shot.png": no folder "$TMP/none"
+--headless --frames 600 --screenshot $TMP/folder|cannot write the screenshot "$TMP/folder": it is a folder
+TABLE
+# The scene is known only once the data folder is open, so it is checked apart from the table.
+"$GAME" --scene World9 --headless --report --data-dir "$TMP/d" > "$TMP/out" 2> "$TMP/err"
+check "an unknown scene exits 2 with one line" "[ $? -eq 2 ] && [ \$(wc -l < '$TMP/err') -eq 1 ] && [ ! -s '$TMP/out' ]"
+check "a refused screenshot leaves nothing behind" "[ ! -e '$TMP/none' ] && [ -z \"\$(ls -A '$TMP/folder')\" ]"
+"$GAME" --headless --frames 1 --screenshot "$TMP/folder/x.png" --data-dir "$TMP/e" 2> /dev/null
+check "a writable screenshot is written" "[ $? -eq 0 ] && [ -s '$TMP/folder/x.png' ]"
+# A data folder that is a file, or that has a file where one of its folders should be.
+for dir in "$TMP/file" "$TMP/file/sub"; do
+  "$GAME" --headless --frames 1 --data-dir "$dir" > /dev/null 2> "$TMP/err"
+  code=$?
+  check "data folder '$dir' exits 2 with one line" "[ $code -eq 2 ] && [ \$(wc -l < '$TMP/err') -eq 1 ]"
+  check "data folder '$dir' says a file stands in the way" "grep -qE 'it is a file|\"$TMP/file\" is a file' '$TMP/err'"
 done
-touch "$TMP/file"
-"$GAME" --headless --frames 1 --data-dir "$TMP/file/sub" > /dev/null 2> "$TMP/err"
-check "an unusable data folder exits 2" "[ $? -eq 2 ]"
 check "--version prints the version" "'$GAME' --version | grep -q '^orvanta [0-9]'"
 check "--help prints the usage" "'$GAME' --help | grep -q -- '--autoplay'"
 
