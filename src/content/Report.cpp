@@ -31,6 +31,7 @@ void RunReport::SceneLoaded(eng::Scene& scene) {
   if (auto* gen = scene.FindObjectOfType<LevelGenerator>()) {
     _generator = gen;
     _scoreLabel = scene.FindObjectOfType<Score>();
+    _liveSeen = false;  // the live platforms are the last world's own
   }
 }
 

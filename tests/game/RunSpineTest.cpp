@@ -10,6 +10,7 @@
 #include "GameFixture.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
+#include "content/Report.h"
 #include "content/Systems.h"
 #include "core/BrokenPlatform.h"
 #include "core/ChangePlatformColor.h"
@@ -632,6 +633,36 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   EXPECT_GT(events.Count("Sound:GlassPlatform"), 20) << "glass was bounced on along the way";
   EXPECT_LE(worstShortfall, 1) << "live platforms fell short of the cap";
   EXPECT_LE(mostSpent, 6) << "spent glass piled up instead of being freed";
+}
+
+// The report's live platforms are the last world's: a world left with few does not lower the next's.
+TEST(RunReport, TheLivePlatformFiguresAreTheLastWorldsOwn) {
+  TestEngine t;
+  content::InstallSystems(*t.engine, {});
+  content::RegisterScenes(*t.engine);
+  auto owned = std::make_unique<content::RunReport>();
+  content::RunReport* report = owned.get();
+  t.engine->AddSystem(std::move(owned));
+  auto figure = [&](const std::string& name) {
+    std::string json = report->Json(*t.engine);
+    size_t at = json.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::stoi(json.substr(at + name.size() + 3));
+  };
+  ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
+  t.Frames(2);
+  std::vector<GameObject*> points;
+  t.engine->activeScene()->FindGameObjectsWithTag(tags::PlatformPoint, points);
+  ASSERT_GT(points.size(), 40u);
+  for (size_t i = 0; i < 30; i++) points[i]->SetActive(false);
+  t.Frames(1);
+  int fewest = figure("livePlatformsMin");
+  EXPECT_EQ(fewest, int(points.size()) - 30);
+  ASSERT_TRUE(t.engine->LoadSceneNow("World2"));
+  t.Frames(2);
+  int live = figure("livePlatforms");
+  EXPECT_GT(live, fewest);
+  EXPECT_EQ(figure("livePlatformsMin"), live);
+  EXPECT_EQ(figure("livePlatformsMax"), live);
 }
 
 }  // namespace
