@@ -1,5 +1,7 @@
 #include "content/Systems.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "content/Templates.h"
@@ -11,7 +13,9 @@
 #include "platform/EventPump.h"
 #include "platform/InputSystem.h"
 #include "platform/Physics.h"
+#include "platform/Input.h"
 #include "platform/Renderer.h"
+#include "platform/Time.h"
 #include "platform/UiSystem.h"
 
 namespace content {
@@ -21,6 +25,27 @@ namespace {
 class EventBusUpkeep final : public eng::EngineSystem {
  public:
   void EndFrame() override { EventManager::CollectGarbage(); }
+};
+
+/// With ORVANTA_STEER_TRACE naming a file, writes one line per frame: frame, real seconds, the
+/// character's x, the tilt and whether a steering key is held. tools/keytap.sh reads it to measure
+/// how a key tap moves the character in a real window.
+class SteeringTrace final : public eng::EngineSystem {
+ public:
+  explicit SteeringTrace(std::FILE* out) : _out(out) {}
+  ~SteeringTrace() override { std::fclose(_out); }
+  void EndFrame() override {
+    eng::Scene* scene = engine()->activeScene();
+    eng::GameObject* player = scene ? scene->FindWithTag(tags::Player) : nullptr;
+    if (!player || !player->activeInHierarchy()) return;
+    auto* input = engine()->system<eng::InputSystem>();
+    std::fprintf(_out, "%ld %.4f %.4f %.4f %d\n", eng::Time::frameCount(), eng::Time::RealSeconds(),
+                 player->transform()->position().x, eng::Input::tilt(), input && input->steeringKeysHeld() ? 1 : 0);
+    std::fflush(_out);
+  }
+
+ private:
+  std::FILE* _out;
 };
 
 }  // namespace
@@ -41,6 +66,8 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::move(renderer));
   engine.AddSystem(std::make_unique<eng::AudioSystem>(options.headless));
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
+  if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path)
+    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
   return r;
 }
 

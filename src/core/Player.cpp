@@ -1,11 +1,13 @@
 #include "core/Player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/StoredFloat.h"
+#include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
@@ -54,13 +56,25 @@ void Player::JetPackFlight() {
 
 void Player::Steer() {
   if (_mainMenu) return;
-  float tilt = eng::Input::tilt();
+  float tilt = SteeringTilt();
   if (eng::Rigidbody2D* rb = _rb.Get()) rb->SetVelocity({tilt * _accelerationSpeed, rb->velocity().y});
   if ((tilt > 0.05f && !_lookRight) || (tilt < -0.05f && _lookRight)) {
     eng::Vector3 s = transform()->localScale();
     transform()->SetLocalScale({-s.x, s.y, 0});
     _lookRight = !_lookRight;
   }
+}
+
+float Player::SteeringTilt() const {
+  std::optional<float> pointer = eng::Input::pointerTarget();
+  if (!pointer) return eng::Input::tilt();
+  const eng::Camera* camera = eng::Camera::main(scene());
+  if (!camera || _accelerationSpeed <= 0) return 0;
+  float dx = camera->ViewportToWorldPoint({*pointer, 0.5f, 0}).x - transform()->position().x;
+  if (std::fabs(dx) <= kPointerDeadZone) return 0;
+  // The speed that closes kPointerCatchUp of the gap per second, as a tilt.
+  return std::clamp(dx * kPointerCatchUp / _accelerationSpeed, -eng::Input::kDesktopFullTilt,
+                    eng::Input::kDesktopFullTilt);
 }
 
 void Player::OnTriggerEnter2D(eng::Collider2D& other) {

@@ -38,11 +38,18 @@ class Player final : public eng::Behaviour {
   static constexpr float minAccelerationSpeed = 0.05f;
   static constexpr float maxAccelerationSpeed = 1.0f;
   bool lookRight() const { return _lookRight; }
+  /// Following the pointer: it stops within this many world units of the pointer's x...
+  static constexpr float kPointerDeadZone = 0.2f;
+  /// ...and closes the rest at this fraction per second (capped at the full desktop tilt), so it
+  /// arrives quickly and does not overshoot.
+  static constexpr float kPointerCatchUp = 12.0f;
 
  private:
   void StartShot();
   void JetPackFlight();
   void Steer();
+  /// The tilt to steer by this frame: the input's, or toward the pointer while it steers.
+  float SteeringTilt() const;
   void StartJetPack(eng::GameObject* pickup, bool big);
   void StartJumpBoots(eng::GameObject* pickup);
   void StartShield(eng::GameObject* pickup);

@@ -101,6 +101,8 @@ InputEvent ToInputEvent(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = Kind::FocusGained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = Kind::FocusLost; break;
+        case SDL_WINDOWEVENT_ENTER: out.kind = Kind::PointerEntered; break;
+        case SDL_WINDOWEVENT_LEAVE: out.kind = Kind::PointerLeft; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           out.kind = Kind::WindowResized;
           out.x = static_cast<float>(e.window.data1);

@@ -4,6 +4,7 @@ namespace eng {
 namespace {
 struct State {
   float tilt = 0;
+  std::optional<float> pointer;
   bool tap = false;
   bool back = false;
 };
@@ -14,9 +15,11 @@ State& S() {
 }  // namespace
 
 float Input::tilt() { return S().tilt; }
+std::optional<float> Input::pointerTarget() { return S().pointer; }
 bool Input::tapBegan() { return S().tap; }
 bool Input::backPressed() { return S().back; }
 void Input::SetTilt(float tilt) { S().tilt = tilt; }
+void Input::SetPointerTarget(std::optional<float> viewportX) { S().pointer = viewportX; }
 void Input::SetTapBegan(bool began) { S().tap = began; }
 void Input::SetBackPressed(bool pressed) { S().back = pressed; }
 void Input::Reset() { S() = State{}; }

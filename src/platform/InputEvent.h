@@ -32,6 +32,8 @@ struct InputEvent {
     FocusGained,  // the window got the keyboard, or the application came back to the foreground
     FocusLost,    // the window lost it, or the application is going to the background
     WindowResized,
+    PointerEntered,  // the mouse pointer came into the window
+    PointerLeft,     // the mouse pointer left the window
     Quit,
   };
   Kind kind = Kind::None;

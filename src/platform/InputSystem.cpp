@@ -17,22 +17,29 @@
 namespace eng {
 namespace {
 
-constexpr float kKeyTimeConstant = 0.12f;    // seconds for keys to cover ~63% of the way
-constexpr float kAccelTimeConstant = 0.1f;   // low-pass of the accelerometer
+// Keys reach their full tilt in this time, linearly, and stop the frame they are let go: a short
+// tap makes a short, exact step and nothing slides on after the release.
+constexpr float kKeyRampSeconds = 0.1f;
 constexpr float kStickDeadZone = 0.15f;
 constexpr float kFullTiltDegrees = 27.5f;
 constexpr float kAccelDeadZoneDegrees = 2.0f;
 // How far the accelerometer's tilt must move to take over from another source again, so that a
 // phone lying still does not steal the steering from a gamepad.
 constexpr float kAccelTakeOver = 0.15f;
+// The pointer steers for this long after it last moved; a pointer left lying still lets go.
+constexpr double kPointerIdleSeconds = 1.0;
+// A pointer that is not steering must travel this far (logical pixels) to take the steering: the
+// small slip of a hand that clicks to shoot does not count.
+constexpr float kPointerTakeOverPixels = 6.0f;
 
-float Clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
-
-/// Exponential approach of `value` toward `target` over `dt` seconds.
-float Approach(float value, float target, float dt, float timeConstant) {
-  float next = value + (target - value) * (1.0f - std::exp(-std::max(dt, 0.0f) / timeConstant));
-  // Settle exactly, so that a released key really comes back to 0.
-  return std::fabs(target - next) < 1e-3f ? target : next;
+/// Keys: a linear climb toward `target` (0 or the full key tilt either way), dropping to 0 at once
+/// on a release or a change of direction.
+float RampKeys(float current, float target, float dt) {
+  if (target == 0 || current * target < 0) current = 0;
+  float step = Input::kDesktopFullTilt * std::max(dt, 0.0f) / kKeyRampSeconds;
+  if (target > 0) return std::min(current + step, target);
+  if (target < 0) return std::max(current - step, target);
+  return 0;
 }
 
 /// Rescales |v| beyond `deadZone` to 0..1, so the output has no jump at the edge of the zone.
@@ -72,16 +79,37 @@ struct InputSystem::Impl {
   bool leftArrow = false, keyA = false, rightArrow = false, keyD = false;
   float keyTilt = 0;
   float padTilt = 0;
-  float mouseTilt = 0;
   float accelRaw = 0;
   float accelTilt = 0;
+  TiltFilter accelFilter;
   float accelWhenLeft = 0;  // the accelerometer's reading when another source took over
   bool accelWasSource = false;
 
+  // The pointer: where it is across the view, when it last moved while steering (on the input's
+  // own clock), and how far it has drifted since it last steered.
+  double clock = 0;
+  bool pointerKnown = false;  // a position since the pointer came into the window
+  float pointerPixelX = 0;
+  float pointerViewX = 0;
+  bool pointerInView = false;
+  double pointerMovedAt = -1e9;
+  float pointerDrift = 0;
+  double pointerDriftAt = -1e9;
+
+  bool PointerSteers() const { return pointerInView && clock - pointerMovedAt <= kPointerIdleSeconds; }
+  void PointerGone() {
+    pointerKnown = false;
+    pointerInView = false;
+    pointerMovedAt = -1e9;
+    pointerDrift = 0;
+  }
+
   void ResetDevices() {
     leftArrow = keyA = rightArrow = keyD = false;
-    keyTilt = padTilt = mouseTilt = accelTilt = accelRaw = accelWhenLeft = 0;
+    keyTilt = padTilt = accelTilt = accelRaw = accelWhenLeft = 0;
+    accelFilter = TiltFilter{};
     accelWasSource = false;
+    PointerGone();
   }
 
   void OpenAccelerometer() {
@@ -145,6 +173,29 @@ void InputSystem::SetScript(std::function<ScriptedInputFrame()> script) {
     _source = _impl->accel ? TiltSource::Accelerometer : TiltSource::None;
 }
 
+bool InputSystem::steeringKeysHeld() const {
+  return _impl->leftArrow || _impl->keyA || _impl->rightArrow || _impl->keyD;
+}
+
+float TiltFilter::Step(float raw, float dt) {
+  if (!_started || !(dt > 0)) {
+    _started = true;
+    _value = raw;
+    _rate = 0;
+    return _value;
+  }
+  auto alpha = [dt](float cutoffHz) {
+    float tau = 1.0f / (2 * std::numbers::pi_v<float> * cutoffHz);
+    return 1.0f / (1.0f + tau / dt);
+  };
+  // Smooth the rate of change, then let a fast change open the filter up.
+  float rate = (raw - _value) / dt;
+  _rate += alpha(kRateCutoffHz) * (rate - _rate);
+  float cutoff = kMinCutoffHz + kSpeedGain * std::fabs(_rate);
+  _value += alpha(cutoff) * (raw - _value);
+  return _value;
+}
+
 float InputSystem::TiltFromAccelerometer(float ax, float ay, float az) {
   if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(az)) return 0;
   // SDL reports the reaction to gravity (+y when the phone stands upright, +z when it lies face
@@ -175,12 +226,20 @@ void InputSystem::BeginFrame() {
     ScriptedInputFrame f = m.script();
     _source = TiltSource::Script;
     Input::SetTilt(f.tilt);
+    Input::SetPointerTarget(std::nullopt);
     Input::SetTapBegan(f.tap);
     return;
   }
 
+  m.clock += dt;
+  // A key pressed and let go within one frame still makes its one frame of step.
+  bool tappedLeft = false, tappedRight = false;
   for (size_t i = 0; i < events.size(); i++) {
     const InputEvent& e = events[i];
+    if (e.kind == Kind::PointerLeft || e.kind == Kind::PointerEntered) {
+      m.PointerGone();
+      continue;
+    }
     if (e.kind == Kind::KeyUp) {
       // Even a consumed release counts: a key must never stay held.
       switch (e.key) {
@@ -194,6 +253,7 @@ void InputSystem::BeginFrame() {
     }
     if (e.kind == Kind::FocusLost) {
       m.leftArrow = m.keyA = m.rightArrow = m.keyD = false;
+      m.PointerGone();
       continue;
     }
     if (FrameEvents::Consumed(i)) continue;
@@ -220,21 +280,43 @@ void InputSystem::BeginFrame() {
         if (held) {
           *held = true;
           // Auto-repeat of a key held down does not take the steering back from the mouse.
-          if (!e.repeat) _source = TiltSource::Keys;
+          if (!e.repeat) {
+            _source = TiltSource::Keys;
+            (held == &m.leftArrow || held == &m.keyA ? tappedLeft : tappedRight) = true;
+          }
         }
         break;
       }
       case Kind::GamepadAxisMove:
         if (e.axis == GamepadAxis::LeftX) {
-          m.padTilt = ApplyDeadZone(e.value, kStickDeadZone, 1.0f);
+          m.padTilt = ApplyDeadZone(e.value, kStickDeadZone, 1.0f) * Input::kDesktopFullTilt;
           if (m.padTilt != 0) _source = TiltSource::Gamepad;
         }
         break;
       case Kind::MouseMove:
         if (!e.fromTouch) {
           float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId), 1));
-          m.mouseTilt = Clamp1((e.x - width / 2) / (width / 4));
-          _source = TiltSource::Mouse;
+          // Over the letterbox bars the pointer is in the window but not in the view.
+          m.pointerInView = e.x >= 0 && e.x <= width;
+          m.pointerViewX = e.x / width;
+          // The first position after coming in has nothing to compare with: it counts as a move.
+          float moved = m.pointerKnown ? std::fabs(e.x - m.pointerPixelX) : kPointerTakeOverPixels;
+          m.pointerKnown = true;
+          m.pointerPixelX = e.x;
+          if (!m.pointerInView) break;
+          if (_source == TiltSource::Mouse && m.PointerSteers()) {
+            if (moved > 0) m.pointerMovedAt = m.clock;
+            break;
+          }
+          // Drift long ago does not add up with today's.
+          if (m.clock - m.pointerDriftAt > kPointerIdleSeconds) m.pointerDrift = 0;
+          m.pointerDriftAt = m.clock;
+          m.pointerDrift += moved;
+          if (m.pointerDrift >= kPointerTakeOverPixels) {
+            m.pointerDrift = 0;
+            m.pointerMovedAt = m.clock;
+            _source = TiltSource::Mouse;
+          }
         }
         break;
       case Kind::GamepadAdded:
@@ -249,17 +331,17 @@ void InputSystem::BeginFrame() {
     }
   }
 
-  bool left = m.leftArrow || m.keyA;
-  bool right = m.rightArrow || m.keyD;
-  float keyTarget = left == right ? 0.0f : (right ? 1.0f : -1.0f);
-  m.keyTilt = Approach(m.keyTilt, keyTarget, dt, kKeyTimeConstant);
+  bool left = m.leftArrow || m.keyA || tappedLeft;
+  bool right = m.rightArrow || m.keyD || tappedRight;
+  float keyTarget = left == right ? 0.0f : (right ? Input::kDesktopFullTilt : -Input::kDesktopFullTilt);
+  m.keyTilt = RampKeys(m.keyTilt, keyTarget, dt);
 
   if (m.accel) {
     if (m.accelWasSource && _source != TiltSource::Accelerometer) m.accelWhenLeft = m.accelRaw;
     float data[3] = {0, 0, 0};
     if (SDL_SensorGetData(m.accel, data, 3) == 0) {
       m.accelRaw = TiltFromAccelerometer(data[0], data[1], data[2]);
-      m.accelTilt = Approach(m.accelTilt, m.accelRaw, dt, kAccelTimeConstant);
+      m.accelTilt = m.accelFilter.Step(m.accelRaw, dt);
       if (_source != TiltSource::Accelerometer && std::fabs(m.accelRaw - m.accelWhenLeft) > kAccelTakeOver)
         _source = TiltSource::Accelerometer;
     }
@@ -267,15 +349,19 @@ void InputSystem::BeginFrame() {
   m.accelWasSource = _source == TiltSource::Accelerometer;
 
   float tilt = 0;
+  std::optional<float> target;
   switch (_source) {
     case TiltSource::Keys: tilt = m.keyTilt; break;
     case TiltSource::Gamepad: tilt = m.padTilt; break;
-    case TiltSource::Mouse: tilt = m.mouseTilt; break;
+    case TiltSource::Mouse:
+      if (m.PointerSteers()) target = m.pointerViewX;
+      break;
     case TiltSource::Accelerometer: tilt = m.accelTilt; break;
     case TiltSource::None:
     case TiltSource::Script: break;
   }
   Input::SetTilt(tilt);
+  Input::SetPointerTarget(target);
   Input::SetTapBegan(tap);
 }
 

@@ -19,7 +19,12 @@
 #include "core/MovedPlatform.h"
 #include "core/Platform.h"
 #include "core/Player.h"
+#include "platform/Camera.h"
+#include "platform/EventPump.h"
+#include "platform/Events.h"
 #include "platform/Input.h"
+#include "platform/InputEvent.h"
+#include "platform/InputSystem.h"
 #include "platform/LocalAdvertising.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Store.h"
@@ -332,6 +337,82 @@ TEST_F(Run, TurningNeedsATiltBeyondFiveHundredths) {
     EXPECT_EQ(player->lookRight(), c.facesRight) << c.tilt;
     EXPECT_EQ(character->transform()->localScale().x > 0, c.facesRight) << c.tilt;
   }
+  eng::Input::SetTilt(0);
+}
+
+/// The character on a floor in a world steered by the real input system, fed key events.
+struct Steering : Run {
+  void SetUp() override {
+    eng::FrameEvents::Clear();
+    w.t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
+    w.t.engine->AddSystem(std::make_unique<eng::InputSystem>(false));
+    Start({0, 0, 0}, [](auto&, auto&) {});
+    body()->gravityScale = 0;
+  }
+  void TearDown() override { eng::FrameEvents::Clear(); }
+  void Key(eng::Key key, bool down) {
+    eng::InputEvent e;
+    e.kind = down ? eng::InputEvent::Kind::KeyDown : eng::InputEvent::Kind::KeyUp;
+    e.key = key;
+    eng::FrameEvents::Push(e);
+  }
+  float x() { return character->transform()->position().x; }
+};
+
+TEST_F(Steering, AKeyTapIsASmallStepThatEndsWithTheRelease) {
+  w.Frames(2);
+  const float start = x();
+  Key(eng::Key::Right, true);
+  w.Frames(3);  // a 50 ms tap
+  Key(eng::Key::Right, false);
+  w.Frames(1);
+  const float atRelease = x();
+  w.Frames(30);
+  const float width = 2 * content::kViewHalfHeight * 540.0f / 960.0f;
+  EXPECT_GT(atRelease - start, 0.005f * width);
+  EXPECT_LT(atRelease - start, 0.04f * width) << "a small step, not a fifth of the screen";
+  EXPECT_NEAR(x(), atRelease, 0.02f) << "nothing slides on after the release";
+
+  // Held, the keys reach their full speed within a tenth and cross the view in about 0.7 s.
+  Key(eng::Key::Left, true);
+  w.Frames(7);
+  const float v = body()->velocity().x;
+  w.Frames(60);
+  EXPECT_FLOAT_EQ(body()->velocity().x, v);
+  EXPECT_NEAR(width / -v, 0.7f, 0.1f);
+  Key(eng::Key::Left, false);
+  w.Frames(1);
+  EXPECT_EQ(body()->velocity().x, 0) << "stopped at once";
+}
+
+TEST_F(Run, ThePointerIsATargetTheCharacterStopsShortOf) {
+  Start({0, 0, 0}, [](auto&, auto&) {});
+  body()->gravityScale = 0;
+  eng::Camera* camera = eng::Camera::main(&w.scene());
+  ASSERT_TRUE(camera);
+  auto pointAt = [&](float worldX) {
+    eng::Input::SetPointerTarget(camera->WorldToViewportPoint({worldX, 0, 0}).x);
+  };
+  // Close enough already: no drift at all.
+  pointAt(Player::kPointerDeadZone * 0.9f);
+  w.Frames(30);
+  EXPECT_EQ(character->transform()->position().x, 0);
+
+  pointAt(-2.0f);
+  w.Frames(1);
+  EXPECT_LT(body()->velocity().x, 0);
+  EXPECT_FALSE(player->lookRight()) << "it turns to face the way it goes";
+  w.Frames(40);
+  float x = character->transform()->position().x;
+  EXPECT_NEAR(x, -2.0f, Player::kPointerDeadZone + 1e-3f) << "it arrives within 2/3 s";
+  EXPECT_GT(x, -2.0f) << "and stops short, without an overshoot";
+  EXPECT_EQ(body()->velocity().x, 0);
+
+  // Without a pointer target, the tilt steers again.
+  eng::Input::SetPointerTarget(std::nullopt);
+  eng::Input::SetTilt(0.2f);
+  w.Frames(1);
+  EXPECT_NEAR(body()->velocity().x, 0.2f * player->accelerationSpeed(), 1e-3f);
   eng::Input::SetTilt(0);
 }
 

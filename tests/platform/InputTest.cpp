@@ -106,42 +106,52 @@ class InputTest : public ::testing::Test {
   eng::InputSystem* input = nullptr;
 };
 
-TEST_F(InputTest, KeysEaseTowardTheirDirection) {
+TEST_F(InputTest, KeysClimbToTheirFullTiltInATenthAndStopOnRelease) {
+  const float full = eng::Input::kDesktopFullTilt;
   Frame({Key(SDL_SCANCODE_RIGHT, true)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
-  EXPECT_GT(eng::Input::tilt(), 0);
-  EXPECT_LT(eng::Input::tilt(), 0.5f) << "eased, not on-off";
-  float previous = eng::Input::tilt();
-  Frame();
-  EXPECT_GT(eng::Input::tilt(), previous) << "still held";
-  t.Frames(58);
-  EXPECT_NEAR(eng::Input::tilt(), 1, 0.01);
+  EXPECT_NEAR(eng::Input::tilt(), full / 6, 1e-4) << "a sixth of the way in the first 1/60 s";
+  t.Frames(5);
+  EXPECT_NEAR(eng::Input::tilt(), full, 1e-4) << "full after 0.1 s";
+  t.Frames(30);
+  EXPECT_NEAR(eng::Input::tilt(), full, 1e-4) << "and no further";
 
   Frame({Key(SDL_SCANCODE_RIGHT, false)});
-  EXPECT_GT(eng::Input::tilt(), 0.5f) << "release eases back too";
-  EXPECT_LT(eng::Input::tilt(), 1);
-  t.Frames(60);
+  EXPECT_EQ(eng::Input::tilt(), 0) << "the frame the key is let go";
+
+  // Turning round starts the other way from rest, not from the full tilt of the first key.
+  Frame({Key(SDL_SCANCODE_LEFT, true)});
+  t.Frames(10);
+  Frame({Key(SDL_SCANCODE_LEFT, false), Key(SDL_SCANCODE_D, true)});
+  EXPECT_NEAR(eng::Input::tilt(), full / 6, 1e-4);
+
+  // A press and release inside one frame still makes one frame's step.
+  Frame({Key(SDL_SCANCODE_D, false)});
+  Frame({Key(SDL_SCANCODE_A, true), Key(SDL_SCANCODE_A, false)});
+  EXPECT_NEAR(eng::Input::tilt(), -full / 6, 1e-4);
+  Frame();
   EXPECT_EQ(eng::Input::tilt(), 0);
 }
 
 TEST_F(InputTest, HeldKeysGiveTheirDirection) {
+  const float full = eng::Input::kDesktopFullTilt;
   struct Case {
     std::vector<SDL_Scancode> held;
     float tilt;
   } cases[] = {
-      {{SDL_SCANCODE_RIGHT}, 1},
-      {{SDL_SCANCODE_D}, 1},
-      {{SDL_SCANCODE_LEFT}, -1},
-      {{SDL_SCANCODE_A}, -1},
+      {{SDL_SCANCODE_RIGHT}, full},
+      {{SDL_SCANCODE_D}, full},
+      {{SDL_SCANCODE_LEFT}, -full},
+      {{SDL_SCANCODE_A}, -full},
       {{SDL_SCANCODE_LEFT, SDL_SCANCODE_D}, 0},
-      {{SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, -1},
+      {{SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, -full},
   };
   for (const Case& c : cases) {
     for (SDL_Scancode k : c.held) eng::FrameEvents::Push(eng::ToInputEvent(Key(k, true)));
     t.Frames(60);
-    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 0.01) << "keys held: " << c.held.size();
+    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 1e-4) << "keys held: " << c.held.size();
     for (SDL_Scancode k : c.held) eng::FrameEvents::Push(eng::ToInputEvent(Key(k, false)));
-    t.Frames(60);
+    t.Frames(1);
     EXPECT_EQ(eng::Input::tilt(), 0);
   }
 }
@@ -164,19 +174,22 @@ TEST_F(InputTest, TheSourceUsedLastWins) {
   const int w = eng::Screen::width();
   Frame({Key(SDL_SCANCODE_RIGHT, true)});
   t.Frames(60);
-  ASSERT_NEAR(eng::Input::tilt(), 1, 0.01);
+  ASSERT_NEAR(eng::Input::tilt(), eng::Input::kDesktopFullTilt, 1e-4);
 
   Frame({MouseMotion(w * 3 / 8)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse);
-  EXPECT_NEAR(eng::Input::tilt(), -0.5f, 0.01);
+  EXPECT_EQ(eng::Input::tilt(), 0) << "the pointer is a target, not a tilt";
+  ASSERT_TRUE(eng::Input::pointerTarget());
+  EXPECT_NEAR(*eng::Input::pointerTarget(), 0.375f, 1e-3);
   Frame({Key(SDL_SCANCODE_RIGHT, true, /*repeat=*/true)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse) << "auto-repeat is not new input";
   Frame({MouseMotion(w / 2, SDL_TOUCH_MOUSEID)});
-  EXPECT_NEAR(eng::Input::tilt(), -0.5f, 0.01) << "a touch's synthetic mouse copy does not steer";
+  EXPECT_NEAR(*eng::Input::pointerTarget(), 0.375f, 1e-3) << "a touch's synthetic mouse copy does not steer";
 
   Frame({LeftStickX(32767)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Gamepad);
-  EXPECT_FLOAT_EQ(eng::Input::tilt(), 1);
+  EXPECT_FALSE(eng::Input::pointerTarget());
+  EXPECT_FLOAT_EQ(eng::Input::tilt(), eng::Input::kDesktopFullTilt);
   Frame({LeftStickX(1000)});  // back inside the dead zone: still the stick, centred
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Gamepad);
   EXPECT_EQ(eng::Input::tilt(), 0);
@@ -185,18 +198,63 @@ TEST_F(InputTest, TheSourceUsedLastWins) {
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
 }
 
-TEST_F(InputTest, MouseTiltIsTheOffsetFromTheCentreInQuarterWidths) {
-  const float w = static_cast<float>(eng::Screen::width());
-  struct Case {
-    float x;
-    float tilt;
-  } cases[] = {
-      {w / 2, 0}, {w * 3 / 4, 1}, {w / 4, -1}, {w * 5 / 8, 0.5f}, {0, -1}, {w, 1}, {w * 4, 1},
+TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
+  const int w = eng::Screen::width();
+  auto target = [] { return eng::Input::pointerTarget(); };
+  auto window = [](eng::InputEvent::Kind kind) {
+    eng::InputEvent e;
+    e.kind = kind;
+    return e;
   };
-  for (const Case& c : cases) {
-    Frame({MouseMotion(static_cast<int>(c.x))});
-    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 0.01) << "x = " << c.x;
-  }
+
+  Frame({MouseMotion(w / 4)});
+  ASSERT_TRUE(target());
+  EXPECT_NEAR(*target(), 0.25f, 1e-3);
+  t.Frames(50);
+  EXPECT_TRUE(target()) << "still steering 5/6 s after the last move";
+  Frame({MouseMotion(w / 4 + 1)});
+  t.Frames(55);
+  EXPECT_TRUE(target()) << "any move while steering keeps it going";
+  t.Frames(10);
+  EXPECT_FALSE(target()) << "a pointer lying still for over a second lets go";
+  EXPECT_EQ(eng::Input::tilt(), 0);
+
+  // A pointer at rest needs a real move to steer again: the slip of a click does not do.
+  Frame({MouseMotion(w / 4 + 4), MouseDown(SDL_BUTTON_LEFT)});
+  EXPECT_TRUE(eng::Input::tapBegan());
+  EXPECT_FALSE(target()) << "a click with a slip of a few pixels";
+  Frame({MouseMotion(w / 4 + 12)});
+  ASSERT_TRUE(target());
+
+  eng::FrameEvents::Push(window(eng::InputEvent::Kind::PointerLeft));
+  t.Frames(1);
+  EXPECT_FALSE(target()) << "a pointer that left the window";
+  EXPECT_EQ(eng::Input::tilt(), 0) << "and no full-speed drift in its place";
+
+  eng::FrameEvents::Push(window(eng::InputEvent::Kind::PointerEntered));
+  Frame({MouseMotion(w / 2)});
+  ASSERT_TRUE(target()) << "coming back in and moving steers again";
+  Frame({MouseMotion(-20)});
+  EXPECT_FALSE(target()) << "over the letterbox bar, outside the view";
+  Frame({MouseMotion(w / 2)});
+  ASSERT_TRUE(target());
+  Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+  EXPECT_FALSE(target()) << "the window lost the focus";
+
+  // Keys take over from a steering pointer, and a slip does not take it back.
+  Frame({MouseMotion(w / 2)});
+  Frame({Key(SDL_SCANCODE_LEFT, true)});
+  EXPECT_FALSE(target());
+  Frame({MouseMotion(w / 2 + 3)});
+  EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
+  EXPECT_LT(eng::Input::tilt(), 0);
+}
+
+TEST(EventPumpWindow, PointerEnteringAndLeavingTheWindowAreEvents) {
+  SDL_Event e = Window(SDL_WINDOWEVENT_LEAVE);
+  EXPECT_EQ(eng::ToInputEvent(e).kind, eng::InputEvent::Kind::PointerLeft);
+  e = Window(SDL_WINDOWEVENT_ENTER);
+  EXPECT_EQ(eng::ToInputEvent(e).kind, eng::InputEvent::Kind::PointerEntered);
 }
 
 TEST_F(InputTest, TapsLastOneFrame) {
@@ -256,6 +314,7 @@ TEST_F(InputTest, EventsTheUserInterfaceTookAreNotInput) {
   ui->active = true;
   Frame({Finger(SDL_FINGERDOWN), MouseDown(SDL_BUTTON_LEFT), MouseMotion(0)});
   EXPECT_FALSE(eng::Input::tapBegan());
+  EXPECT_FALSE(eng::Input::pointerTarget());
   EXPECT_EQ(input->lastSource(), eng::TiltSource::None);
   EXPECT_EQ(eng::Input::tilt(), 0);
 }
@@ -272,12 +331,14 @@ TEST_F(InputTest, StickHasADeadZone) {
       {32767, 1},
       {-32768, -1},
   };
+  // Full deflection is the keys' full tilt.
+  const float full = eng::Input::kDesktopFullTilt;
   for (const Case& c : cases) {
     Frame({LeftStickX(c.value)});
-    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 1e-3) << "axis value " << c.value;
+    EXPECT_NEAR(eng::Input::tilt(), c.tilt * full, 1e-3) << "axis value " << c.value;
   }
   Frame({LeftStickX(32767, SDL_CONTROLLER_AXIS_LEFTY)});
-  EXPECT_NEAR(eng::Input::tilt(), -1, 1e-3) << "only the horizontal axis steers";
+  EXPECT_NEAR(eng::Input::tilt(), -full, 1e-3) << "only the horizontal axis steers";
 }
 
 TEST(TiltFromAccelerometer, MapsTheAngleOfTheScreensHorizontalAxis) {
@@ -304,6 +365,29 @@ TEST(TiltFromAccelerometer, MapsTheAngleOfTheScreensHorizontalAxis) {
   }
   EXPECT_EQ(eng::InputSystem::TiltFromAccelerometer(0, 0, 0), 0) << "free fall";
   EXPECT_EQ(eng::InputSystem::TiltFromAccelerometer(NAN, g, 0), 0);
+}
+
+TEST(TiltFilter, StillsATrembleAndFollowsATurnWithinAFrameOrTwo) {
+  const float dt = 1.0f / 60;
+  eng::TiltFilter f;
+  // A hand held at 0.3 trembling by +-0.03 every frame.
+  float lo = 1, hi = -1;
+  for (int i = 0; i < 120; i++) {
+    float v = f.Step(0.3f + (i % 2 ? 0.03f : -0.03f), dt);
+    if (i >= 60) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  EXPECT_LT(hi - lo, 0.02f) << "the tremble's 0.06 swing, smoothed";
+  EXPECT_NEAR((hi + lo) / 2, 0.3f, 0.01f);
+
+  // A turn to 0.9 over three frames (a quick flick of the wrist).
+  eng::TiltFilter g;
+  for (int i = 0; i < 30; i++) g.Step(0.3f, dt);
+  g.Step(0.5f, dt);
+  g.Step(0.7f, dt);
+  float v = g.Step(0.9f, dt);
+  EXPECT_GT(v, 0.85f) << "no more than about a frame behind";
+  v = g.Step(0.9f, dt);
+  EXPECT_GT(v, 0.885f);
 }
 
 TEST_F(InputTest, AScriptOverridesDevicesUntilCleared) {
