@@ -17,6 +17,7 @@
 #include "platform/Ui.h"
 #include "platform/UiSystem.h"
 #include "worlds/Portal.h"
+#include "worlds/Radio.h"
 
 namespace content {
 namespace {
@@ -259,6 +260,31 @@ void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initial
   eng::FrameEvents::Push(e);
 }
 
+bool Autoplay::ReadRadio(eng::Scene& scene) {
+  Radio* radio = scene.FindObjectOfType<Radio>();
+  if (!radio) return false;
+  if (!radio->takesTap()) {
+    _radioFrames = 0;
+    return true;
+  }
+  constexpr int kReadFrames = 40, kRetryFrames = 120;
+  const int frame = _radioFrames++;
+  if (frame < kReadFrames || (frame - kReadFrames) % kRetryFrames != 0) return true;
+  eng::Transform* tap = radio->transform()->Find(objects::RadioTap);
+  auto* look = tap ? tap->gameObject()->GetComponent<eng::UiElement>() : nullptr;
+  if (!look) return true;
+  // A tap in the middle of the message, arriving with the next frame; the window's y runs down.
+  eng::UiRect r = look->rect();
+  eng::InputEvent e;
+  e.x = r.x + r.w / 2;
+  e.y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+  e.kind = eng::InputEvent::Kind::MouseDown;
+  eng::FrameEvents::Push(e);
+  e.kind = eng::InputEvent::Kind::MouseUp;
+  eng::FrameEvents::Push(e);
+  return true;
+}
+
 eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   eng::ScriptedInputFrame frame;
   // A new scene: what was seen and planned in the last one is no use here.
@@ -267,6 +293,7 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
     _scenes = engine.scenesLoaded().size();
   }
   eng::Scene* scene = engine.activeScene();
+  if (scene && ReadRadio(*scene)) return frame;
   if (scene && scene->name() == scenes::MainMenu) {
     PressButtons(engine, *scene, {objects::PlayButton});
     return frame;

@@ -56,6 +56,9 @@ class Autoplay {
   /// Presses the first of the buttons `names` that can be pressed, as a person would, with the
   /// pointer, once it is shown in full and nothing covers it (the play button, the interlude's).
   void PressButtons(eng::Engine& engine, eng::Scene& scene, std::initializer_list<std::string_view> names);
+  /// A radio message is up (a story message, a tutorial hint): reads each page as a person would
+  /// and taps on once the radio takes a tap. True while one is up: nothing else is done then.
+  bool ReadRadio(eng::Scene& scene);
 
   std::vector<Seen> _seen;
   std::vector<Track> _tracks;  // last seen x of moving things, to tell their speed
@@ -72,6 +75,7 @@ class Autoplay {
   size_t _scenes = 0;     // scenes loaded when the bot last looked: a new one is looked at afresh
   int _menuFrames = 0;    // frames the button has been there to press
   const void* _pressing = nullptr;  // which button that is
+  int _radioFrames = 0;   // frames the radio has been taking taps
 };
 
 }  // namespace content

@@ -7,6 +7,7 @@
 
 #include "content/Art.h"
 #include "content/Scenes.h"
+#include "content/Story.h"
 #include "content/SettingsPanel.h"
 #include "content/Sounds.h"
 #include "content/Templates.h"
@@ -234,6 +235,7 @@ void BuildMainMenu(eng::Scene& s) {
   const PanelButtons panels{s, row, figure->GetComponent<eng::Animator>(), groupAnimator};
   panels.Add("SettingsButton", "Ui/ButtonRound", "Ui/IconSettings", BackClosable(BuildSettingsPanel(s)));
   panels.Add("AboutButton", "Ui/ButtonRoundBlue", "Ui/IconInfo", BuildAboutPanel(s));
+  AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once
 }
 
 }  // namespace content

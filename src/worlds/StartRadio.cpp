@@ -1,0 +1,13 @@
+#include "worlds/StartRadio.h"
+
+#include "core/Contract.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+void StartRadio::Awake() {
+  if (services().store->HasKey(keys::StartInfo)) return;
+  eng::GameObject* message = _startInfo.Get();
+  if (!message) return;
+  eng::GameObject* copy = scene()->Instantiate(*message);
+  if (eng::GameObject* canvas = scene()->Find(objects::Canvas)) copy->transform()->SetParent(canvas->transform(), false);
+}

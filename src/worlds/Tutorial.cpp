@@ -1,0 +1,35 @@
+#include "worlds/Tutorial.h"
+
+#include <string>
+
+#include "core/Contract.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+void Tutorial::OnEnable() {
+  // Assigning drops an earlier subscription: enabled again, the tutorial still hears each marker once.
+  _onChange = EventManager::OnChangeTutorial.Subscribe<&Tutorial::CkeckTotorial>(this);
+}
+
+void Tutorial::Start() { CkeckTotorial(); }
+
+void Tutorial::OnDestroy() { _onChange.Reset(); }
+
+void Tutorial::CkeckTotorial() {
+  const int n = _tutorialsCount;
+  const std::string key = keys::TutorialCount(n);
+  eng::Store& store = *services().store;
+  if (store.HasKey(key)) {
+    _tutorialsCount = n + 1;
+    return;
+  }
+  if (n > static_cast<int>(_tutorials.size())) return;
+  if (eng::GameObject* hint = _tutorials[static_cast<size_t>(n - 1)].Get()) {
+    eng::GameObject* copy = scene()->Instantiate(*hint);
+    if (eng::GameObject* canvas = _canvas.Get()) copy->transform()->SetParent(canvas->transform(), false);
+  }
+  eng::Time::SetTimeScale(0);
+  store.SetInt(key, 1);
+  _tutorialsCount = n + 1;
+}

@@ -1,0 +1,12 @@
+#include "worlds/TutorialZone.h"
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Physics.h"
+
+void TutorialZone::OnTriggerEnter2D(eng::Collider2D& other) {
+  eng::GameObject* marker = other.gameObject();
+  if (marker->tag != tags::TutorialZone) return;
+  EventManager::SendChangeTutorial();
+  scene()->Destroy(marker);
+}
