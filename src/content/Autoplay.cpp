@@ -299,8 +299,8 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
     return frame;
   }
   if (scene && scene->name() == scenes::PhotoWorld) {
-    // The closing message first, when it is up; then on to the next world.
-    PressButtons(engine, *scene, {objects::EndRadioClose, objects::NextWorldButton});
+    // On to the next world (the closing message, when it is up, was read first).
+    PressButtons(engine, *scene, {objects::NextWorldButton});
     return frame;
   }
   eng::Camera* cam = eng::Camera::main(scene);

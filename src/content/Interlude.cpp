@@ -7,6 +7,7 @@
 #include "content/Art.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "content/Story.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "frontend/BackButton.h"
@@ -25,15 +26,6 @@
 namespace content {
 namespace {
 
-/// Puts its own object away: the close button of a message panel.
-class ClosePanel final : public eng::Behaviour {
-  ENG_COMPONENT(ClosePanel)
- public:
-  void Close() { gameObject()->SetActive(false); }
-  static constexpr eng::Operation<&ClosePanel::Close> closeOp{"Close"};
-  void Fields(eng::FieldVisitor& v) override { v(*this, closeOp); }
-};
-
 /// A wide button with a localized caption, in the look of the end-of-run panel's.
 eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, const char* key,
                            eng::Color ink) {
@@ -43,27 +35,6 @@ eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, 
   caption->SetColor(ink);
   eng::AnchorTo(caption, eng::Anchor::Center, {0, 4});  // the art's face sits above its shadow
   return look->gameObject()->AddComponent<eng::Button>();
-}
-
-/// The closing message, made a child of the canvas when it is shown: a card over a shade with its
-/// text and a close button.
-GameObject* EndRadioTemplate(eng::Scene& s) {
-  GameObject* panel = s.CreateTemplate("EndRadio");
-  eng::Fill(panel);
-  GameObject* shade = s.CreateObject("Shade", panel->transform());
-  shade->AddComponent<eng::Image>()->SetColor({0.05f, 0.08f, 0.16f, 0.6f});
-  eng::Fill(shade);
-  eng::Image* card = Picture(s, panel, "Card", "Ui/Panel", {460, 420});
-  card->raycastTarget = true;
-  eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
-  eng::VerticalStack(card, {.spacing = 40, .padding = {.top = 70}});
-  eng::Text* text = LocalizedLabel(s, card->gameObject(), "Text", "ID_THANKS", {400, 150}, 40);
-  text->SetColor(palette::Ink);
-  eng::Button* close = CaptionButton(s, card->gameObject(), objects::EndRadioClose.data(), "Ui/ButtonBlue", "ID_TAP_TO_CLOSE",
-                                     palette::White);
-  auto* closer = panel->AddComponent<ClosePanel>();
-  close->onClick.persistent.push_back(eng::CallTo(*closer, ClosePanel::closeOp));
-  return panel;
 }
 
 std::shared_ptr<eng::AnimatorController> RevealController() {
@@ -120,7 +91,7 @@ void BuildPhotoWorld(eng::Scene& s) {
 
   auto* photoWorld = s.CreateObject("PhotoWorld")->AddComponent<PhotoWorld>();
   eng::Set(*photoWorld, PhotoWorld::pageIconField, pageIcon->gameObject());
-  eng::Set(*photoWorld, PhotoWorld::endRaionField, EndRadioTemplate(s));
+  eng::Set(*photoWorld, PhotoWorld::endRaionField, ClosingRadioTemplate(s));
   eng::Set(*photoWorld, PhotoWorld::photoField, photo);
   next->onClick.persistent.push_back(eng::CallTo(*photoWorld, PhotoWorld::changeLevelOp));
 }

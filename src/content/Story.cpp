@@ -35,9 +35,10 @@ constexpr Lesson kLessons[] = {
     {"ID_TUTORIAL_1", "Ui/HintTilt"},  {"ID_TUTORIAL_2", "Ui/HintBounce"}, {"ID_TUTORIAL_3", "Ui/HintTap"},
     {"ID_TUTORIAL_4", "Ui/HintPickup"}, {"ID_TUTORIAL_5", "Ui/HintPortal"},
 };
-// Passing marker n brings lesson n + 1. The climb starts at 0; the tutorial's 80 platforms reach
-// about 60 up, and its portal comes at the top.
-constexpr float kMarkerHeights[] = {8, 18, 30, 44};
+// Passing marker n brings lesson n + 1. The climb starts at 0; the first lessons come early, one
+// after another, and the portal's just before portals can appear: the generator's 400th platform
+// stands about 630 up (a little more or less with each seed).
+constexpr float kMarkerHeights[] = {8, 25, 60, 600};
 
 // The radio's card (Ui/RadioPanel): 480 x 300, its header band above y 76, the cream text area below.
 constexpr eng::Vector2 kCardSize{480, 300};

@@ -5,6 +5,7 @@
 #include "content/Art.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "content/Story.h"
 #include "content/Templates.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
@@ -361,6 +362,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*change, ChangeBackground::endGameBackgroundField, panel);
   eng::Set(*change, ChangeBackground::endScoreField, endScore);
   eng::Set(*change, ChangeBackground::bestScoreField, bestScore);
+  if (look.tutorial) AddTutorial(s, canvas, player);  // the hints and their markers
 }
 
 }  // namespace content

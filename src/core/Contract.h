@@ -113,8 +113,6 @@ inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end
 inline constexpr std::string_view PlayButton = "PlayButton";
 /// The interlude's button that goes on to the next world (the bot presses it).
 inline constexpr std::string_view NextWorldButton = "NextWorldButton";
-/// The close button of the interlude's closing message (the bot presses it).
-inline constexpr std::string_view EndRadioClose = "EndRadioClose";
 /// The screen-wide tap area of a radio message (the bot presses it to read on).
 inline constexpr std::string_view RadioTap = "RadioTap";
 }  // namespace objects

@@ -62,8 +62,9 @@ check "the same seed gives the same run" "[ '$first' = '$second' ]"
 check "the bot climbs" "[ \$(echo '$first' | sed -E 's/.*\"platforms\":([0-9]+).*/\1/') -gt 100 ]"
 check "the screenshot is a 540x960 PNG" "[ \"\$(head -c 24 '$TMP/shot.png' | od -An -tx1 | tr -d ' \n' | cut -c1-16)\" = 89504e470d0a1a0a ] && [ \"\$(od -An -tu1 -j16 -N8 '$TMP/shot.png' | tr -s ' ')\" = ' 0 0 2 28 0 0 3 192' ]"
 check "stored settings live in the data folder" "[ -f '$TMP/a/prefs.sqlite3' ]"
-# Without --scene the game starts in the main menu, and the bot presses play there.
-menu="$("$GAME" --headless --autoplay --seed 7 --frames 600 --report --data-dir "$TMP/c" 2> /dev/null | tail -1)"
+# Without --scene the game starts in the main menu, and the bot presses play there (after it has
+# read the first-start message: three pages of at least 3 seconds each).
+menu="$("$GAME" --headless --autoplay --seed 7 --frames 1200 --report --data-dir "$TMP/c" 2> /dev/null | tail -1)"
 check "the game starts in the menu, and a first play starts the tutorial" "echo '$menu' | grep -q '\"scenesLoaded\":\[\"MainMenu\",\"TutorialWorld\"\]'"
 # A second game on a folder in use says so in one line and exits 2, before it writes anything.
 "$GAME" --headless --frames 100000000 --data-dir "$TMP/busy" > /dev/null 2>&1 &

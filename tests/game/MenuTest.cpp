@@ -271,6 +271,8 @@ struct Scenes : ::testing::Test {
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
+    // A returning player: the first-start message (tried in StoryTest) is not over the menu.
+    t.store.SetInt(keys::StartInfo, 1);
   }
   void TearDown() override {
     eng::FrameEvents::Clear();

@@ -131,6 +131,9 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
   // on, as after the first world.
   t.store.SetString(keys::WorldName, ::scenes::World1);
   t.store.SetString(keys::NextWorldName, ::scenes::World(2));
+  // The first-start message was heard already: the few seconds of play go to the menu's button,
+  // not to three pages of story (the bot reading radio messages is tried elsewhere).
+  t.store.SetInt(keys::StartInfo, 1);
   // Setting up the systems may say why a device is missing; the scenes must say nothing.
   log.Clear();
 
