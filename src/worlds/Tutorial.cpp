@@ -12,7 +12,12 @@ void Tutorial::OnEnable() {
   _onChange = EventManager::OnChangeTutorial.Subscribe<&Tutorial::CkeckTotorial>(this);
 }
 
-void Tutorial::Start() { CkeckTotorial(); }
+void Tutorial::Start() {
+  // A fall starts the tutorial again in the same frame as the end-of-run panel of that fall stops
+  // the clock, and the time scale outlives the scene: the new attempt must run, hint or no hint.
+  eng::Time::SetTimeScale(1);
+  CkeckTotorial();
+}
 
 void Tutorial::OnDestroy() { _onChange.Reset(); }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "TestEngine.h"
+#include "content/Story.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
@@ -117,6 +118,11 @@ TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
   ASSERT_NE(text, nullptr);
   std::vector<std::string> ids = {"ID_SCORE", "ID_BEST", "ID_TAP_TO_NEXT", "ID_TAP_TO_CLOSE", "ID_ACTIVE", "ID_REMOVE"};
   for (int q = 1; q <= 15; q++) ids.push_back("ID_QUEST_" + std::to_string(q));
+  // The story: the radio messages, the history pages and the tutorial's hints.
+  for (auto pages : {content::StartRadioPages(), content::EndRadioPages(), content::HistoryPages()})
+    ids.insert(ids.end(), pages.begin(), pages.end());
+  ids.push_back(content::kHistoryLocked);
+  for (int n = 1; n <= 5; n++) ids.push_back("ID_TUTORIAL_" + std::to_string(n));
   for (auto& id : ids) {
     std::string english = CVSParser::GetTextFromId(id, 0);
     EXPECT_FALSE(english.empty()) << id;
