@@ -220,12 +220,13 @@ GameObject* BuildPlatform(eng::Scene& s, const PlatformLook& look, GameObject* d
 /// A glass platform's own object goes inactive after its one bounce, and an inactive object meets
 /// nothing, the clean-up zone included. So the glass sits in a holder that keeps the clean-up
 /// trigger and the marker: the holder stays until the zone below the view takes it, which reports
-/// it (the generator replaces it) and frees the spent glass with it.
+/// it (the generator replaces it) and frees the spent glass with it. Pick-ups are put on the glass
+/// itself, so a spent glass takes what it carried with it, as a platform that simply went would.
 GameObject* BuildGlassPlatform(eng::Scene& s, const PlatformLook& look, GameObject* dust,
                                std::shared_ptr<const eng::AnimatorController> controller) {
   GameObject* holder = s.CreateTemplate(look.name);
   holder->tag = look.tag;
-  BuildLandingSurface(s, Child(s, holder, "Glass"), look, dust, std::move(controller));
+  BuildLandingSurface(s, Child(s, holder, std::string(objects::PlatformSurface)), look, dust, std::move(controller));
   AddBox(holder, LandingSize(look), {0, look.slabTop - 0.08f}, true);
   AddCleanUp(s, holder, true);
   return holder;

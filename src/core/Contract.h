@@ -115,6 +115,9 @@ inline constexpr std::string_view PlayButton = "PlayButton";
 inline constexpr std::string_view NextWorldButton = "NextWorldButton";
 /// The screen-wide tap area of a radio message (the bot presses it to read on).
 inline constexpr std::string_view RadioTap = "RadioTap";
+/// A platform whose root is only a holder (glass) names the child that is the platform proper:
+/// pick-ups ride on it, so they go when it goes.
+inline constexpr std::string_view PlatformSurface = "Surface";
 }  // namespace objects
 
 namespace paths {

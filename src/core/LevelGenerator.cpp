@@ -165,7 +165,8 @@ void LevelGenerator::SpawnEnemy() {
 void LevelGenerator::Attach(eng::GameObject* tpl, eng::GameObject* platform, float h) {
   if (!tpl || !platform) return;
   eng::GameObject* pickup = scene()->Instantiate(*tpl, {0, h, 0});
-  pickup->transform()->SetParent(platform->transform(), false);
+  eng::Transform* surface = platform->transform()->Find(objects::PlatformSurface);
+  pickup->transform()->SetParent(surface ? surface : platform->transform(), false);
 }
 
 void LevelGenerator::SpawnJetPack(eng::GameObject* platform) {

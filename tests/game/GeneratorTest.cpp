@@ -33,6 +33,7 @@ struct Made {
   std::string name;
   long parent = -1;        // for pick-ups: the index of their platform in gMade
   eng::Vector3 local{};    // for pick-ups: their placement on it
+  std::string parentName{};  // for pick-ups: the object they hang from
 };
 std::vector<Made> gMade;
 long gOrder = 0;
@@ -49,6 +50,7 @@ struct Recorder : eng::Behaviour {
     Transform* parent = transform()->parent();
     if (!parent) return;
     gMade[index].parentTag = parent->gameObject()->tag;
+    gMade[index].parentName = parent->gameObject()->name;
     if (auto* on = parent->gameObject()->GetComponent<Recorder>()) gMade[index].parent = static_cast<long>(on->index);
     gMade[index].local = transform()->localPosition();
   }
@@ -68,6 +70,7 @@ struct GeneratorScene {
   int slimes = 1, enemies = 1, portals = 1;
   float standardScaleX = 1, brokenScaleX = 1;
   bool lifeShieldHeld = false;
+  bool glassInAHolder = false;  // the glass template is a holder with the glass as its surface child
 };
 
 class Generator {
@@ -113,7 +116,9 @@ class Generator {
       eng::SetField(*gen, "_slimePlatforms", variants(tags::SlimePlatform, true, setup.slimes));
       eng::SetField(*gen, "_movedPlatform", tpl(tags::MovedPlatform, true));
       eng::SetField(*gen, "_taperingPlatform", tpl(tags::TaperingPlatform, true));
-      eng::SetField(*gen, "_glassPlatform", tpl(tags::GlassPlatform, true));
+      Ref<GameObject> glass = tpl(tags::GlassPlatform, true);
+      if (setup.glassInAHolder) s.CreateObject(std::string(objects::PlatformSurface), glass->transform())->tag = tags::GlassPlatform;
+      eng::SetField(*gen, "_glassPlatform", glass);
       eng::SetField(*gen, "_slowPlatform", tpl(tags::SlowPlatform, true));
       eng::SetField(*gen, "_transparentPlatform", tpl(tags::TransparentPlatform, true));
       eng::SetField(*gen, "_enemys", variants(tags::Enemy, false, setup.enemies));
@@ -301,6 +306,24 @@ TEST(LevelGenerator, PickUpRulesHoldOverManySeeds) {
       EXPECT_EQ(std::abs(m.position.x), 1.5f);
     }
   }
+}
+
+// A platform that is only a holder carries its pick-ups on its surface child, so that a spent
+// glass platform takes its shield with it instead of leaving it in the air.
+TEST(LevelGenerator, PickUpsRideOnThePlatformsSurfaceWhereItHasOne) {
+  int onGlass = 0;
+  for (uint64_t seed = 1; seed <= 8; seed++) {
+    GeneratorScene setup;
+    setup.glassInAHolder = true;
+    Generator g(seed, true, 0, setup);
+    g.Climb(900);
+    for (auto& m : gMade)
+      if (m.parentTag == tags::GlassPlatform) {
+        onGlass++;
+        EXPECT_EQ(m.parentName, objects::PlatformSurface) << "seed " << seed << " " << m.tag;
+      }
+  }
+  EXPECT_GT(onGlass, 0) << "some pick-up was put on glass";
 }
 
 TEST(LevelGenerator, CrystalsStopAtFivePerScene) {

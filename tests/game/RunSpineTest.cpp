@@ -139,6 +139,8 @@ TEST_F(Run, AGlassPlatformBouncesOnce) {
   GameObject* glass = nullptr;
   Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { glass = content::PlaceCopy(s, t.glass, {0, 0, 0}); });
   GameObject* surface = glass->GetComponentInChildren<Platform>()->gameObject();
+  EXPECT_EQ(glass->transform()->Find(objects::PlatformSurface), surface->transform())
+      << "the pick-ups the generator puts on the platform ride on the glass itself";
   ASSERT_TRUE(WaitForLanding("GlassPlatform"));
   EXPECT_FALSE(surface->activeSelf()) << "the glass itself goes";
   EXPECT_FALSE(WaitForLanding("GlassPlatform", 120));
@@ -697,7 +699,7 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   // The climb goes on in this world: where a portal would appear there is only an empty marker
   // (the bot would take a portal), drawn from the generator just as a portal is.
   eng::Set(*gen, LevelGenerator::portalsField, std::vector<eng::Ref<eng::GameObject>>{scene.CreateTemplate("NoPortal")});
-  int worstShortfall = 0, mostSpent = 0;
+  int worstShortfall = 0, mostSpent = 0, hanging = 0;
   for (int minute = 0; minute < 8; minute++) {
     for (int second = 0; second < 60; second++) {
       t.Frames(60);
@@ -705,8 +707,17 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
       int cap = 80 - gen->platformsCount() / 50;
       worstShortfall = std::max(worstShortfall, cap - scene.CountActiveWithTag(tags::PlatformPoint));
       int spent = 0;
-      for (auto& o : scene.objects())
-        if (o->tag == tags::GlassPlatform && o->GetComponent<Platform>() && !o->activeSelf() && !o->isTemplate()) spent++;
+      for (auto& o : scene.objects()) {
+        if (o->isTemplate()) continue;
+        if (o->tag == tags::GlassPlatform && o->GetComponent<Platform>() && !o->activeSelf()) spent++;
+        // A pick-up on a glass platform goes with the glass, never left hanging where it was.
+        bool pickup = o->tag == tags::Crystal || o->tag == tags::JetPack || o->tag == tags::JetPackMini ||
+                      o->tag == tags::JumpBoots || o->tag == tags::Shield || o->tag == tags::LifeShield;
+        eng::Transform* up = o->transform()->parent();
+        if (pickup && up && o->activeInHierarchy())
+          for (eng::Transform* sib : up->children())
+            if (sib->gameObject()->tag == tags::GlassPlatform && !sib->gameObject()->activeSelf()) hanging++;
+      }
       mostSpent = std::max(mostSpent, spent);
     }
   }
@@ -714,6 +725,7 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   EXPECT_GT(events.Count("Sound:GlassPlatform"), 20) << "glass was bounced on along the way";
   EXPECT_LE(worstShortfall, 1) << "live platforms fell short of the cap";
   EXPECT_LE(mostSpent, 6) << "spent glass piled up instead of being freed";
+  EXPECT_EQ(hanging, 0) << "pick-ups were left in the air where a spent glass platform was";
 }
 
 // The report's live platforms are the last world's: a world left with few does not lower the next's.
