@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/Advertising.h"
+#include "platform/AppServices.h"
+#include "platform/GameService.h"
+#include "platform/ShareSheet.h"
 #include "platform/Engine.h"
 #include "platform/EngineStatics.h"
 #include "platform/Random.h"
@@ -108,6 +111,77 @@ class FakeAdvertising final : public eng::Advertising {
   std::vector<Ad*> _ads;
 };
 
+/// A game service the test answers for: sign-ins complete with the statuses the test lines up
+/// (0 when it runs out), at once or when the test says; reports are recorded.
+class FakeGameService final : public eng::GameService {
+ public:
+  bool IsAuthenticated() const override { return signedIn; }
+  void Initialize(const eng::GameServiceConfig& config) override {
+    initialized++;
+    savedGames = config.savedGames;
+  }
+  void Activate() override { activated++; }
+  void Authenticate(eng::SignInPrompt prompt, std::function<void(int)> done) override {
+    attempts++;
+    lastPrompt = prompt;
+    _pending = std::move(done);
+    if (answerAtOnce) Answer();
+  }
+  void ReportProgress(std::string_view id, double percent, std::function<void(bool)> done) override {
+    reports.push_back(std::string(id) + ":" + std::to_string(static_cast<int>(percent)));
+    if (done) done(true);
+  }
+  void ShowAchievementsUI() override { shown++; }
+
+  /// Completes the sign-in asked for last with the next status lined up.
+  void Answer() {
+    if (!_pending) return;
+    int status = 0;
+    if (!statuses.empty()) {
+      status = statuses.front();
+      statuses.erase(statuses.begin());
+    }
+    if (status == 0) signedIn = true;
+    auto done = std::move(_pending);
+    _pending = nullptr;
+    done(status);
+  }
+
+  bool signedIn = false;
+  bool answerAtOnce = true;
+  std::vector<int> statuses;  // the sign-ins' answers, in order; 0 once they run out
+  int attempts = 0, initialized = 0, activated = 0, shown = 0;
+  bool savedGames = false;
+  eng::SignInPrompt lastPrompt = eng::SignInPrompt::Never;
+  std::vector<std::string> reports;  // "id:percent"
+
+ private:
+  std::function<void(int)> _pending;
+};
+
+/// An app-services kit whose check completes with `status`, at once.
+class FakeAppServices final : public eng::AppServices {
+ public:
+  void CheckAndFixDependencies(std::function<void(int)> done) override {
+    checks++;
+    if (done) done(status);
+  }
+  eng::AppHandle DefaultApp() override { return status == 0 ? eng::AppHandle{"test"} : eng::AppHandle{}; }
+  int status = 0;
+  int checks = 0;
+};
+
+/// A share sheet that records what it is handed; `installed` lists the apps it says are there.
+class FakeShareSheet final : public eng::ShareSheet {
+ public:
+  void Share(const eng::SharePayload& payload) override { shared.push_back(payload); }
+  bool IsAppInstalled(std::string_view packageId) const override {
+    return std::find(installed.begin(), installed.end(), packageId) != installed.end();
+  }
+  std::vector<eng::SharePayload> shared;
+  std::vector<std::string> installed;
+};
+
 class TestEngine {
  public:
   explicit TestEngine(uint64_t seed = 1) {
@@ -120,12 +194,16 @@ class TestEngine {
   TestEngine(const TestEngine&) = delete;
   TestEngine& operator=(const TestEngine&) = delete;
 
-  /// The table the engine runs on: the test's own store, opener and advertising.
+  /// The table the engine runs on: the test's own store, opener, advertising, game service,
+  /// app-services kit and share sheet.
   eng::Services services() {
     eng::Services s;
     s.UseStore(store);
     s.urlOpener = &opener;
     s.advertising = &ads;
+    s.gameService = &gameService;
+    s.appServices = &appServices;
+    s.shareSheet = &shareSheet;
     return s;
   }
 
@@ -139,5 +217,8 @@ class TestEngine {
   eng::Store store;
   RecordingUrlOpener opener;
   FakeAdvertising ads;
+  FakeGameService gameService;
+  FakeAppServices appServices;
+  FakeShareSheet shareSheet;
   std::unique_ptr<eng::Engine> engine;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Art.h"
+#include "content/Progression.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/Story.h"
@@ -94,6 +95,7 @@ void BuildPhotoWorld(eng::Scene& s) {
   eng::Set(*photoWorld, PhotoWorld::endRaionField, ClosingRadioTemplate(s));
   eng::Set(*photoWorld, PhotoWorld::photoField, photo);
   next->onClick.persistent.push_back(eng::CallTo(*photoWorld, PhotoWorld::changeLevelOp));
+  AddInterludeProgression(s);
 }
 
 }  // namespace content

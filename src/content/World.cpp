@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Art.h"
+#include "content/Progression.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/Story.h"
@@ -363,6 +364,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*change, ChangeBackground::endScoreField, endScore);
   eng::Set(*change, ChangeBackground::bestScoreField, bestScore);
   if (look.tutorial) AddTutorial(s, canvas, player);  // the hints and their markers
+  AddRunProgression(s);
 }
 
 }  // namespace content

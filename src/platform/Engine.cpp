@@ -1,6 +1,9 @@
 #include "Engine.h"
 
 #include "Advertising.h"
+#include "AppServices.h"
+#include "GameService.h"
+#include "ShareSheet.h"
 #include "FrameStore.h"
 #include "Input.h"
 #include "Log.h"
@@ -53,6 +56,49 @@ class NoAdvertising final : public Advertising {
   bool _warned = false;
 };
 
+/// Stands in when the table has no game service: sign-in always fails, nothing is shown, and the
+/// first attempt says why.
+class NoGameService final : public GameService {
+ public:
+  bool IsAuthenticated() const override { return false; }
+  void Initialize(const GameServiceConfig&) override {}
+  void Activate() override {}
+  void Authenticate(SignInPrompt, std::function<void(int)> done) override {
+    if (!_warned) LogWarning("engine", "no game service: sign-in fails");
+    _warned = true;
+    if (done) done(1);
+  }
+  void ReportProgress(std::string_view, double, std::function<void(bool)> done) override {
+    if (done) done(false);
+  }
+  void ShowAchievementsUI() override {}
+
+ private:
+  bool _warned = false;
+};
+
+/// Stands in when the table has no app-services kit: its dependencies are never available.
+class NoAppServices final : public AppServices {
+ public:
+  void CheckAndFixDependencies(std::function<void(int)> done) override {
+    if (done) done(1);
+  }
+  AppHandle DefaultApp() override { return {}; }
+};
+
+/// Stands in when the table has no share sheet: nothing is shared, and the first share says why.
+class NoShareSheet final : public ShareSheet {
+ public:
+  void Share(const SharePayload&) override {
+    if (!_warned) LogWarning("engine", "no share sheet: nothing is shared");
+    _warned = true;
+  }
+  bool IsAppInstalled(std::string_view) const override { return false; }
+
+ private:
+  bool _warned = false;
+};
+
 }  // namespace
 
 Engine::Engine(const Services& services) : _services(services) {
@@ -65,6 +111,18 @@ Engine::Engine(const Services& services) : _services(services) {
   if (!_services.advertising) {
     _localAdvertising = std::make_unique<NoAdvertising>();
     _services.advertising = _localAdvertising.get();
+  }
+  if (!_services.gameService) {
+    _localGameService = std::make_unique<NoGameService>();
+    _services.gameService = _localGameService.get();
+  }
+  if (!_services.appServices) {
+    _localAppServices = std::make_unique<NoAppServices>();
+    _services.appServices = _localAppServices.get();
+  }
+  if (!_services.shareSheet) {
+    _localShareSheet = std::make_unique<NoShareSheet>();
+    _services.shareSheet = _localShareSheet.get();
   }
   Time::Reset();
   Input::Reset();

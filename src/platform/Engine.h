@@ -14,7 +14,10 @@
 namespace eng {
 
 class Advertising;
+class AppServices;
 class Engine;
+class GameService;
+class ShareSheet;
 class Overlay;
 class UrlOpener;
 
@@ -113,6 +116,9 @@ class Engine {
   // The stand-ins for an opener and an advertising service the table left out.
   std::unique_ptr<UrlOpener> _localOpener;
   std::unique_ptr<Advertising> _localAdvertising;
+  std::unique_ptr<GameService> _localGameService;
+  std::unique_ptr<AppServices> _localAppServices;
+  std::unique_ptr<ShareSheet> _localShareSheet;
   MainThreadQueue _mainThread;
   std::vector<std::pair<std::string, SceneBuilder>> _scenes;
   std::vector<ModuleFactory> _moduleFactories;

@@ -1,12 +1,13 @@
 #pragma once
-/// The outside services the game runs on, in one table: the stored settings, the address opener
-/// and the advertising service. The application builds the table with the real backends and hands it to its Engine;
+/// The outside services the game runs on, in one table: the stored settings, the address opener,
+/// the advertising service, the game service, the app-services kit and the share sheet. The application builds the table with the real backends and hands it to its Engine;
 /// tests hand theirs an in-memory store and a recording opener. Game code reaches it from where it
 /// stands: `services()` in a component, `engine.services()` elsewhere.
 ///
 /// The table only points at the services: whoever builds it owns them and keeps them alive as long
 /// as the engine runs. The engine gives an opener left out a stand-in that opens nothing, and an
-/// advertising service left out one whose advertisements never load; the store has none (the object core links no database), so every table the game runs on sets one.
+/// advertising service left out one whose advertisements never load, and a game service, app-services
+/// kit or share sheet left out one that is never available; the store has none (the object core links no database), so every table the game runs on sets one.
 ///
 /// Adding a service:
 ///   1. its interface in a header of its own under src/platform (as UrlOpener.h), with the real
@@ -19,7 +20,10 @@
 namespace eng {
 
 class Advertising;
+class AppServices;
 class FrameStore;
+class GameService;
+class ShareSheet;
 class Store;
 class UrlOpener;
 
@@ -34,6 +38,13 @@ struct Services {
   /// Rewarded advertisements. Its notices come on its own threads: hand them to the main thread
   /// (Engine::mainThread) before they touch the game.
   Advertising* advertising = nullptr;
+  /// The online game service: sign-in, achievement reports, its achievements screen. Its
+  /// completions come on its own threads, like the advertising service's.
+  GameService* gameService = nullptr;
+  /// The app-services kit checked once at start; its completion may come on another thread.
+  AppServices* appServices = nullptr;
+  /// The system's share sheet.
+  ShareSheet* shareSheet = nullptr;
 
   /// Puts `s` (an eng::Store) in both store slots. A template so that this header, which the
   /// object core includes, need not know the store's class.

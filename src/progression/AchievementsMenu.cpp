@@ -1,0 +1,23 @@
+#include "progression/AchievementsMenu.h"
+
+#include "core/Contract.h"
+#include "frontend/CVSParser.h"
+#include "platform/Number.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Sprite.h"
+#include "platform/Store.h"
+
+void AchievementsMenu::Start() {
+  eng::Store& store = *services().store;
+  _langId = store.GetInt(keys::LangId);
+  eng::Text* text = _text.Get();
+  if (store.GetInt(keys::Achievement(_prefs)) != 1) {
+    if (text) text->SetText("???");
+    return;
+  }
+  std::string line = CVSParser::GetTextFromId(_description, _langId);
+  if (!_prefsCount.empty()) line += " " + eng::FormatNumber(eng::ParseNumber(store.GetString(_prefsCount)));
+  if (text) text->SetText(line);
+  if (eng::Image* image = _sprite.Get()) image->sprite = eng::Resources::Load<eng::Sprite>(paths::AchievementSprite(_prefs));
+}

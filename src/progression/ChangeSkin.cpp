@@ -1,0 +1,29 @@
+#include "progression/ChangeSkin.h"
+
+#include <string>
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Sprite.h"
+#include "platform/Store.h"
+
+void ChangeSkin::OnEnable() { EventManager::OnChangeSkin.Subscribe<&ChangeSkin::Change>(this); }
+
+void ChangeSkin::OnDestroy() { EventManager::OnChangeSkin.Unsubscribe<&ChangeSkin::Change>(this); }
+
+void ChangeSkin::Change() {
+  if (!gameObject()) return;
+  eng::SpriteRenderer* renderer = _playerSkin.Get();
+  if (!renderer) return;
+  eng::Store& store = *services().store;
+  std::shared_ptr<eng::Sprite> sprite;
+  if (store.HasKey(keys::PlayerSkin)) {
+    // A stored name is checked as a resource path first: it cannot reach outside the assets.
+    const std::string path = paths::PlayerSprite(store.GetString(keys::PlayerSkin));
+    if (eng::Resources::Exists<eng::Sprite>(path)) sprite = eng::Resources::Load<eng::Sprite>(path);
+  }
+  if (!sprite) sprite = eng::Resources::Load<eng::Sprite>(paths::DefaultPlayer);
+  renderer->sprite = std::move(sprite);
+}

@@ -1,0 +1,39 @@
+#include "progression/GameServiceAchievements.h"
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/GameService.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+#include "progression/Achievements.h"
+
+std::string GameServiceAchievements::ServiceId(int index) {
+  // The service issues one identifier per achievement; ours are the prefix and the table's name.
+  return std::string(ORVANTA_GAME_SERVICE_ID_PREFIX) + std::string(Achievements::kTable.at(index).name);
+}
+
+GameServiceAchievements::GameServiceAchievements() {
+  for (size_t i = 0; i < _achivDict.size(); i++)
+    _achivDict[i] = {keys::Achievement(Achievements::kTable[i].name), ServiceId(static_cast<int>(i))};
+}
+
+void GameServiceAchievements::OnEnable() {
+  EventManager::OnGameServiceInit.Subscribe<&GameServiceAchievements::CheckAciv>(this);
+}
+
+void GameServiceAchievements::OnDestroy() {
+  EventManager::OnGameServiceInit.Unsubscribe<&GameServiceAchievements::CheckAciv>(this);
+}
+
+void GameServiceAchievements::CheckAciv() {
+  if (!gameObject()) return;
+  eng::Store& store = *services().store;
+  eng::GameService& service = *services().gameService;
+  for (size_t i = 0; i < _achivDict.size(); i++) {
+    const std::string& key = _achivDict[i][0];
+    const std::string reported = std::string(keys::GameServicePrefix) + key + std::string(keys::GameServiceSuffix);
+    if (store.GetInt(reported) != 0 || store.GetInt(key) != 1) continue;
+    service.ReportProgress(_achivDict[i][1], 100.0, [](bool) {});
+    store.SetInt(reported, 1);
+  }
+}

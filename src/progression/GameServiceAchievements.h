@@ -1,0 +1,31 @@
+#pragma once
+/// Reports unlocked achievements to the online game service once the player has signed in: each
+/// achievement whose unlock flag is 1 and that has not been reported yet is reported as complete,
+/// and its report flag ("GPSAchivements" + "Achievement" + name + "Completed") is stored at once,
+/// whatever the service answers, so no achievement is reported twice.
+#include <array>
+#include <string>
+
+#include "platform/Behaviour.h"
+
+class GameServiceAchievements final : public eng::Behaviour {
+  ENG_COMPONENT(GameServiceAchievements)
+ public:
+  /// The game service's identifiers of the achievements, in the order of the achievement table.
+  /// Configuration of the game's account with the service (the build's ORVANTA_GAME_SERVICE_IDS
+  /// prefix); the local service takes any.
+  static std::string ServiceId(int index);
+
+  GameServiceAchievements();
+  void Fields(eng::FieldVisitor& v) override { v(*this, checkAcivOp); }
+  void OnEnable() override;
+  void OnDestroy() override;
+
+  /// Reports what is unlocked and not reported yet; the sign-in event's handler, and a control's.
+  void CheckAciv();
+  static constexpr eng::Operation<&GameServiceAchievements::CheckAciv> checkAcivOp{"CheckAciv"};
+
+ private:
+  // Index i: {"Achievement" + name of row i + 1, the service's identifier}.
+  std::array<std::array<std::string, 2>, 23> _achivDict;
+};

@@ -1,0 +1,15 @@
+#include "progression/IsPurchasedSkin.h"
+
+#include "core/EventManager.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+void IsPurchasedSkin::OnEnable() { EventManager::OnBuySkin.Subscribe<&IsPurchasedSkin::CheckPurchase>(this); }
+
+void IsPurchasedSkin::OnDestroy() { EventManager::OnBuySkin.Unsubscribe<&IsPurchasedSkin::CheckPurchase>(this); }
+
+void IsPurchasedSkin::CheckPurchase() {
+  if (!gameObject() || services().store->GetInt(_prefs) != 1) return;
+  if (eng::GameObject* buy = _buyButton.Get()) buy->SetActive(false);
+  if (eng::GameObject* wear = _changeButton.Get()) wear->SetActive(true);
+}

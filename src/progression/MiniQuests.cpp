@@ -1,0 +1,111 @@
+#include "progression/MiniQuests.h"
+
+#include <charconv>
+
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "frontend/CVSParser.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+namespace {
+constexpr int kCrystalsPerQuest = 5;
+constexpr std::string_view kQuestsCompleted = "TotalQuestsCompleted";
+
+struct CatalogueRow {
+  const char* name;
+  const char* description;
+  int required;
+};
+// The fifteen quests, in their order. The bounce quests carry the tags of what is landed on.
+constexpr CatalogueRow kCatalogue[] = {
+    {"Score", "ID_QUEST_1", 200000},          {"Enemy", "ID_QUEST_2", 10},
+    {"TakeJets", "ID_QUEST_3", 10},           {"TakeBoots", "ID_QUEST_4", 15},
+    {"TakeShields", "ID_QUEST_5", 5},         {"FlyNearBoss", "ID_QUEST_6", 7},
+    {"GreenPlatform", "ID_QUEST_7", 200},     {"MovedPlatform", "ID_QUEST_8", 50},
+    {"SlimePlatform", "ID_QUEST_9", 50},      {"TaperingPlatform", "ID_QUEST_10", 50},
+    {"BrokenPlatform", "ID_QUEST_11", 20},    {"SlowPlatform", "ID_QUEST_12", 10},
+    {"GlassPlatform", "ID_QUEST_13", 50},     {"TransparentPlatform", "ID_QUEST_14", 50},
+    {"ToPortal", "ID_QUEST_15", 1},
+};
+
+void AppendInt(std::string& out, int v) {
+  char buf[16];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, end);
+}
+}  // namespace
+
+MiniQuests::MiniQuests() {
+  for (const CatalogueRow& row : kCatalogue) {
+    Quest q;
+    q.Name = row.name;
+    q.Description = row.description;
+    q.RequiredObjects = row.required;
+    _quests.push_back(std::move(q));
+  }
+  _activeQuests.reserve(_quests.size());
+  _descriptions.reserve(_quests.size());
+  _line.reserve(128);
+}
+
+void MiniQuests::OnEnable() { EventManager::OnCheckQuest.Subscribe<&MiniQuests::CheckQuest>(this); }
+
+void MiniQuests::OnDestroy() { EventManager::OnCheckQuest.Unsubscribe<&MiniQuests::CheckQuest>(this); }
+
+void MiniQuests::Start() {
+  _langId = services().store->GetInt(keys::LangId);
+  // More labels than quests could never all be filled: the extra ones stay as they are.
+  const size_t labels = std::min(_questsText.size(), _quests.size());
+  for (size_t i = 0; i < labels; i++) GenerateQuests(static_cast<int>(i));
+}
+
+std::vector<const MiniQuests::Quest*> MiniQuests::activeQuests() const {
+  return {_activeQuests.begin(), _activeQuests.end()};
+}
+
+void MiniQuests::GenerateQuests(int textIndex) {
+  if (_activeQuests.size() >= _quests.size()) return;
+  int index = eng::Random::Range(0, static_cast<int>(_quests.size()));
+  while (_quests[index].IsActive) index = eng::Random::Range(0, static_cast<int>(_quests.size()));
+  Quest& quest = _quests[index];
+  quest.IsActive = true;
+  _activeQuests.push_back(&quest);
+  // The line keeps the language of the draw; looked up once, so that a rewrite allocates nothing.
+  _descriptions.push_back(CVSParser::GetTextFromId(quest.Description, _langId));
+  if (textIndex >= 0) ShowLine(static_cast<size_t>(textIndex), _activeQuests.size() - 1, false);
+}
+
+void MiniQuests::ShowLine(size_t label, size_t active, bool done) {
+  if (label >= _questsText.size() || active >= _activeQuests.size()) return;
+  const Quest& quest = *_activeQuests[active];
+  eng::Text* text = _questsText[label].Get();
+  if (!text) return;
+  _line.clear();
+  if (done) _line += "<color=#00FF00>";
+  _line += _descriptions[active];
+  _line += ' ';
+  AppendInt(_line, quest.CurrentObjects);
+  _line += " / ";
+  AppendInt(_line, quest.RequiredObjects);
+  if (done) _line += "</color>";
+  text->SetText(_line);
+}
+
+void MiniQuests::CheckQuest(std::string_view name, int count) {
+  for (size_t i = 0; i < _activeQuests.size(); i++) {
+    Quest& quest = *_activeQuests[i];
+    if (quest.Name != name) continue;
+    if (quest.IsCompleted) return;
+    quest.CurrentObjects += count;
+    ShowLine(i, i, false);
+    if (quest.CurrentObjects < quest.RequiredObjects) return;
+    ShowLine(i, i, true);
+    quest.IsCompleted = true;
+    EventManager::SendAddCrystal(kCrystalsPerQuest);
+    EventManager::SendAchievement(kQuestsCompleted, 1);
+    EventManager::SendPlaySound(sounds::Task);
+    return;
+  }
+}

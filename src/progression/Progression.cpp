@@ -1,1 +1,0 @@
-// Progression behaviours live in this folder.

@@ -1,0 +1,370 @@
+// Achievements, their cards and reports; mini quests; crystals, the shop and the worn skin.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "content/Progression.h"
+#include "content/Scenes.h"
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "frontend/CVSParser.h"
+#include "platform/Image.h"
+#include "platform/Number.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Store.h"
+#include "platform/Text.h"
+#include "progression/Achievements.h"
+#include "progression/AchievementsMenu.h"
+#include "progression/AddCrystal.h"
+#include "progression/ChangeSkin.h"
+#include "progression/GameServiceAchievements.h"
+#include "progression/IsPurchasedSkin.h"
+#include "progression/MiniQuests.h"
+#include "progression/Shop.h"
+
+namespace {
+
+using eng::GameObject;
+
+/// A scene with a canvas and the achievements, their banner template the game's own.
+struct AchievementsTest : ::testing::Test {
+  GameWorld w;
+  eng::Store& store = w.t.store;
+
+  void SetUp() override {
+    w.t.Load([](eng::Scene& s) {
+      content::BuildCanvas(s);
+      content::AddInterludeProgression(s);
+    });
+    w.Frames(1);
+  }
+  /// Banners on the canvas now.
+  int Banners() {
+    int n = 0;
+    for (eng::Transform* child : w.scene().Find(objects::Canvas)->transform()->children())
+      n += child->Find(objects::AchievementImage) != nullptr;
+    return n;
+  }
+};
+
+TEST_F(AchievementsTest, EachCounterUnlocksAtItsGoalAndNotOneBelow) {
+  // The table as the game documents it: name, goal.
+  const std::vector<std::pair<std::string, double>> table = {
+      {"BrokenPlatformJumps", 1500}, {"GreenPlatformJumps", 5000},      {"MovedPlatformJumps", 2000},
+      {"SlimePlatformJumps", 2500},  {"TaperingPlatformJumps", 1000},   {"GlassPlatformJumps", 1000},
+      {"SlowPlatformJumps", 500},    {"TransparentPlatformJumps", 1000}, {"EnemyJumps", 200},
+      {"JetPacksTaken", 300},        {"JumpBoostTaken", 250},           {"ShieldsTaken", 100},
+      {"TutorialWorldPortalJumps", 1}, {"World1PortalJumps", 1},        {"World2PortalJumps", 1},
+      {"World3PortalJumps", 1},      {"World4PortalJumps", 1},          {"World5PortalJumps", 1},
+      {"World6PortalJumps", 1},      {"World7PortalJumps", 1},          {"World8PortalJumps", 1},
+      {"TotalPointsEarned", 5000000}, {"TotalQuestsCompleted", 100}};
+  ASSERT_EQ(Achievements::kTable.size(), table.size());
+  int banners = 0;
+  for (size_t i = 0; i < table.size(); i++) {
+    const auto& [name, goal] = table[i];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Achievements::kTable[i].name, name) << "table order";
+    if (goal > 2) {
+      store.SetString(name, eng::FormatNumber(goal - 2));
+      EventManager::SendAchievement(name, 1);
+      EXPECT_EQ(store.GetString(name), eng::FormatNumber(goal - 1));
+      EXPECT_NE(store.GetInt("Achievement" + name), 1) << "one below the goal";
+      EXPECT_EQ(Banners(), banners);
+    }
+    EventManager::SendAchievement(name, 1);
+    EXPECT_EQ(store.GetString(name), eng::FormatNumber(goal));
+    EXPECT_EQ(store.GetInt("Achievement" + name), 1);
+    EXPECT_EQ(Banners(), ++banners);
+    EXPECT_TRUE(eng::Resources::Exists<eng::Sprite>("Achievements/" + name)) << "its picture";
+  }
+}
+
+TEST_F(AchievementsTest, TheBannerShowsOnceWhateverComesAfter) {
+  store.SetString("TotalPointsEarned", "4999900");
+  EventManager::SendAchievement("TotalPointsEarned", 500);
+  ASSERT_EQ(Banners(), 1);
+  eng::Transform* banner = w.scene().Find(objects::Canvas)->transform()->children().back();
+  auto* image = banner->Find(objects::AchievementImage)->gameObject()->GetComponent<eng::Image>();
+  EXPECT_EQ(image->sprite, eng::Resources::Load<eng::Sprite>("Achievements/TotalPointsEarned"));
+  EventManager::SendAchievement("TotalPointsEarned", 500);
+  EXPECT_EQ(store.GetString("TotalPointsEarned"), "5000900") << "the counter goes on past its goal";
+  // The key deleted and the goal reached again: the flag holds, no banner.
+  store.DeleteKey("TotalPointsEarned");
+  EventManager::SendAchievement("TotalPointsEarned", 5000000);
+  EXPECT_EQ(Banners(), 1);
+  // The banner goes away by itself.
+  w.Frames(4 * 60);
+  EXPECT_EQ(Banners(), 0);
+}
+
+TEST_F(AchievementsTest, APortalCounterCountsAgainFromItsIntegerFlagWithoutABanner) {
+  EventManager::SendAchievement("World3PortalJumps", 1);
+  store.SetInt("World3PortalJumps", 1);  // the interlude's world-completed flag, same key
+  EventManager::SendAchievement("World3PortalJumps", 1);
+  EXPECT_EQ(store.GetString("World3PortalJumps"), "1");
+  EXPECT_EQ(Banners(), 1);
+}
+
+TEST_F(AchievementsTest, UnknownNamesAndDamagedCountersAreHandled) {
+  EventManager::SendAchievement("ChairJumps", 1);
+  EXPECT_FALSE(store.HasKey("ChairJumps"));
+  store.SetString("EnemyJumps", "lots");
+  EventManager::SendAchievement("EnemyJumps", 1);
+  EXPECT_EQ(store.GetString("EnemyJumps"), "1");
+  // JumpBoostTaken: two per pair of boots, unlocked at the 125th pair.
+  for (int pair = 1; pair <= 125; pair++) {
+    EventManager::SendAchievement("JumpBoostTaken", 1);
+    EventManager::SendAchievement("JumpBoostTaken", 1);
+    ASSERT_EQ(store.GetInt("AchievementJumpBoostTaken") == 1, pair == 125) << pair;
+  }
+}
+
+TEST(AchievementCards, ShowLockedDescriptionOrDescriptionAndCount) {
+  struct Case {
+    const char* what;
+    bool unlocked;
+    std::string count;  // the card's counter key
+    std::string expected;
+  };
+  const std::string description = CVSParser::GetTextFromId("ID_ACH_ENEMY", 0);
+  ASSERT_FALSE(description.empty());
+  for (const Case& c : {Case{"locked", false, "", "???"}, Case{"no counter", true, "", description},
+                        Case{"with counter", true, "EnemyJumps", description + " 1234"}}) {
+    SCOPED_TRACE(c.what);
+    TestEngine t;
+    if (c.unlocked) t.store.SetInt("AchievementEnemyJumps", 1);
+    t.store.SetString("EnemyJumps", "1234");
+    eng::Text* text = nullptr;
+    eng::Image* image = nullptr;
+    t.Load([&](eng::Scene& s) {
+      GameObject* card = s.CreateObject("Card");
+      text = s.CreateObject("Text", card->transform())->AddComponent<eng::Text>();
+      image = s.CreateObject("Image", card->transform())->AddComponent<eng::Image>();
+      auto* menu = card->AddComponent<AchievementsMenu>();
+      eng::Set(*menu, AchievementsMenu::descriptionField, std::string("ID_ACH_ENEMY"));
+      eng::Set(*menu, AchievementsMenu::prefsField, std::string("EnemyJumps"));
+      eng::Set(*menu, AchievementsMenu::textField, text);
+      eng::Set(*menu, AchievementsMenu::spriteField, image);
+      eng::Set(*menu, AchievementsMenu::prefsCountField, c.count);
+    });
+    t.Frames(1);
+    EXPECT_EQ(text->text(), c.expected);
+    EXPECT_EQ(image->sprite != nullptr, c.unlocked);
+  }
+}
+
+TEST(GameServiceReports, EachUnlockedAchievementIsReportedOnce) {
+  TestEngine t;
+  GameServiceAchievements* reporter = nullptr;
+  t.Load([&](eng::Scene& s) { reporter = s.CreateObject("Reports")->AddComponent<GameServiceAchievements>(); });
+  t.Frames(1);
+  EventManager::SendGameServiceInit();
+  EXPECT_TRUE(t.gameService.reports.empty()) << "nothing unlocked, nothing reported";
+  t.store.SetInt("AchievementBrokenPlatformJumps", 1);
+  t.store.SetInt("AchievementTotalQuestsCompleted", 1);
+  t.store.SetInt("AchievementEnemyJumps", 2);  // not 1: not unlocked
+  EventManager::SendGameServiceInit();
+  reporter->CheckAciv();
+  EXPECT_EQ(t.gameService.reports,
+            (std::vector<std::string>{GameServiceAchievements::ServiceId(0) + ":100",
+                                      GameServiceAchievements::ServiceId(22) + ":100"}));
+  EXPECT_EQ(t.store.GetInt("GPSAchivementsAchievementBrokenPlatformJumpsCompleted"), 1);
+  EXPECT_EQ(t.store.GetInt("GPSAchivementsAchievementTotalQuestsCompletedCompleted"), 1);
+}
+
+/// A world's quests on three labels, with the crystals kept.
+struct QuestsTest : ::testing::Test {
+  GameWorld w;
+  MiniQuests* quests = nullptr;
+  std::vector<eng::Text*> labels;
+
+  void Build(uint64_t seed = 1) {
+    eng::Random::InitState(seed);
+    w.t.Load([&](eng::Scene& s) {
+      std::vector<eng::Ref<eng::Text>> refs;
+      for (int i = 0; i < 3; i++) {
+        labels.push_back(s.CreateObject("Quest" + std::to_string(i))->AddComponent<eng::Text>());
+        refs.emplace_back(labels.back());
+      }
+      s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
+      quests = s.CreateObject("MiniQuests")->AddComponent<MiniQuests>();
+      eng::Set(*quests, MiniQuests::questsTextField, refs);
+    });
+    w.Frames(1);
+  }
+  std::string Line(const MiniQuests::Quest& q, int count) {
+    return CVSParser::GetTextFromId(q.Description, 0) + " " + std::to_string(count) + " / " +
+           std::to_string(q.RequiredObjects);
+  }
+};
+
+TEST_F(QuestsTest, ThreeDifferentQuestsAreDrawnOnTheirLabels) {
+  for (uint64_t seed = 1; seed <= 40; seed++) {
+    labels.clear();
+    Build(seed);
+    std::set<std::string> names;
+    auto active = quests->activeQuests();
+    ASSERT_EQ(active.size(), 3u);
+    for (size_t i = 0; i < active.size(); i++) {
+      names.insert(active[i]->Name);
+      EXPECT_EQ(labels[i]->text(), Line(*active[i], 0));
+    }
+    EXPECT_EQ(names.size(), 3u) << "seed " << seed;
+  }
+  EXPECT_EQ(quests->quests().size(), 15u);
+}
+
+TEST_F(QuestsTest, ACompletedQuestTurnsGreenPaysFiveAndIgnoresWhatFollows) {
+  Build();
+  const MiniQuests::Quest& q = *quests->activeQuests()[1];
+  const int step = q.Name == "Score" ? q.RequiredObjects - 100 : 1;
+  EventManager::SendCheckQuest("NotAQuest", 1);
+  EventManager::SendCheckQuest(q.Name, step);
+  if (q.RequiredObjects > step) {
+    EXPECT_EQ(labels[1]->text(), Line(q, step));
+    EXPECT_EQ(w.events.Count("Crystal:5"), 0);
+  }
+  // Past the requirement: the count shown runs over it.
+  const int over = q.RequiredObjects - step + 400;
+  EventManager::SendCheckQuest(q.Name, over);
+  EXPECT_EQ(labels[1]->text(), "<color=#00FF00>" + Line(q, step + over) + "</color>");
+  EXPECT_TRUE(q.IsCompleted);
+  EXPECT_EQ(w.events.With("Crystal"), std::vector<std::string>{"Crystal:5"});
+  EXPECT_EQ(w.events.Count("Achievement:TotalQuestsCompleted:1"), 1);
+  EXPECT_EQ(w.events.Count("Sound:Task"), 1);
+  EXPECT_EQ(w.t.store.GetInt(keys::Crystal), 5);
+  const std::string green = labels[1]->text();
+  EventManager::SendCheckQuest(q.Name, 1);
+  EXPECT_EQ(labels[1]->text(), green);
+  EXPECT_EQ(w.t.store.GetInt(keys::Crystal), 5);
+}
+
+/// The shop with its five entries' labels and the character's sprite dressed by ChangeSkin.
+struct ShopTest : ::testing::Test {
+  TestEngine t;
+  Shop* shop = nullptr;
+  std::vector<eng::Text*> captions, costs;
+  eng::Text* balance = nullptr;
+  eng::SpriteRenderer* player = nullptr;
+  std::vector<IsPurchasedSkin*> entries;
+  std::vector<GameObject*> buy, wear;
+
+  void Build(int crystals) {
+    t.store.SetInt(keys::Crystal, crystals);
+    t.Load([&](eng::Scene& s) {
+      player = s.CreateObject("Body")->AddComponent<eng::SpriteRenderer>();
+      eng::Set(*player->gameObject()->AddComponent<ChangeSkin>(), ChangeSkin::playerSkinField, player);
+      std::vector<eng::Ref<eng::Text>> captionRefs, costRefs;
+      for (int i = 0; i < 5; i++) {
+        captions.push_back(s.CreateObject("Caption")->AddComponent<eng::Text>());
+        captions.back()->SetText("scene text");
+        costs.push_back(s.CreateObject("Cost")->AddComponent<eng::Text>());
+        captionRefs.emplace_back(captions.back());
+        costRefs.emplace_back(costs.back());
+        buy.push_back(s.CreateObject("Buy"));
+        wear.push_back(s.CreateObject("Wear"));
+        wear.back()->SetActive(false);
+        auto* entry = s.CreateObject("Entry")->AddComponent<IsPurchasedSkin>();
+        eng::Set(*entry, IsPurchasedSkin::buyButtonField, buy.back());
+        eng::Set(*entry, IsPurchasedSkin::changeButtonField, wear.back());
+        eng::Set(*entry, IsPurchasedSkin::prefsField, std::string(Shop::kSkins[i].first));
+      }
+      balance = s.CreateObject("Balance")->AddComponent<eng::Text>();
+      shop = s.CreateObject("Shop")->AddComponent<Shop>();
+      eng::Set(*shop, Shop::changeButtonTextField, captionRefs);
+      eng::Set(*shop, Shop::skinCostField, costRefs);
+      eng::Set(*shop, Shop::shardsTextField, balance);
+    });
+    t.Frames(1);
+  }
+  std::shared_ptr<eng::Sprite> Skin(std::string_view name) {
+    return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name));
+  }
+  static std::string Text(const char* id) { return CVSParser::GetTextFromId(id, 0); }
+};
+
+TEST_F(ShopTest, TheCatalogueAndItsCostsAreShown) {
+  Build(40);
+  const std::vector<std::pair<std::string, int>> catalogue = {{"PlayerAngelSkin", 250},
+                                                              {"PlayerDevlSkin", 2000},
+                                                              {"PlayerAlienSkin", 500},
+                                                              {"PlayerGeishaSkin", 1500},
+                                                              {"PlayerGirlSkin", 1000}};
+  for (size_t i = 0; i < catalogue.size(); i++) {
+    EXPECT_EQ(Shop::kSkins[i].first, catalogue[i].first);
+    EXPECT_EQ(Shop::kSkins[i].second, catalogue[i].second);
+    EXPECT_EQ(costs[i]->text(), std::to_string(catalogue[i].second));
+    EXPECT_EQ(captions[i]->text(), "scene text") << "not owned: the scene's caption stays";
+    EXPECT_TRUE(Skin(catalogue[i].first)) << "its picture";
+  }
+  EXPECT_EQ(balance->text(), "40");
+  EXPECT_EQ(player->sprite, Skin("Player"));
+}
+
+TEST_F(ShopTest, BuyingWearingSwitchingAndTakingOff) {
+  Build(750);
+  shop->BuySkin("PlayerAlienSkin");  // 500: 250 left
+  shop->BuySkin("PlayerAngelSkin");  // 250 exactly: 0 left
+  EXPECT_EQ(t.store.GetInt(keys::Crystal), 0);
+  EXPECT_EQ(balance->text(), "0");
+  EXPECT_EQ(t.store.GetString(keys::PlayerSkin), "PlayerAngelSkin");
+  EXPECT_EQ(player->sprite, Skin("PlayerAngelSkin"));
+  EXPECT_FALSE(buy[0]->activeSelf());
+  EXPECT_TRUE(wear[0]->activeSelf());
+  // Buying an owned skin charges nothing and wears it.
+  shop->BuySkin("PlayerAlienSkin");
+  EXPECT_EQ(t.store.GetInt(keys::Crystal), 0);
+  EXPECT_EQ(captions[2]->text(), Text("ID_REMOVE"));
+  EXPECT_EQ(captions[0]->text(), Text("ID_ACTIVE"));
+  EXPECT_EQ(player->sprite, Skin("PlayerAlienSkin"));
+  // Taking it off: both keys go, the default look is back.
+  shop->ChangeSkin("PlayerAlienSkin");
+  EXPECT_FALSE(t.store.HasKey(keys::PlayerSkin));
+  EXPECT_FALSE(t.store.HasKey(keys::ActiveSkinShop));
+  EXPECT_EQ(player->sprite, Skin("Player"));
+  EXPECT_EQ(captions[2]->text(), Text("ID_ACTIVE"));
+}
+
+TEST_F(ShopTest, APurchaseTheBalanceCannotPayIsRefused) {
+  for (int crystals : {249, -5000}) {
+    SCOPED_TRACE(crystals);
+    captions.clear(), costs.clear(), buy.clear(), wear.clear();
+    Build(crystals);
+    shop->BuySkin("PlayerAngelSkin");
+    shop->BuySkin("NoSuchSkin");
+    EXPECT_EQ(t.store.GetInt(keys::Crystal), crystals);
+    EXPECT_NE(t.store.GetInt("PlayerAngelSkin"), 1);
+    EXPECT_FALSE(t.store.HasKey(keys::PlayerSkin));
+    EXPECT_TRUE(buy[0]->activeSelf());
+  }
+}
+
+TEST_F(ShopTest, CrystalsEarnedWhileTheShopIsOpenShowAtOnce) {
+  Build(10);
+  auto* keeper = t.scene().CreateObject("AddCrystal")->AddComponent<AddCrystal>();
+  (void)keeper;
+  t.Frames(1);
+  EventManager::SendAddCrystal(5);
+  EXPECT_EQ(balance->text(), "15");
+}
+
+TEST_F(ShopTest, AWornSkinWithoutAPictureFallsBackToTheDefault) {
+  for (auto stored : {std::string("PlayerNoSuchSkin"), std::string("../Ui/Logo"), std::string()}) {
+    SCOPED_TRACE(stored);
+    captions.clear(), costs.clear(), buy.clear(), wear.clear();
+    t.store.SetString(keys::PlayerSkin, stored);
+    Build(0);
+    EXPECT_EQ(player->sprite, Skin("Player"));
+  }
+  captions.clear(), costs.clear(), buy.clear(), wear.clear();
+  t.store.SetInt(keys::PlayerSkin, 3);  // not even text
+  Build(0);
+  EXPECT_EQ(player->sprite, Skin("Player"));
+}
+
+}  // namespace
