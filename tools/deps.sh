@@ -12,6 +12,8 @@ PACKAGES=(
   appstream desktop-file-utils  # the Install test validates the metainfo and the desktop entry
 )
 if [ "${ORVANTA_WITH_XVFB:-0}" = 1 ]; then PACKAGES+=(xvfb xauth); fi
+# The fuzz preset (tools/fuzz.sh): clang, and its runtime libraries with libFuzzer and the sanitizers.
+if [ "${ORVANTA_WITH_FUZZ:-0}" = 1 ]; then PACKAGES+=(clang libclang-rt-14-dev); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
