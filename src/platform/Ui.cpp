@@ -69,9 +69,12 @@ void Image::Draw(DrawContext& ctx) {
   const int pw = std::max(1, static_cast<int>(std::lround(r.w * ctx.pixelScale)));
   const int ph = std::max(1, static_cast<int>(std::lround(r.h * ctx.pixelScale)));
   // Turned as its object is (an arrow along a line); the canvas turns counter-clockwise with y up,
-  // the screen clockwise with y down.
+  // the screen clockwise with y down. A negative scale mirrors the picture, as it does a sprite in
+  // the world (a "next" arrow is the "previous" one turned round).
   const float degrees = gameObject() ? transform()->rotation() : 0;
-  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color, -degrees);
+  const Vector3 s = gameObject() ? transform()->lossyScale() : Vector3{1, 1, 1};
+  const Flip flip = s.x < 0 ? (s.y < 0 ? Flip::Both : Flip::Horizontal) : (s.y < 0 ? Flip::Vertical : Flip::None);
+  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color, -degrees, flip);
 }
 
 void Image::Fields(FieldVisitor& v) {

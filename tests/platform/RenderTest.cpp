@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestEngine.h"
 #include "platform/Camera.h"
 #include "platform/Events.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/OffscreenTarget.h"
 #include "platform/Renderer.h"
@@ -498,6 +500,35 @@ TEST(Renderer, DrawsCanvasesOverTheWorldInHierarchyOrder) {
   EXPECT_TRUE(Near(At(rgb, 0, 0), {255, 255, 255})) << "the front canvas over the sprite";
   EXPECT_TRUE(Near(At(rgb, 0.3f, 0), {255, 0, 0})) << "the sprite over the backdrop";
   EXPECT_TRUE(Near(At(rgb, 0, 2), {0, 255, 0})) << "the backdrop over the background";
+}
+
+TEST(Renderer, MirrorsCanvasPicturesByANegativeScale) {
+  auto twoTone = TwoTone();
+  Headless h;
+  h.t.Load([&](eng::Scene& s) {
+    AddCamera(s);
+    eng::GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    struct Placed {
+      float x;
+      Vector3 scale;
+    };
+    for (Placed p : {Placed{120, {1, 1, 1}}, Placed{270, {-1, 1, 1}}, Placed{420, {-1, -1, 1}}}) {
+      eng::GameObject* o = s.CreateObject("Picture", canvas->transform());
+      o->transform()->SetPosition({p.x, 480, 0});
+      o->transform()->SetLocalScale(p.scale);
+      auto* img = o->AddComponent<eng::Image>();
+      img->sprite = twoTone;
+      img->size = {96, 96};
+    }
+  });
+  std::vector<unsigned char> rgb = h.Frame();
+  const Rgb white{255, 255, 255}, blue{0, 0, 255};
+  // 96 px a unit: each picture's left and right quarter, half a unit either side of its centre.
+  for (auto [cx, left, right] : {std::tuple{-150.0f, white, blue}, {0.0f, blue, white}, {150.0f, blue, white}}) {
+    EXPECT_TRUE(Near(At(rgb, (cx - 24) / 96, 0), left)) << "picture at " << cx;
+    EXPECT_TRUE(Near(At(rgb, (cx + 24) / 96, 0), right)) << "picture at " << cx;
+  }
 }
 
 TEST(Renderer, HeadlessDrawsNothingUntilAScreenshotIsAskedFor) {
