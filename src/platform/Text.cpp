@@ -140,6 +140,8 @@ void Text::Draw(DrawContext& ctx) {
   if (fontSize <= 0 || tint.a <= 0 || _text.empty() || ctx.pixelScale <= 0) return;
   if (FontLibrary::Count() == 0) return;
   const UiRect r = rect();
+  // A label shrunk to nothing (its group scaled away) shows nothing, not its glyphs at full size.
+  if (!(r.w > 0) || !(r.h > 0)) return;
   if (_text != _laidText || fontSize != _laidFontSize || ctx.pixelScale != _laidScale || r.w != _laidWidth ||
       r.h != _laidHeight || alignment != _laidAlignment || wrap != _laidWrap || richText != _laidRichText ||
       ctx.device() != _laidDevice || GlyphAtlas::Generation() != _laidGeneration) {

@@ -288,6 +288,19 @@ TEST_F(TextDrawing, InkStaysInsideTheBoxAtEveryPixelScale) {
   }
 }
 
+TEST_F(TextDrawing, ALabelScaledToNothingDrawsNothing) {
+  label->fontSize = 24;
+  label->SetText("\u2605 Star");
+  Draw();
+  EXPECT_GT(Measure().count, 0);
+  // A group shrinking away takes its labels with it, down to nothing at its end.
+  for (eng::Vector3 scale : {eng::Vector3{0, 0, 1}, eng::Vector3{0, 1, 1}, eng::Vector3{1, 0, 1}}) {
+    label->transform()->SetLocalScale(scale);
+    Draw();
+    EXPECT_EQ(Measure().count, 0) << scale.x << " x " << scale.y;
+  }
+}
+
 TEST_F(TextDrawing, AlignmentPlacesTheBlockInTheBox) {
   struct Case {
     TextAnchor anchor;
