@@ -54,6 +54,7 @@ void Text::Fields(FieldVisitor& v) {
   v("alignment", alignment);
   v("wrap", wrap);
   v("richText", richText);
+  v("shrinkToFit", shrinkToFit);
   v("outline", outline);
   v("outlineColor", outlineColor);
 }
@@ -78,11 +79,24 @@ float Text::LineWidth(std::string_view text, int fontSize, bool rich) {
 
 void Text::Relayout(DrawContext& ctx, float width, float height) {
   static thread_local std::vector<FontFace*> faces;
-  const Sizing sizing = SizingFor(fontSize, ctx.pixelScale);
-  FontLibrary::FacesAt(sizing.faceSize, faces);
-  // Laid out in face pixels: the box shrinks by the face's scale instead of the glyphs growing.
-  const float boxW = width * ctx.pixelScale / sizing.faceScale, boxH = height * ctx.pixelScale / sizing.faceScale;
-  _layout.Build(_text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0);
+  // Shrinking stops here: smaller text is no longer read, overflowing or not.
+  constexpr int kSmallestFit = 10;
+  Sizing sizing{};
+  float boxW = 0, boxH = 0;
+  for (int size = fontSize;;) {
+    sizing = SizingFor(size, ctx.pixelScale);
+    FontLibrary::FacesAt(sizing.faceSize, faces);
+    // Laid out in face pixels: the box shrinks by the face's scale instead of the glyphs growing.
+    boxW = width * ctx.pixelScale / sizing.faceScale;
+    boxH = height * ctx.pixelScale / sizing.faceScale;
+    _layout.Build(_text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0);
+    if (!shrinkToFit || size <= kSmallestFit) break;
+    int lineHeight = 0, ascent = 0;
+    _layout.Metrics(faces, lineHeight, ascent);
+    const float blockH = static_cast<float>(lineHeight) * static_cast<float>(_layout.lines().size());
+    if (static_cast<float>(_layout.Widest()) <= boxW + 0.5f && blockH <= boxH + 0.5f) break;
+    size = std::max(kSmallestFit, size - std::max(1, size / 12));
+  }
   // An atlas starting over while the glyphs are placed leaves the ones placed before it stale:
   // then they are placed once more.
   for (int attempt = 0; attempt < 2; ++attempt)
@@ -143,7 +157,7 @@ void Text::Draw(DrawContext& ctx) {
   // A label shrunk to nothing (its group scaled away) shows nothing, not its glyphs at full size.
   if (!(r.w > 0) || !(r.h > 0)) return;
   if (_text != _laidText || fontSize != _laidFontSize || ctx.pixelScale != _laidScale || r.w != _laidWidth ||
-      r.h != _laidHeight || alignment != _laidAlignment || wrap != _laidWrap || richText != _laidRichText ||
+      r.h != _laidHeight || alignment != _laidAlignment || wrap != _laidWrap || richText != _laidRichText || shrinkToFit != _laidShrink ||
       ctx.device() != _laidDevice || GlyphAtlas::Generation() != _laidGeneration) {
     Relayout(ctx, r.w, r.h);
     _laidText = _text;
@@ -154,6 +168,7 @@ void Text::Draw(DrawContext& ctx) {
     _laidAlignment = alignment;
     _laidWrap = wrap;
     _laidRichText = richText;
+    _laidShrink = shrinkToFit;
     _laidDevice = ctx.device();
     _laidGeneration = GlyphAtlas::Generation();
   }

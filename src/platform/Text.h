@@ -28,6 +28,10 @@ class Text final : public UiElement {
   bool wrap = true;
   bool richText = true;
   /// Outline thickness in pixels (0: none), drawn in `outlineColor` for legibility over pictures.
+  /// Draws at a smaller size where `fontSize` would overflow the box (one line too wide, or more
+  /// lines than it holds): one label then fits a long word of one language and a short one of
+  /// another.
+  bool shrinkToFit = false;
   int outline = 0;
   Color outlineColor{0, 0, 0, 0.6f};
 
@@ -67,7 +71,7 @@ class Text final : public UiElement {
   int _laidFontSize = 0;
   float _laidScale = 0, _laidWidth = -1, _laidHeight = -1;
   TextAnchor _laidAlignment = TextAnchor::MiddleCenter;
-  bool _laidWrap = false, _laidRichText = false;
+  bool _laidWrap = false, _laidRichText = false, _laidShrink = false;
 };
 
 }  // namespace eng

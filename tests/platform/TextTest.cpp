@@ -301,6 +301,35 @@ TEST_F(TextDrawing, ALabelScaledToNothingDrawsNothing) {
   }
 }
 
+TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone) {
+  label->fontSize = 32;
+  struct Case {
+    const char* what;
+    const char* text;
+    bool wrap;
+    bool overflows;  // at the full size
+  } cases[] = {
+      {"a short word", "Album", false, false},
+      {"one line too wide", "Снежные горы", false, true},
+      {"more lines than the box holds", "Jede Welt, die du schaffst, hinterlässt ihr Foto auf diesen Seiten.", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    label->SetText(c.text);
+    label->wrap = c.wrap;
+    label->shrinkToFit = false;
+    Draw();
+    const Ink full = Measure();
+    EXPECT_EQ(full.outside > 0, c.overflows);
+    label->shrinkToFit = true;
+    Draw();
+    const Ink fitted = Measure();
+    EXPECT_GT(fitted.count, 0);
+    EXPECT_EQ(fitted.outside, 0);
+    if (!c.overflows) EXPECT_EQ(fitted.count, full.count) << "text that fits keeps its size";
+  }
+}
+
 TEST_F(TextDrawing, AlignmentPlacesTheBlockInTheBox) {
   struct Case {
     TextAnchor anchor;
