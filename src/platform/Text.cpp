@@ -94,7 +94,8 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
     int lineHeight = 0, ascent = 0;
     _layout.Metrics(faces, lineHeight, ascent);
     const float blockH = static_cast<float>(lineHeight) * static_cast<float>(_layout.lines().size());
-    if (static_cast<float>(_layout.Widest()) <= boxW + 0.5f && blockH <= boxH + 0.5f) break;
+    if (static_cast<float>(_layout.Widest()) <= boxW + 0.5f && blockH <= boxH + 0.5f && !_layout.brokeWithinWord())
+      break;
     size = std::max(kSmallestFit, size - std::max(1, size / 12));
   }
   // An atlas starting over while the glyphs are placed leaves the ones placed before it stale:

@@ -42,6 +42,7 @@ int TextLayout::TrimmedWidth(Line& line) const {
 
 void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth) {
   _lines.clear();
+  _brokeWithinWord = false;
   const int n = static_cast<int>(_glyphs.size());
   int lineStart = 0, pen = 0, breakAt = -1;
   auto face = [&](int font) -> FontFace* { return font < static_cast<int>(faces.size()) ? faces[font] : nullptr; };
@@ -72,6 +73,7 @@ void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth)
         breakAt = i;
       if (maxWidth > 0 && !space && !IsInvisible(g.cp) && x + advance > maxWidth + 0.01f) {
         int at = breakAt > lineStart ? breakAt : i;
+        if (at == i) _brokeWithinWord = true;
         endLine(at);
         lineStart = at;
         pen = 0;

@@ -37,6 +37,8 @@ class TextLayout {
   std::string LineText(size_t i) const;
   /// The widest line's width.
   int Widest() const;
+  /// A word alone was wider than the box, so a line ended inside it.
+  bool brokeWithinWord() const { return _brokeWithinWord; }
   /// The line height and ascent of the fonts the text uses (of the first font when it is empty).
   void Metrics(const std::vector<FontFace*>& faces, int& lineHeight, int& ascent) const;
 
@@ -47,6 +49,7 @@ class TextLayout {
 
   std::vector<Glyph> _glyphs;
   std::vector<Line> _lines;
+  bool _brokeWithinWord = false;
 };
 
 }  // namespace eng

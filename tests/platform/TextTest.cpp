@@ -312,6 +312,7 @@ TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone
       {"a short word", "Album", false, false},
       {"one line too wide", "Снежные горы", false, true},
       {"more lines than the box holds", "Jede Welt, die du schaffst, hinterlässt ihr Foto auf diesen Seiten.", true, true},
+      {"a word wider than the box", "Übungsplatz", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,6 +328,11 @@ TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone
     EXPECT_GT(fitted.count, 0);
     EXPECT_EQ(fitted.outside, 0);
     if (!c.overflows) EXPECT_EQ(fitted.count, full.count) << "text that fits keeps its size";
+    if (std::string_view(c.text).find(' ') == std::string_view::npos && c.wrap) {
+      // Split inside the word at the full size; shrunk, it is drawn whole on one line.
+      EXPECT_EQ(eng::Text::LayoutLines(c.text, 32, label->size.x).size(), 2u);
+      EXPECT_LT(fitted.bottom - fitted.top, (full.bottom - full.top) * 2 / 3);
+    }
   }
 }
 
