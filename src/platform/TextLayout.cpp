@@ -73,7 +73,7 @@ void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth)
         breakAt = i;
       if (maxWidth > 0 && !space && !IsInvisible(g.cp) && x + advance > maxWidth + 0.01f) {
         int at = breakAt > lineStart ? breakAt : i;
-        if (at == i) _brokeWithinWord = true;
+        if (breakAt <= lineStart) _brokeWithinWord = true;
         endLine(at);
         lineStart = at;
         pen = 0;

@@ -308,16 +308,19 @@ TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone
     const char* text;
     bool wrap;
     bool overflows;  // at the full size
+    eng::Vector2 box{120, 60};
   } cases[] = {
       {"a short word", "Album", false, false},
       {"one line too wide", "Снежные горы", false, true},
       {"more lines than the box holds", "Jede Welt, die du schaffst, hinterlässt ihr Foto auf diesen Seiten.", true, true},
       {"a word wider than the box", "Übungsplatz", true, true},
+      {"CJK wrapping between its characters", "写真が残ります", true, false, {200, 90}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     label->SetText(c.text);
     label->wrap = c.wrap;
+    label->size = c.box;
     label->shrinkToFit = false;
     Draw();
     const Ink full = Measure();
@@ -328,9 +331,9 @@ TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone
     EXPECT_GT(fitted.count, 0);
     EXPECT_EQ(fitted.outside, 0);
     if (!c.overflows) EXPECT_EQ(fitted.count, full.count) << "text that fits keeps its size";
-    if (std::string_view(c.text).find(' ') == std::string_view::npos && c.wrap) {
+    if (std::string_view(c.text) == "Übungsplatz") {
       // Split inside the word at the full size; shrunk, it is drawn whole on one line.
-      EXPECT_EQ(eng::Text::LayoutLines(c.text, 32, label->size.x).size(), 2u);
+      EXPECT_EQ(eng::Text::LayoutLines(c.text, 32, c.box.x).size(), 2u);
       EXPECT_LT(fitted.bottom - fitted.top, (full.bottom - full.top) * 2 / 3);
     }
   }
