@@ -15,7 +15,7 @@ bool ParseWhole(const std::string& text, long long& out) {
 const char* UsageText() {
   return "usage: orvanta [--scene NAME] [--headless] [--frames N] [--autoplay] [--seed N] [--data-dir DIR]\n"
          "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail]\n"
-         "               [--version] [--help]\n"
+         "               [--press BUTTON]... [--version] [--help]\n"
          "\n"
          "  --scene NAME        start in scene NAME (default: the main menu)\n"
          "  --headless          no window and no sound; fixed 1/60 s frames as fast as the machine goes\n"
@@ -27,6 +27,7 @@ const char* UsageText() {
          "  --report            print one JSON line about the run at exit\n"
          "  --ads=MODE          local advertising backend: fill, nofill or slow\n"
          "  --game-service=MODE local game service: ok or fail\n"
+         "  --press BUTTON      press the button named BUTTON once it is shown (repeatable: in turn)\n"
          "  --version           print the version\n"
          "  --help              print this text\n";
 }
@@ -108,6 +109,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.screenshot = value;
+    } else if (flag == "--press") {
+      if (!next("a button's name")) return std::nullopt;
+      if (value.empty()) {
+        error = "--press needs a button's name";
+        return std::nullopt;
+      }
+      cl.presses.push_back(value);
     } else if (flag == "--ads") {
       if (!next("fill, nofill or slow")) return std::nullopt;
       if (value != "fill" && value != "nofill" && value != "slow") {

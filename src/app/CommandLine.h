@@ -17,6 +17,8 @@ struct CommandLine {
   std::string gameService = "ok";
   bool version = false;
   bool help = false;
+  /// Developers' --press: buttons to press by name, in turn.
+  std::vector<std::string> presses;
 };
 
 /// Parses argv; on an error fills `error` with one line and returns nothing.

@@ -14,6 +14,7 @@
 #include "app/LocalServices.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
+#include "content/Presses.h"
 #include "content/Report.h"
 #include "content/Systems.h"
 #include "platform/Device.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   content::RunReport* runReport = report.get();
   engine.AddSystem(std::move(report));
   if (cl.autoplay) content::Autoplay::Install(engine);
+  content::InstallPresses(engine, cl.presses);
   engine.LoadSceneNow(scene);
 
   if (cl.headless) {

@@ -10,6 +10,7 @@
 #include "content/Story.h"
 #include "content/SettingsPanel.h"
 #include "content/Sounds.h"
+#include "content/StoryPanels.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/Platform.h"
@@ -179,6 +180,9 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
   return BackClosable(panel);
 }
 
+/// The round buttons under the play button: five to a row across the portrait screen.
+constexpr float kPanelButton = 84;
+
 /// What the round buttons under the play button need to open their panels.
 struct PanelButtons {
   eng::Scene& scene;
@@ -188,7 +192,7 @@ struct PanelButtons {
 
   /// One more round button in the row, opening the panel copied from `panelTemplate`.
   eng::Button* Add(const char* name, std::string_view face, std::string_view icon, GameObject* panelTemplate) const {
-    eng::Button* button = RoundButton(scene, row, name, face, icon, 100);
+    eng::Button* button = RoundButton(scene, row, name, face, icon, kPanelButton);
     auto* opener = button->gameObject()->AddComponent<OpenManu>();
     eng::Set(*opener, OpenManu::playerJumpingField, figure);
     eng::Set(*opener, OpenManu::buttonsField, buttons);
@@ -231,9 +235,23 @@ void BuildMainMenu(eng::Scene& s) {
   play->gameObject()->AddComponent<eng::Button>()->onClick.persistent.push_back(
       eng::CallTo(*playLevel, ChangeLevel::changeLocationOp));
   GameObject* row = s.CreateObject("Panels", group->transform());
-  eng::HorizontalStack(row, {.spacing = 28});
+  eng::HorizontalStack(row, {.spacing = 16});
   const PanelButtons panels{s, row, figure->GetComponent<eng::Animator>(), groupAnimator};
   panels.Add("SettingsButton", "Ui/ButtonRound", "Ui/IconSettings", BackClosable(BuildSettingsPanel(s)));
+  // The album shows a little photo frame, the diary a page.
+  eng::Button* album = panels.Add("AlbumButton", "Ui/ButtonRoundBlue", "Ui/PhotoFrame", BackClosable(BuildAlbumPanel(s)));
+  eng::Image* frame = album->transform()->Find("Icon")->gameObject()->GetComponent<eng::Image>();
+  frame->preserveAspect = true;
+  panels.Add("HistoryButton", "Ui/ButtonRoundBlue", "Ui/IconNewPage", BackClosable(BuildHistoryPanel(s)));
+  // The best scores: a gold star on the yellow face.
+  eng::Button* best = panels.Add("BestScoreButton", "Ui/ButtonRound", "", BackClosable(BuildBestScorePanel(s)));
+  GameObject* starPlace = best->transform()->Find("Icon")->gameObject();
+  starPlace->GetComponent<eng::Image>()->plainWhenEmpty = false;
+  eng::Text* star = Label(s, starPlace, "Star", {kPanelButton, kPanelButton}, 50, eng::TextAnchor::MiddleCenter);
+  star->SetText("\u2605");
+  star->SetColor(palette::White);
+  star->outline = 2;
+  star->outlineColor = eng::Color::Hex(0x1b2a49, 0.5f);
   panels.Add("AboutButton", "Ui/ButtonRoundBlue", "Ui/IconInfo", BuildAboutPanel(s));
   AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once
 }

@@ -1,8 +1,11 @@
 #pragma once
 /// The builders of the game's scenes.
 #include <span>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 
+#include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
@@ -67,5 +70,19 @@ eng::Image* Picture(eng::Scene& scene, GameObject* parent, const char* name, std
 /// A round button: the face `face` (one of Ui/ButtonRound*) `diameter` pixels wide with `icon` on it.
 eng::Button* RoundButton(eng::Scene& scene, GameObject* parent, const char* name, std::string_view face,
                          std::string_view icon, float diameter);
+
+/// The largest size up to `fontSize` at which `text` fits `width` on one line.
+int FittingSize(std::string_view text, int fontSize, float width);
+/// The largest size up to `fontSize` at which each of `keys` fits `width` on one line in every
+/// language: labels that belong together keep one size, and switching never overflows a box.
+int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width);
+
+/// How dark the shade over the screen is under an open panel.
+inline constexpr float kPanelShadeOpacity = 0.55f;
+/// The states of a panel whose parts "Shade", "Slide" and "CloseButton" are its direct children:
+/// "ShowMenu" fades the shade in and brings the slide (and the close button, whose resting height
+/// is `closeButtonY`) up from below the screen; "HideMenu" takes them down and switches them off,
+/// so nothing of a hidden panel catches a press.
+std::shared_ptr<eng::AnimatorController> RisingPanelAnimations(float closeButtonY);
 
 }  // namespace content

@@ -44,9 +44,7 @@ constexpr float kCloseSize = 72;
 // The close button's centre from the screen's middle: on the card's top-right corner, pulled in
 // so it stays on screen and clear of the ribbon's tail.
 constexpr eng::Vector2 kClosePosition{kCardSize.x / 2 - 20, kCardSize.y / 2 - kCardDrop - 16};
-// Where the sliding part starts and ends up: a screen below its place.
-constexpr float kOffScreen = -1000;
-constexpr float kShadeOpacity = 0.55f;
+constexpr float kShadeOpacity = kPanelShadeOpacity;
 
 constexpr float kRowWidth = 408;
 constexpr float kBadgeSize = 64;
@@ -81,23 +79,6 @@ eng::Text* Label(eng::Scene& s, GameObject* parent, const std::string& name, eng
   t->raycastTarget = false;
   t->SetColor(color);
   return t;
-}
-
-/// The largest size up to `fontSize` at which `text` fits `width` on one line.
-int FittingSize(std::string_view text, int fontSize, float width) {
-  const float w = eng::Text::LineWidth(text, fontSize);
-  if (w <= width) return fontSize;
-  return std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
-}
-
-/// The largest size up to `fontSize` at which each of `keys` fits `width` on one line in every
-/// language: labels that belong together keep one size, and switching never overflows a box.
-int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {
-  int size = fontSize;
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
-  for (std::string_view key : keys)
-    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(CVSParser::GetTextFromId(key, i), fontSize, width));
-  return size;
 }
 
 /// A label showing text id `key` in the current language.
@@ -199,34 +180,6 @@ void LinkButton(eng::Scene& s, GameObject* parent, const std::string& name, std:
   label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
 }
 
-std::shared_ptr<eng::AnimatorController> PanelAnimations() {
-  using P = eng::AnimProperty;
-  auto a = std::make_shared<eng::AnimatorController>();
-  constexpr float kShowLength = 0.34f, kHideLength = 0.26f;
-  // The card rises from below, overshoots a little and settles; the close button rides along.
-  const std::vector<eng::Keyframe> rise{{0, kOffScreen}, {0.24f, 18}, {kShowLength, 0}};
-  const std::vector<eng::Keyframe> fall{{0, 0}, {0.08f, 18}, {kHideLength, kOffScreen}};
-  auto shifted = [](std::vector<eng::Keyframe> keys, float by) {
-    for (auto& k : keys) k.value += by;
-    return keys;
-  };
-  eng::AnimationClip show{std::string(anims::ShowMenu), kShowLength, false, {}, {}};
-  eng::AnimationClip hide{std::string(anims::HideMenu), kHideLength, false, {}, {}};
-  for (const char* part : {"Shade", "Slide", "CloseButton"}) {
-    show.tracks.push_back({part, P::Active, {{0, 1}}});
-    hide.tracks.push_back({part, P::Active, {{0, 1}, {kHideLength, 0}}});
-  }
-  show.tracks.push_back({"Shade", P::ColorA, {{0, 0}, {0.2f, kShadeOpacity}}});
-  show.tracks.push_back({"Slide", P::PositionY, rise});
-  show.tracks.push_back({"CloseButton", P::PositionY, shifted(rise, kClosePosition.y)});
-  hide.tracks.push_back({"Shade", P::ColorA, {{0, kShadeOpacity}, {kHideLength, 0}}});
-  hide.tracks.push_back({"Slide", P::PositionY, fall});
-  hide.tracks.push_back({"CloseButton", P::PositionY, shifted(fall, kClosePosition.y)});
-  a->states = {show, hide};
-  a->defaultState = std::string(anims::ShowMenu);
-  return a;
-}
-
 }  // namespace
 
 GameObject* BuildSettingsPanel(eng::Scene& s) {
@@ -286,7 +239,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   close->transform()->SetLocalPosition({kClosePosition.x, kClosePosition.y, 0});
   eng::AnchorTo(Picture(s, close, "Icon", "Ui/IconClose", {40, 40}), eng::Anchor::Center, {0, 2});
 
-  panel->AddComponent<eng::Animator>()->controller = PanelAnimations();
+  panel->AddComponent<eng::Animator>()->controller = RisingPanelAnimations(kClosePosition.y);
   return panel;
 }
 

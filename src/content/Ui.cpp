@@ -1,7 +1,13 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "content/Art.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
+#include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
+#include "platform/Animator.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Ui.h"
@@ -54,7 +60,7 @@ eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, c
 eng::Image* Picture(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite, eng::Vector2 size) {
   GameObject* o = s.CreateObject(name, parent->transform());
   auto* img = o->AddComponent<eng::Image>();
-  img->sprite = Sprite(sprite);
+  if (!sprite.empty()) img->sprite = Sprite(sprite);  // none yet: content fills it in
   img->size = size;
   img->raycastTarget = false;
   return img;
@@ -68,6 +74,50 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, st
   eng::AnchorTo(Picture(s, look->gameObject(), "Icon", icon, {diameter * 0.6f, diameter * 0.6f}), eng::Anchor::Center,
                 {0, diameter * 0.05f});
   return look->gameObject()->AddComponent<eng::Button>();
+}
+
+int FittingSize(std::string_view text, int fontSize, float width) {
+  const float w = eng::Text::LineWidth(text, fontSize);
+  if (w <= width) return fontSize;
+  return std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
+}
+
+int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {
+  int size = fontSize;
+  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  for (std::string_view key : keys)
+    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(CVSParser::GetTextFromId(key, i), fontSize, width));
+  return size;
+}
+
+std::shared_ptr<eng::AnimatorController> RisingPanelAnimations(float closeButtonY) {
+  using P = eng::AnimProperty;
+  auto a = std::make_shared<eng::AnimatorController>();
+  constexpr float kShowLength = 0.34f, kHideLength = 0.26f;
+  // Where the sliding part starts and ends up: a screen below its place.
+  constexpr float kOffScreen = -1000;
+  // The card rises from below, overshoots a little and settles; the close button rides along.
+  const std::vector<eng::Keyframe> rise{{0, kOffScreen}, {0.24f, 18}, {kShowLength, 0}};
+  const std::vector<eng::Keyframe> fall{{0, 0}, {0.08f, 18}, {kHideLength, kOffScreen}};
+  auto shifted = [](std::vector<eng::Keyframe> keys, float by) {
+    for (auto& k : keys) k.value += by;
+    return keys;
+  };
+  eng::AnimationClip show{std::string(anims::ShowMenu), kShowLength, false, {}, {}};
+  eng::AnimationClip hide{std::string(anims::HideMenu), kHideLength, false, {}, {}};
+  for (const char* part : {"Shade", "Slide", "CloseButton"}) {
+    show.tracks.push_back({part, P::Active, {{0, 1}}});
+    hide.tracks.push_back({part, P::Active, {{0, 1}, {kHideLength, 0}}});
+  }
+  show.tracks.push_back({"Shade", P::ColorA, {{0, 0}, {0.2f, kPanelShadeOpacity}}});
+  show.tracks.push_back({"Slide", P::PositionY, rise});
+  show.tracks.push_back({"CloseButton", P::PositionY, shifted(rise, closeButtonY)});
+  hide.tracks.push_back({"Shade", P::ColorA, {{0, kPanelShadeOpacity}, {kHideLength, 0}}});
+  hide.tracks.push_back({"Slide", P::PositionY, fall});
+  hide.tracks.push_back({"CloseButton", P::PositionY, shifted(fall, closeButtonY)});
+  a->states = {show, hide};
+  a->defaultState = std::string(anims::ShowMenu);
+  return a;
 }
 
 }  // namespace content

@@ -27,6 +27,7 @@ done << TABLE
 --bogus|unknown option "--bogus"
 --frames abc|--frames takes a whole number of frames, not "abc"
 --frames|--frames needs a number of frames
+--press|--press needs a button's name
 --ads=sometimes|--ads takes fill, nofill or slow, not "sometimes"
 --game-service=maybe|--game-service takes ok or fail, not "maybe"
 --headless=yes|--headless takes no value, not "yes"
@@ -75,4 +76,7 @@ code=$?
 kill -KILL "$first"; wait "$first" 2> /dev/null
 check "a second game on the folder exits 2" "[ $code -eq 2 ]"
 check "a second game on the folder prints exactly its line" "[ \"\$(cat '$TMP/err')\" = 'data folder in use by another Orvanta' ]"
+# A developer's press: the play button, pressed by name once it is shown, leaves the menu.
+pressed="$("$GAME" --headless --press PlayButton --frames 200 --report --data-dir "$TMP/e" 2> /dev/null | tail -1)"
+check "--press presses the named button" "echo '$pressed' | grep -q '\"scenesLoaded\":\[\"MainMenu\",\"TutorialWorld\"\]'"
 exit $fail

@@ -361,7 +361,7 @@ TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
 TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
-  for (const char* button : {"SettingsButton", "AboutButton"}) {
+  for (const char* button : {"SettingsButton", "AlbumButton", "HistoryButton", "BestScoreButton", "AboutButton"}) {
     SCOPED_TRACE(button);
     ClickOn(button);
     OpenManu* opener = OpenerShowing();

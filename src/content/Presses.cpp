@@ -1,0 +1,69 @@
+#include "content/Presses.h"
+
+#include <cmath>
+#include <memory>
+
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Events.h"
+#include "platform/Ui.h"
+#include "platform/UiSystem.h"
+
+namespace content {
+namespace {
+
+class Presses final : public eng::EngineSystem {
+ public:
+  explicit Presses(std::vector<std::string> buttons) : _buttons(std::move(buttons)) {}
+
+  void EndFrame() override {
+    eng::Scene* scene = engine()->activeScene();
+    auto* ui = engine()->system<eng::UiSystem>();
+    if (_next >= _buttons.size() || !scene || !ui) return;
+    eng::GameObject* o = FindActive(*scene, _buttons[_next]);
+    auto* button = o ? o->GetComponent<eng::Button>() : nullptr;
+    auto* look = o ? o->GetComponent<eng::UiElement>() : nullptr;
+    if (!button || !look || !button->interactable) {
+      _ready = 0;
+      return;
+    }
+    const eng::UiRect r = look->rect();
+    const eng::Vector2 middle{r.x + r.w / 2, r.y + r.h / 2};
+    if (std::abs(r.w - look->size.x) > 0.5f || ui->HitTest(*scene, middle).control != button) {
+      _ready = 0;
+      return;
+    }
+    // What the last press opened has come to rest by now.
+    constexpr int kSettleFrames = 45;
+    if (++_ready < kSettleFrames) return;
+    _ready = 0;
+    _next++;
+    // Pressed and let go in the middle, arriving with the next frame; the window's y runs down.
+    eng::InputEvent e;
+    e.x = middle.x;
+    e.y = static_cast<float>(eng::Screen::height()) - middle.y;
+    e.kind = eng::InputEvent::Kind::MouseDown;
+    eng::FrameEvents::Push(e);
+    e.kind = eng::InputEvent::Kind::MouseUp;
+    eng::FrameEvents::Push(e);
+  }
+
+ private:
+  static eng::GameObject* FindActive(eng::Scene& scene, const std::string& name) {
+    for (auto& o : scene.objects())
+      if (o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+  }
+  std::vector<std::string> _buttons;
+  size_t _next = 0;
+  int _ready = 0;
+};
+
+}  // namespace
+
+void InstallPresses(eng::Engine& engine, std::vector<std::string> buttons) {
+  if (!buttons.empty()) engine.AddSystem(std::make_unique<Presses>(std::move(buttons)));
+}
+
+}  // namespace content

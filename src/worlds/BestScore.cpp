@@ -1,0 +1,29 @@
+#include "worlds/BestScore.h"
+
+#include "core/Contract.h"
+#include "frontend/CVSParser.h"
+#include "platform/Number.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+void BestScore::Fields(eng::FieldVisitor& v) { v(*this, spriteField, scoteTextField, textField); }
+
+void BestScore::Start() {
+  eng::Store& store = *services().store;
+  _langId = store.GetInt(keys::LangId);
+  const std::string best = CVSParser::GetTextFromId("ID_BEST", _langId);
+  if (eng::TryParseNumber(store.GetString(keys::BestScore(_text)), _bestScore) && _bestScore > 0) {
+    if (store.GetInt(keys::Achievement(keys::PortalJumps(_text))) == 1) {
+      if (eng::Image* sprite = _sprite.Get()) {
+        sprite->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(_text));
+        sprite->SetColor({1, 1, 1, 1});
+      }
+    }
+    if (eng::Text* line = _scoteText.Get()) line->SetText(best + ": " + eng::FormatNumber(_bestScore));
+    return;
+  }
+  _bestScore = 0;
+  if (eng::Image* sprite = _sprite.Get()) sprite->SetColor({1, 1, 1, 1});
+  if (eng::Text* line = _scoteText.Get()) line->SetText(best + ": 0");
+}
