@@ -110,9 +110,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
       cl.screenshot = value;
     } else if (flag == "--press") {
-      if (!next("a button's name")) return std::nullopt;
+      if (!next("the name of a button")) return std::nullopt;
       if (value.empty()) {
-        error = "--press needs a button's name";
+        error = "--press needs the name of a button";
         return std::nullopt;
       }
       cl.presses.push_back(value);

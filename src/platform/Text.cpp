@@ -83,20 +83,20 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
   constexpr int kSmallestFit = 10;
   Sizing sizing{};
   float boxW = 0, boxH = 0;
-  for (int size = fontSize;;) {
-    sizing = SizingFor(size, ctx.pixelScale);
+  for (int drawn = fontSize;;) {
+    sizing = SizingFor(drawn, ctx.pixelScale);
     FontLibrary::FacesAt(sizing.faceSize, faces);
     // Laid out in face pixels: the box shrinks by the face's scale instead of the glyphs growing.
     boxW = width * ctx.pixelScale / sizing.faceScale;
     boxH = height * ctx.pixelScale / sizing.faceScale;
     _layout.Build(_text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0);
-    if (!shrinkToFit || size <= kSmallestFit) break;
+    if (!shrinkToFit || drawn <= kSmallestFit) break;
     int lineHeight = 0, ascent = 0;
     _layout.Metrics(faces, lineHeight, ascent);
     const float blockH = static_cast<float>(lineHeight) * static_cast<float>(_layout.lines().size());
     if (static_cast<float>(_layout.Widest()) <= boxW + 0.5f && blockH <= boxH + 0.5f && !_layout.brokeWithinWord())
       break;
-    size = std::max(kSmallestFit, size - std::max(1, size / 12));
+    drawn = std::max(kSmallestFit, drawn - std::max(1, drawn / 12));
   }
   // An atlas starting over while the glyphs are placed leaves the ones placed before it stale:
   // then they are placed once more.

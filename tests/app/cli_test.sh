@@ -27,7 +27,7 @@ done << TABLE
 --bogus|unknown option "--bogus"
 --frames abc|--frames takes a whole number of frames, not "abc"
 --frames|--frames needs a number of frames
---press|--press needs a button's name
+--press|--press needs the name of a button
 --ads=sometimes|--ads takes fill, nofill or slow, not "sometimes"
 --game-service=maybe|--game-service takes ok or fail, not "maybe"
 --headless=yes|--headless takes no value, not "yes"

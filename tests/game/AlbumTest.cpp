@@ -129,7 +129,9 @@ TEST_F(AlbumPanel, ElevenPagesEachWithItsTurnButtonsAndPicture) {
     SCOPED_TRACE("page " + std::to_string(p));
     EXPECT_EQ(album->pageCurrent(), p);
     EXPECT_EQ(Photo()->activeSelf(), pages[p].picture != nullptr);
-    if (pages[p].picture) EXPECT_EQ(Picture()->sprite, pages[p].picture);
+    if (pages[p].picture) {
+      EXPECT_EQ(Picture()->sprite, pages[p].picture);
+    }
     EXPECT_EQ(ButtonNamed("PrevButton")->interactable, p != 0);
     EXPECT_EQ(ButtonNamed("NextButton")->interactable, p != 10);
     EXPECT_EQ(Number(), pages[p].number);

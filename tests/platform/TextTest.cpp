@@ -294,10 +294,10 @@ TEST_F(TextDrawing, ALabelScaledToNothingDrawsNothing) {
   Draw();
   EXPECT_GT(Measure().count, 0);
   // A group shrinking away takes its labels with it, down to nothing at its end.
-  for (eng::Vector3 scale : {eng::Vector3{0, 0, 1}, eng::Vector3{0, 1, 1}, eng::Vector3{1, 0, 1}}) {
-    label->transform()->SetLocalScale(scale);
+  for (eng::Vector3 shrunk : {eng::Vector3{0, 0, 1}, eng::Vector3{0, 1, 1}, eng::Vector3{1, 0, 1}}) {
+    label->transform()->SetLocalScale(shrunk);
     Draw();
-    EXPECT_EQ(Measure().count, 0) << scale.x << " x " << scale.y;
+    EXPECT_EQ(Measure().count, 0) << shrunk.x << " x " << shrunk.y;
   }
 }
 
@@ -330,7 +330,9 @@ TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone
     const Ink fitted = Measure();
     EXPECT_GT(fitted.count, 0);
     EXPECT_EQ(fitted.outside, 0);
-    if (!c.overflows) EXPECT_EQ(fitted.count, full.count) << "text that fits keeps its size";
+    if (!c.overflows) {
+      EXPECT_EQ(fitted.count, full.count) << "text that fits keeps its size";
+    }
     if (std::string_view(c.text) == "Übungsplatz") {
       // Split inside the word at the full size; shrunk, it is drawn whole on one line.
       EXPECT_EQ(eng::Text::LayoutLines(c.text, 32, c.box.x).size(), 2u);
