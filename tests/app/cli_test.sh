@@ -76,7 +76,8 @@ code=$?
 kill -KILL "$first"; wait "$first" 2> /dev/null
 check "a second game on the folder exits 2" "[ $code -eq 2 ]"
 check "a second game on the folder prints exactly its line" "[ \"\$(cat '$TMP/err')\" = 'data folder in use by another Orvanta' ]"
-# A developer's press: the play button, pressed by name once it is shown, leaves the menu.
-pressed="$("$GAME" --headless --press PlayButton --frames 200 --report --data-dir "$TMP/e" 2> /dev/null | tail -1)"
-check "--press presses the named button" "echo '$pressed' | grep -q '\"scenesLoaded\":\[\"MainMenu\",\"TutorialWorld\"\]'"
+# A developer's press: the interlude's button, pressed by name once it is shown, goes on (to the
+# menu, as no next world is stored).
+pressed="$("$GAME" --headless --scene PhotoWorld --press NextWorldButton --frames 200 --report --data-dir "$TMP/e" 2> /dev/null | tail -1)"
+check "--press presses the named button" "echo '$pressed' | grep -q '\"scenesLoaded\":\[\"PhotoWorld\",\"MainMenu\"\]'"
 exit $fail

@@ -294,6 +294,8 @@ struct StoryMenu : ::testing::Test {
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
+    // A player who has heard the first-start message: nothing covers the menu.
+    t.store.SetInt(keys::StartInfo, 1);
   }
   void TearDown() override {
     eng::FrameEvents::Clear();
