@@ -8,6 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
+#include "platform/Layout.h"
 #include "platform/Math.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -56,6 +57,11 @@ GameObject* BuildCanvas(eng::Scene& scene);
 /// The main menu: the figure bouncing on its platforms, the logo, the play button and the buttons
 /// that open the menu's panels.
 void BuildMainMenu(eng::Scene& scene);
+
+/// The end-of-run presentation of a world (EndOfRun.cpp): the death shown on real time, the panel
+/// sliding in, the new-best ribbon and its sparks.
+void BuildDeathShow(eng::Scene& scene, GameObject* panel, eng::Anchored* card, eng::Image* shade, GameObject* camera,
+                    GameObject* player);
 
 // ---- Interface pieces shared by the scenes' panels ---------------------------------------------
 

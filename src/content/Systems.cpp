@@ -39,8 +39,9 @@ class SteeringTrace final : public eng::EngineSystem {
     eng::GameObject* player = scene ? scene->FindWithTag(tags::Player) : nullptr;
     if (!player || !player->activeInHierarchy()) return;
     auto* input = engine()->system<eng::InputSystem>();
-    std::fprintf(_out, "%ld %.4f %.4f %.4f %d\n", eng::Time::frameCount(), eng::Time::RealSeconds(),
-                 player->transform()->position().x, eng::Input::tilt(), input && input->steeringKeysHeld() ? 1 : 0);
+    std::fprintf(_out, "%ld %.4f %.4f %.4f %d %.3f\n", eng::Time::frameCount(), eng::Time::RealSeconds(),
+                 player->transform()->position().x, eng::Input::tilt(), input && input->steeringKeysHeld() ? 1 : 0,
+                 player->transform()->position().y);
     std::fflush(_out);
   }
 

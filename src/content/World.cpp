@@ -344,7 +344,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   auto* cardImg = card->AddComponent<eng::Image>();
   cardImg->sprite = Sprite("Ui/Panel");
   cardImg->size = {460, 610};
-  eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
+  eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
   title->SetColor(eng::Color::Hex(0x1b2a49));
@@ -355,6 +355,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
   bestScore->SetColor(eng::Color::Hex(0x4f86c6));
   BuildEndPanelButtons(s, card, panel, camera, player, t);
+  BuildDeathShow(s, panel, cardPlace, shade->GetComponent<eng::Image>(), camera, player);
   panel->SetActive(false);
 
   auto* change = background->AddComponent<ChangeBackground>();

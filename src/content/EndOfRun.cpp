@@ -1,0 +1,58 @@
+// The end of a run as the player sees it: the falling character, the panel sliding in, and the
+// "New best!" ribbon with its sparks.
+#include "content/Art.h"
+#include "content/Scenes.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/ParticleBurst.h"
+#include "platform/Text.h"
+#include "worlds/DeathShow.h"
+
+namespace content {
+
+void BuildDeathShow(eng::Scene& s, GameObject* panel, eng::Anchored* card, eng::Image* shade, GameObject* camera,
+                    GameObject* player) {
+  // The ribbon across the card's top edge, a little askew; shown only for a new best.
+  GameObject* ribbon = s.CreateObject("NewBestRibbon", panel->transform());
+  auto* band = ribbon->AddComponent<eng::Image>();
+  band->size = {330, 66};
+  band->SetColor(eng::Color::Hex(0xe8454f));
+  band->raycastTarget = false;
+  eng::AnchorTo(ribbon, eng::Anchor::Center, {0, 20 + 305});
+  ribbon->transform()->SetLocalRotation(-4);
+  eng::Text* words = LocalizedLabel(s, ribbon, "Label", "ID_NEW_BEST", {310, 60}, 38);
+  words->SetColor(palette::White);
+  words->outline = 2;
+  words->outlineColor = eng::Color::Hex(0x8a1c26);
+  eng::AnchorTo(words, eng::Anchor::Center);
+  ribbon->SetActive(false);
+
+  // Sparks thrown up from the ribbon, on real time: the game stands still under the panel.
+  GameObject* sparks = s.CreateObject("NewBestSparks", panel->transform());
+  eng::AnchorTo(sparks, eng::Anchor::Center, {0, 20 + 305});
+  auto* burst = sparks->AddComponent<eng::ParticleBurst>();
+  burst->sprite = Sprite("Effects/Sparkle");
+  burst->colors = {eng::Color::Hex(0xffd23f), palette::White, eng::Color::Hex(0xff8fa3), eng::Color::Hex(0x7ee0ff)};
+  burst->count = 44;
+  burst->speedMin = 280;
+  burst->speedMax = 720;
+  burst->angleMin = 15;
+  burst->angleMax = 165;
+  burst->gravity = -1100;
+  burst->lifetimeMin = 0.6f;
+  burst->lifetimeMax = 1.1f;
+  burst->size = 26;
+  burst->unscaledTime = true;
+  burst->emitOnStart = false;
+
+  auto* show = s.CreateObject("DeathShow")->AddComponent<DeathShow>();
+  eng::Set(*show, DeathShow::playerField, player);
+  eng::Set(*show, DeathShow::cameraField, camera);
+  eng::Set(*show, DeathShow::panelField, panel);
+  eng::Set(*show, DeathShow::cardField, card);
+  eng::Set(*show, DeathShow::shadeField, shade);
+  eng::Set(*show, DeathShow::newBestRibbonField, ribbon);
+  eng::Set(*show, DeathShow::burstField, burst);
+}
+
+}  // namespace content
