@@ -16,8 +16,8 @@
 #include "platform/Time.h"
 
 namespace {
-constexpr float kGhostGravity = -30;    // world units per second squared: a quick drop
-constexpr float kGhostHop = 5;          // the little hop up before a hit character falls
+constexpr float kGhostGravity = -50;    // world units per second squared: a quick drop
+constexpr float kGhostHop = 2;          // the little hop up before a hit character falls
 constexpr float kGhostSpin = 900;       // degrees per second
 constexpr float kPanelDrop = 1100;      // pixels below its place the panel comes from
 constexpr int kGhostOrder = 12;         // over the character's own layers
@@ -50,7 +50,6 @@ void DeathShow::PlayerDead() {
   if (!player || _showing) return;
   _showing = true;
   _settled = false;
-  _newBest = false;
   _t = 0;
   // Below the view's bottom edge the character fell; anywhere in the view it was hit.
   eng::Vector3 p = player->transform()->position();
@@ -78,6 +77,7 @@ void DeathShow::PlayerDead() {
 }
 
 void DeathShow::ShowScore(double score) {
+  // Raised in answer to the player-dead event, before or after this behaviour hears that.
   if (!gameObject()) return;
   _newBest = score > _bestAtStart;
 }
@@ -137,6 +137,7 @@ void DeathShow::LateUpdate() {
 
 void DeathShow::Finish() {
   _showing = false;
+  _newBest = false;
   if (eng::GameObject* ghost = _ghost.Get()) scene()->Destroy(ghost);
   if (eng::Anchored* card = _card.Get()) {
     card->offset = _cardOffset;

@@ -2,7 +2,7 @@
 /// The moment a run ends, told on real time while the game stands still: a character that fell
 /// has already dropped out of the view below; one that met an enemy flashes, spins and then falls
 /// out of it. Only then does the end-of-run panel slide up into place, about 0.55 s after a fall
-/// and 0.75 s after a hit; a run that beat the world's best gets the "New best!" ribbon and a burst
+/// and 0.8 s after a hit; a run that beat the world's best gets the "New best!" ribbon and a burst
 /// of sparks as the panel settles. The death itself, its sounds, stored scores and the panel's
 /// contents are the other behaviours' as before: this only presents them.
 #include "platform/Behaviour.h"
@@ -20,7 +20,7 @@ class DeathShow final : public eng::Behaviour {
   /// Seconds of the hit reaction (flash, spin and squash) before the fall.
   static constexpr float kHitSeconds = 0.25f;
   /// When the panel starts to come in after a hit, and after a fall.
-  static constexpr float kPanelAfterHit = 0.45f;
+  static constexpr float kPanelAfterHit = 0.5f;
   static constexpr float kPanelAfterFall = 0.25f;
   /// How long the panel takes to slide into place.
   static constexpr float kPanelSlide = 0.3f;

@@ -26,6 +26,10 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "worlds/ChangeBackground.h"
+#include "worlds/DeathShow.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/Ui.h"
 
 namespace {
 
@@ -501,6 +505,106 @@ TEST(Panel, AMissingStagePictureLeavesTheBackgroundEmpty) {
   EXPECT_NEAR(rgb[middle], 0x10, 2) << "the camera's background shows, not a white sheet";
   EXPECT_NEAR(rgb[middle + 1], 0x20, 2);
   EXPECT_NEAR(rgb[middle + 2], 0x30, 2);
+}
+
+}  // namespace
+
+namespace {
+
+/// The end-of-run show with a panel of its own: a card placed by an anchor, a shade, a ribbon.
+struct Show : ::testing::Test {
+  GameWorld w;
+  GameObject* character = nullptr;
+  GameObject* panel = nullptr;
+  GameObject* ribbon = nullptr;
+  eng::Anchored* card = nullptr;
+  DeathShow* show = nullptr;
+
+  void SetUp() override {
+    w.Build([&](eng::Scene& s, content::RunTemplates& t) {
+      character = content::BuildCharacter(s, t, {0, 0, 0});
+      GameObject* canvas = s.CreateObject("Canvas");
+      canvas->AddComponent<eng::Canvas>();
+      panel = s.CreateObject("Panel", canvas->transform());
+      GameObject* shade = s.CreateObject("Shade", panel->transform());
+      shade->AddComponent<eng::Image>()->SetColor({0, 0, 0, 0.5f});
+      GameObject* c = s.CreateObject("Card", panel->transform());
+      c->AddComponent<eng::Image>();
+      card = eng::AnchorTo(c, eng::Anchor::Center, {0, 20});
+      ribbon = s.CreateObject("Ribbon", panel->transform());
+      ribbon->SetActive(false);
+      panel->SetActive(false);
+      show = s.CreateObject("DeathShow")->AddComponent<DeathShow>();
+      eng::Set(*show, DeathShow::playerField, character);
+      eng::Set(*show, DeathShow::cameraField, eng::Camera::main(&s)->gameObject());
+      eng::Set(*show, DeathShow::panelField, panel);
+      eng::Set(*show, DeathShow::cardField, card);
+      eng::Set(*show, DeathShow::shadeField, shade->GetComponent<eng::Image>());
+      eng::Set(*show, DeathShow::newBestRibbonField, ribbon);
+    });
+  }
+  /// The death as the run's behaviours raise it: the player-dead event, then the score's show-score
+  /// event, the panel shown and the clock stopped.
+  void Die(double score) {
+    EventManager::SendPlayerDead();
+    EventManager::SendShowScore(score);
+    panel->SetActive(true);
+    eng::Time::SetTimeScale(0);
+  }
+};
+
+TEST_F(Show, AHitCharacterFlashesAndFallsBeforeThePanelSlidesInOnRealTime) {
+  w.t.store.SetString(keys::BestScore(w.scene().name()), "50");
+  w.Frames(1);
+  struct Case {
+    const char* name;
+    float y;           // where the character dies
+    bool hit;          // in the view: an enemy; below it: a fall
+    double score;
+    float settleSeconds;
+  } cases[] = {
+      {"hit by an enemy", 0, true, 40, DeathShow::kPanelAfterHit + DeathShow::kPanelSlide},
+      {"fallen out of the view", -6, false, 40, DeathShow::kPanelAfterFall + DeathShow::kPanelSlide},
+  };
+  for (const Case& c : cases) {
+    character->transform()->SetPosition({0, c.y, 0});
+    Die(c.score);
+    w.Frames(1);
+    EXPECT_TRUE(show->showing()) << c.name;
+    EXPECT_EQ(show->hit(), c.hit) << c.name;
+    EXPECT_EQ(show->fallingCharacter() != nullptr, c.hit) << c.name << ": a stand-in falls only after a hit";
+    EXPECT_FALSE(character->activeSelf()) << c.name << ": the character itself is gone as before";
+    EXPECT_LT(card->offset.y, -500) << c.name << ": the panel waits below the screen";
+
+    const int settle = static_cast<int>(c.settleSeconds * 60);
+    w.Frames(settle - 4);
+    EXPECT_LT(card->offset.y, 19.9f) << c.name << ": still coming in";
+    if (c.hit) {
+      ASSERT_TRUE(show->fallingCharacter());
+      EXPECT_LT(show->fallingCharacter()->transform()->position().y, c.y - 1) << "it fell, with the clock stopped";
+    }
+    w.Frames(5);
+    EXPECT_FLOAT_EQ(card->offset.y, 20) << c.name << ": in place after " << c.settleSeconds << " s";
+    EXPECT_FALSE(ribbon->activeSelf()) << c.name << ": 40 does not beat 50";
+
+    // A continuation hides the panel: the show ends and leaves the panel as it was built.
+    panel->SetActive(false);
+    character->SetActive(true);
+    eng::Time::SetTimeScale(1);
+    w.Frames(2);
+    EXPECT_FALSE(show->showing());
+  }
+}
+
+TEST_F(Show, ARunThatBeatsTheBestGetsTheRibbonOnceThePanelSettles) {
+  w.Frames(1);
+  Die(10);  // nothing stored: 10 beats 0
+  w.Frames(2);
+  EXPECT_TRUE(show->newBest());
+  EXPECT_FALSE(ribbon->activeSelf()) << "not before the panel is in place";
+  w.Frames(60);
+  EXPECT_TRUE(ribbon->activeSelf());
+  EXPECT_EQ(w.events.Count("Dead"), 1) << "the show raises nothing of its own";
 }
 
 }  // namespace
