@@ -142,6 +142,7 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
 
   eng::Image* cardImage = Picture(s, panel, "Card", "Ui/PanelTall", card);
   cardImage->raycastTarget = true;  // a press on the card is not a press on what lies under it
+  cardImage->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched
   GameObject* body = cardImage->gameObject();
   eng::AnchorTo(body, eng::Anchor::Center, {0, 10});
   eng::VerticalStack(body, {.spacing = 16, .padding = {.top = 70, .bottom = 40}, .justify = eng::Align::Center});

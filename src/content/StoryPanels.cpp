@@ -364,6 +364,7 @@ std::shared_ptr<const eng::AnimatorController> FrameController() {
 eng::Image* Leaf(eng::Scene& s, GameObject* book, const char* name, eng::Color tint) {
   eng::Image* leaf = PictureAt(s, book, name, "Ui/AlbumPage", kPageSize, kPageCentre);
   leaf->SetColor(tint);
+  leaf->rasteriseUnscaled = true;  // it narrows as it turns: one picture, stretched
   return leaf;
 }
 
@@ -384,7 +385,8 @@ GameObject* BuildAlbumPanel(eng::Scene& s) {
   GameObject* photo = Child(s, book, "Photo", kFramePosition);
   eng::Image* picture = PictureAt(s, photo, "Picture", paths::Photo(scenes::TutorialWorld), kPhotoSize,
                                   {0, kPhotoInFrameY, 0});
-  PictureAt(s, photo, "Frame", "Ui/PhotoFrame", kFrameSize, {});
+  PictureAt(s, photo, "Frame", "Ui/PhotoFrame", kFrameSize, {})->rasteriseUnscaled = true;
+  picture->rasteriseUnscaled = true;  // both pop in by a scale
   auto* frameAnimator = photo->AddComponent<eng::Animator>();
   frameAnimator->controller = FrameController();
   photo->SetActive(false);
@@ -461,7 +463,7 @@ GameObject* BuildHistoryPanel(eng::Scene& s) {
   std::vector<eng::Ref<GameObject>> pages;
   for (int world = 1; world <= scenes::WorldCount; world++) {
     GameObject* page = Child(s, book, ("Page" + std::to_string(world)).c_str());
-    LocalizedAt(s, page, "Story", "ID_HISTORY_" + std::to_string(world), kStorySize, 26, palette::Ink, kStoryPosition,
+    LocalizedAt(s, page, "Story", "ID_HISTORY_" + std::to_string(world), kStorySize, 30, palette::Ink, kStoryPosition,
                 eng::TextAnchor::UpperLeft);
     page->SetActive(false);
     pages.emplace_back(page);

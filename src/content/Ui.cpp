@@ -71,8 +71,11 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, st
   eng::Image* look = Picture(s, parent, name, face, {diameter, diameter});
   look->raycastTarget = true;
   // The face's circle sits a little above its centre (its rim below): so does the icon.
-  eng::AnchorTo(Picture(s, look->gameObject(), "Icon", icon, {diameter * 0.6f, diameter * 0.6f}), eng::Anchor::Center,
-                {0, diameter * 0.05f});
+  eng::Image* iconImage = Picture(s, look->gameObject(), "Icon", icon, {diameter * 0.6f, diameter * 0.6f});
+  eng::AnchorTo(iconImage, eng::Anchor::Center, {0, diameter * 0.05f});
+  // Round buttons pop in and shrink away with their groups: each picture is made once, stretched.
+  look->rasteriseUnscaled = true;
+  iconImage->rasteriseUnscaled = true;
   return look->gameObject()->AddComponent<eng::Button>();
 }
 

@@ -17,6 +17,9 @@ class Image final : public UiElement {
   bool preserveAspect = false;
   /// Without a sprite: draw a plain rectangle of the colour (true) or nothing (false).
   bool plainWhenEmpty = true;
+  /// Rasterise the picture at the element's own size and stretch that while a scale animates it
+  /// (a pop-in, a turning leaf), instead of rasterising it anew at every size it passes through.
+  bool rasteriseUnscaled = false;
   void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 };

@@ -66,13 +66,16 @@ void Image::Draw(DrawContext& ctx) {
       r.h = h;
     }
   }
-  const int pw = std::max(1, static_cast<int>(std::lround(r.w * ctx.pixelScale)));
-  const int ph = std::max(1, static_cast<int>(std::lround(r.h * ctx.pixelScale)));
+  const Vector3 s = gameObject() ? transform()->lossyScale() : Vector3{1, 1, 1};
+  // The size to rasterise at: as drawn, or as it is unscaled.
+  const float rw = rasteriseUnscaled && s.x != 0 ? r.w / std::fabs(s.x) : r.w;
+  const float rh = rasteriseUnscaled && s.y != 0 ? r.h / std::fabs(s.y) : r.h;
+  const int pw = std::max(1, static_cast<int>(std::lround(rw * ctx.pixelScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(rh * ctx.pixelScale)));
   // Turned as its object is (an arrow along a line); the canvas turns counter-clockwise with y up,
   // the screen clockwise with y down. A negative scale mirrors the picture, as it does a sprite in
   // the world (a "next" arrow is the "previous" one turned round).
   const float degrees = gameObject() ? transform()->rotation() : 0;
-  const Vector3 s = gameObject() ? transform()->lossyScale() : Vector3{1, 1, 1};
   const Flip flip = s.x < 0 ? (s.y < 0 ? Flip::Both : Flip::Horizontal) : (s.y < 0 ? Flip::Vertical : Flip::None);
   ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color, -degrees, flip);
 }
@@ -82,6 +85,7 @@ void Image::Fields(FieldVisitor& v) {
   v("sprite", sprite);
   v("preserveAspect", preserveAspect);
   v("plainWhenEmpty", plainWhenEmpty);
+  v("rasteriseUnscaled", rasteriseUnscaled);
 }
 
 }  // namespace eng

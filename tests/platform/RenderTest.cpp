@@ -531,6 +531,41 @@ TEST(Renderer, MirrorsCanvasPicturesByANegativeScale) {
   }
 }
 
+TEST(Renderer, ACanvasPictureScaledByAnAnimationIsRasterisedOnceWhenAskedTo) {
+  auto twoTone = TwoTone();
+  Headless h;
+  eng::Image* img = nullptr;
+  h.t.Load([&](eng::Scene& s) {
+    AddCamera(s);
+    eng::GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    eng::GameObject* o = s.CreateObject("Leaf", canvas->transform());
+    o->transform()->SetPosition({270, 480, 0});
+    img = o->AddComponent<eng::Image>();
+    img->sprite = twoTone;
+    img->size = {192, 192};
+  });
+  // A leaf narrowing to nothing over a dozen frames, as drawn (a new picture at each width) and
+  // stretched from its own size.
+  for (bool unscaled : {false, true}) {
+    SCOPED_TRACE(unscaled ? "rasterised unscaled" : "rasterised as drawn");
+    img->rasteriseUnscaled = unscaled;
+    img->transform()->SetLocalScale({1, 1, 1});
+    h.Frame();
+    const long made = eng::Sprite::TexturesMade();
+    std::vector<unsigned char> rgb;
+    for (int step = 1; step <= 12; step++) {
+      img->transform()->SetLocalScale({1 - step / 13.0f, 1, 1});
+      rgb = h.Frame();
+    }
+    EXPECT_EQ(eng::Sprite::TexturesMade() - made, unscaled ? 0 : 12);
+    // Still the picture, squeezed: white on the left of its middle, blue on the right.
+    const float half = 192 / 13.0f / 2 / 96;
+    EXPECT_TRUE(Near(At(rgb, -half / 2, 0), {255, 255, 255}));
+    EXPECT_TRUE(Near(At(rgb, half / 2, 0), {0, 0, 255}));
+  }
+}
+
 TEST(Renderer, HeadlessDrawsNothingUntilAScreenshotIsAskedFor) {
   UseDummyDrivers();
   TestEngine t;
