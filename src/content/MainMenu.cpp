@@ -243,8 +243,13 @@ void BuildMainMenu(eng::Scene& s) {
   eng::Button* album = panels.Add("AlbumButton", "Ui/ButtonRoundBlue", "Ui/PhotoFrame", BackClosable(BuildAlbumPanel(s)));
   eng::Image* frame = album->transform()->Find("Icon")->gameObject()->GetComponent<eng::Image>();
   frame->preserveAspect = true;
+  // A little meadow in the frame's hole (480 x 360 of the frame's 520 x 450, 25 px above its middle).
+  const float inFrame = frame->size.x / 520;
+  eng::Image* snapshot = Picture(s, frame->gameObject(), "Photo", paths::Photo(scenes::World1), {480 * inFrame, 360 * inFrame});
+  snapshot->transform()->SetLocalPosition({0, 25 * inFrame, 0});
+  snapshot->rasteriseUnscaled = true;
   panels.Add("HistoryButton", "Ui/ButtonRoundBlue", "Ui/IconNewPage", BackClosable(BuildHistoryPanel(s)));
-  // The best scores: a gold star on the yellow face.
+  // The best scores: a star on the green face.
   eng::Button* best = panels.Add("BestScoreButton", "Ui/ButtonRound", "", BackClosable(BuildBestScorePanel(s)));
   GameObject* starPlace = best->transform()->Find("Icon")->gameObject();
   starPlace->GetComponent<eng::Image>()->plainWhenEmpty = false;
