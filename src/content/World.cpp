@@ -273,6 +273,8 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   auto* first = background->transform()->Find("FirstImage")->gameObject()->GetComponent<eng::Image>();
   eng::Image* second = AddBackdropImage(s, background, "SecondImage", {});
   second->SetColor({1, 1, 1, 0});
+  // The later stages fade in over the first on this image: made ready while the climb begins.
+  for (int stage = 2; stage <= 5; stage++) second->upcoming.push_back(Sprite(paths::StageBackground(s.name(), stage)));
 
   GameObject* camera = BuildCamera(s, 0, true);
   camera->GetComponent<eng::Camera>()->backgroundColor = look.sky;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "Sprite.h"
 #include "Ui.h"
@@ -20,6 +21,9 @@ class Image final : public UiElement {
   /// Rasterise the picture at the element's own size and stretch that while a scale animates it
   /// (a pop-in, a turning leaf), instead of rasterising it anew at every size it passes through.
   bool rasteriseUnscaled = false;
+  /// Pictures this image will show later (the next stages of a background): rasterised at the
+  /// image's size on worker threads once it is first drawn, so that showing one costs no frame.
+  std::vector<std::shared_ptr<Sprite>> upcoming;
   void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 };

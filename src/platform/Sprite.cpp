@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -22,6 +23,7 @@ constexpr const char* kExtensions[] = {".svg", ".png"};
 // Larger requests are clamped: a sprite scaled far past the screen must not eat the memory.
 constexpr int kMaxTextureSide = 4096;
 long gTexturesMade = 0;
+long gRasterisedAtDraw = 0;
 
 // Sprites that hold textures, so a renderer going away can take its textures with it. Never freed:
 // sprites cached by Resources die during static destruction, in no order we control.
@@ -259,7 +261,15 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
     std::rotate(it, it + 1, _textures.end());  // now the most recently drawn
     return t;
   }
-  Bitmap pixels = Rasterise(w, h);
+  Bitmap pixels;
+  if (auto p = std::find_if(_pending.begin(), _pending.end(), [&](const Pending& q) { return q.w == w && q.h == h; });
+      p != _pending.end()) {
+    pixels = p->pixels.get();
+    _pending.erase(p);
+  } else {
+    pixels = Rasterise(w, h);
+    gRasterisedAtDraw++;
+  }
   if (pixels.empty()) {
     _failed = true;
     LogWarning("sprite", "cannot rasterise \"" + _name + "\": " + SDL_GetError());
@@ -281,7 +291,21 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
   return _textures.back().texture.get();
 }
 
+void Sprite::Prepare(int w, int h) const {
+  if (_failed) return;
+  w = RoundedSide(w);
+  h = RoundedSide(h);
+  for (const CachedTexture& t : _textures)
+    if (t.w == w && t.h == h) return;
+  for (const Pending& p : _pending)
+    if (p.w == w && p.h == h) return;
+  // The worker reads only the sprite's bytes, which never change once it is made; the sprite
+  // waits for its workers before it goes (the futures' shared state is held by _pending).
+  _pending.push_back({w, h, std::async(std::launch::async, [this, w, h] { return Rasterise(w, h); }).share()});
+}
+
 long Sprite::TexturesMade() { return gTexturesMade; }
+long Sprite::RasterisedAtDraw() { return gRasterisedAtDraw; }
 
 void Sprite::ForgetDevice(DrawDeviceId device) {
   auto& holders = Holders();
@@ -295,6 +319,7 @@ void Sprite::ForgetDevice(DrawDeviceId device) {
 }
 
 Sprite::~Sprite() {
+  for (const Pending& p : _pending) p.pixels.wait();  // the workers read this sprite
   if (!_textures.empty()) Unregister(this);
 }
 

@@ -5,6 +5,7 @@
 /// or clip paths; gradients need gradientUnits="userSpaceOnUse" or percentage stops. Art made for
 /// the game keeps to plain shapes, paths and those gradients.
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,6 +46,11 @@ class Sprite {
   const Texture* TextureFor(DrawContext& ctx, int w, int h) const;
   /// Rasterises to `w` x `h` pixels; empty on failure.
   Bitmap Rasterise(int w, int h) const;
+  /// Starts rasterising at `w` x `h` device pixels on a worker thread, so that the first draw at
+  /// that size only hands the pixels to the device (a picture shown later costs no frame its
+  /// rasterising). A draw before the worker is done waits for it. Asking again for a size already
+  /// made or under way does nothing.
+  void Prepare(int w, int h) const;
 
   /// Drops every sprite's textures made on `device` (a device calls it as it goes).
   static void ForgetDevice(DrawDeviceId device);
@@ -52,6 +58,8 @@ class Sprite {
   static constexpr size_t kMaxCachedTextures = 6;
   /// Textures made by every sprite so far (tests check that drawing reuses them).
   static long TexturesMade();
+  /// Textures made so far whose pixels were rasterised by the draw itself (not prepared).
+  static long RasterisedAtDraw();
 
   ~Sprite();
 
@@ -69,6 +77,11 @@ class Sprite {
   float _width = 0, _height = 0;
   std::string _name;
   mutable std::vector<CachedTexture> _textures;  // least recently drawn first
+  struct Pending {
+    int w, h;
+    std::shared_future<Bitmap> pixels;
+  };
+  mutable std::vector<Pending> _pending;  // rasterising on workers, taken by the first draw of that size
   mutable bool _failed = false;                   // rasterising failed once: not tried again
 };
 

@@ -43,6 +43,14 @@ void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
 void Image::Draw(DrawContext& ctx) {
   UiRect r = rect();
   if (r.w <= 0 || r.h <= 0) return;
+  if (!upcoming.empty()) {
+    // Drawn even while hidden or empty: the size is known now.
+    const int w = std::max(1, static_cast<int>(std::lround(r.w * ctx.pixelScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(r.h * ctx.pixelScale)));
+    for (const std::shared_ptr<Sprite>& s : upcoming)
+      if (s) s->Prepare(w, h);
+    upcoming.clear();
+  }
   float alpha = tint.a;
   // A disabled button's look dims with it.
   if (const Button* b = gameObject() ? gameObject()->GetComponent<Button>() : nullptr; b && !b->interactable) alpha *= 0.5f;
@@ -86,6 +94,7 @@ void Image::Fields(FieldVisitor& v) {
   v("preserveAspect", preserveAspect);
   v("plainWhenEmpty", plainWhenEmpty);
   v("rasteriseUnscaled", rasteriseUnscaled);
+  v("upcoming", upcoming);
 }
 
 }  // namespace eng

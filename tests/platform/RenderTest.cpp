@@ -19,6 +19,7 @@
 #include "platform/Events.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/Image.h"
 #include "platform/OffscreenTarget.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
@@ -314,6 +315,39 @@ TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
   long forgotten = eng::Sprite::TexturesMade();
   sprite->TextureFor(r, 104, 8);
   EXPECT_EQ(eng::Sprite::TexturesMade(), forgotten + 1);
+}
+
+// A picture to be shown later is rasterised off the drawing thread at the size it will be drawn:
+// its first draw only hands the pixels over, and they are the pixels a plain draw makes.
+TEST(Sprite, APreparedPictureDrawsWithoutRasterisingAndLooksTheSame) {
+  eng::OffscreenTarget target(64, 64);
+  ASSERT_TRUE(target.ok());
+  eng::DrawContext& ctx = target.context();
+  auto prepared = TwoTone(), plain = TwoTone();
+
+  // An image told of it makes it ready at the image's own size when it is first drawn, even empty
+  // and hidden; asking again is harmless.
+  eng::Image image;
+  image.size = {64, 64};
+  image.SetColor({1, 1, 1, 0});
+  image.upcoming = {prepared, nullptr};
+  image.Draw(ctx);
+  EXPECT_TRUE(image.upcoming.empty());
+  prepared->Prepare(64, 64);
+
+  const long rasterised = eng::Sprite::RasterisedAtDraw();
+  const eng::Texture* t = prepared->TextureFor(ctx, 64, 64);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(eng::Sprite::RasterisedAtDraw(), rasterised) << "drawn from the prepared pixels";
+  auto pixels = [&](const std::shared_ptr<eng::Sprite>& s) {
+    ctx.FillRect({0, 0, 64, 64}, {0, 0, 0, 1});
+    ctx.DrawSprite(*s, 64, 64, {0, 0, 64, 64}, {1, 1, 1, 1});
+    std::vector<unsigned char> rgb;
+    EXPECT_TRUE(target.ReadRGB(rgb));
+    return rgb;
+  };
+  EXPECT_EQ(pixels(prepared), pixels(plain));
+  EXPECT_EQ(eng::Sprite::RasterisedAtDraw(), rasterised + 1) << "only the plain one rasterised as it was drawn";
 }
 
 // ---- The draw interface on an offscreen target -------------------------------------------------

@@ -1,0 +1,130 @@
+// Loads of every scene of the chain of worlds, drawn as a player sees them, and the frames that
+// follow: does any world (or the interlude) cost more to load than World1, and does any later frame
+// (a stage background fading in, the photo coming into its frame) take longer than a scene load?
+//   build/release/bench/orv_world_bench [repeats]
+// Times are medians over the repeats (these machines are shared and noisy) of each figure; the
+// worst frame is the median of each repeat's worst.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/Scenes.h"
+#include "content/Systems.h"
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+namespace {
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+constexpr double kDt = 1.0 / 60.0;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  eng::Store store;
+  store.OpenInMemory();
+  eng::Random::InitState(1);
+  eng::Services services;
+  services.UseStore(store);
+  auto engine = std::make_unique<eng::Engine>(services);
+  content::SystemOptions options;
+  options.headless = true;
+  options.drawHeadless = true;  // every frame drawn, pictures rasterised as on a screen
+  content::InstallSystems(*engine, options);
+  content::RegisterScenes(*engine);
+  engine->RegisterScene("Empty", [](eng::Scene&) {});
+
+  struct Figures {
+    std::string scene;
+    std::vector<double> load, next, worst;
+  };
+  std::vector<Figures> all;
+  for (const content::WorldTheme& w : content::Worlds()) all.push_back({std::string(w.scene), {}, {}, {}});
+  all.push_back({std::string(scenes::PhotoWorld), {}, {}, {}});
+
+  for (int r = 0; r < repeats; r++) {
+    for (Figures& f : all) {
+      // The interlude shows the photo of the world before it.
+      store.SetString(keys::WorldName, f.scene == scenes::PhotoWorld ? std::string(scenes::World(3)) : f.scene);
+      engine->LoadSceneNow("Empty");
+      engine->Frame(kDt);
+      double t0 = Now();
+      engine->LoadSceneNow(f.scene);
+      engine->Frame(kDt);
+      f.load.push_back(Now() - t0);
+      t0 = Now();
+      engine->Frame(kDt);
+      f.next.push_back(Now() - t0);
+      // Then what the scene shows as it goes on: the interlude's photo swings in; a world climbs
+      // through its four later stages, each picture fading in over the last.
+      double worst = 0;
+      auto run = [&](int frames) {
+        for (int i = 0; i < frames; i++) {
+          const double s = Now();
+          engine->Frame(kDt);
+          worst = std::max(worst, Now() - s);
+        }
+      };
+      if (f.scene == scenes::PhotoWorld) {
+        run(120);
+      } else {
+        // The first new stage comes at 100 platforms, a minute or so into the climb: three seconds
+        // here are far less time than the pictures get in play.
+        run(180);
+        for (int stage : {100, 200, 300, 400}) {
+          EventManager::SendEnoughPlatforms(stage);
+          run(240);  // the fade lasts 85 steps of 0.04 s
+        }
+      }
+      f.worst.push_back(worst);
+    }
+  }
+
+  const double world1 = Median(all[1].load);
+  std::printf("scene load (built from an empty scene, first frame run and drawn) and the frame after it, "
+              "and the worst later frame; %d passes:\n",
+              repeats);
+  // The first pass is the one a player meets: every picture rasterised for the first time.
+  std::printf("first pass (pictures read and rasterised for the first time):\n");
+  for (const Figures& f : all)
+    std::printf("  %-14s load %7.3f ms  next frame %6.3f ms  worst later frame %6.3f ms (%.2f of its load)\n",
+                f.scene.c_str(), f.load.front(), f.next.front(), f.worst.front(), f.worst.front() / f.load.front());
+  std::printf("later passes, medians:\n");
+  bool loadsOk = true, framesOk = true;
+  for (const Figures& f : all) {
+    const double load = Median(f.load), next = Median(f.next), worst = Median(f.worst);
+    std::printf("  %-14s load %7.3f ms  next frame %6.3f ms  (%.2f of World1's load with its next)  worst later frame "
+                "%6.3f ms (%.2f of its load)\n",
+                f.scene.c_str(), load, next, (load + next) / (world1 + Median(all[1].next)), worst, worst / load);
+    loadsOk &= load + next <= 1.1 * (world1 + Median(all[1].next));
+    framesOk &= worst <= load;
+  }
+  std::printf("goal, every load with its next frame no dearer than World1's (10%% for noise): %s\n",
+              loadsOk ? "met" : "NOT met");
+  std::printf("goal, no later frame dearer than its scene's load: %s\n", framesOk ? "met" : "NOT met");
+  engine.reset();
+  EventManager::ResetForTests();
+  return 0;
+}
