@@ -6,6 +6,7 @@
 #include "platform/Layout.h"
 #include "platform/ParticleBurst.h"
 #include "platform/Text.h"
+#include "core/RunFeedback.h"
 #include "worlds/DeathShow.h"
 
 namespace content {
@@ -53,6 +54,31 @@ void BuildDeathShow(eng::Scene& s, GameObject* panel, eng::Anchored* card, eng::
   eng::Set(*show, DeathShow::shadeField, shade);
   eng::Set(*show, DeathShow::newBestRibbonField, ribbon);
   eng::Set(*show, DeathShow::burstField, burst);
+}
+
+}  // namespace content
+
+namespace content {
+
+void AddRunFeedback(eng::Scene& s, GameObject* player, eng::Text* scoreLabel) {
+  // The sparkle's template: a burst that removes itself once its sparks are out.
+  GameObject* tpl = s.CreateTemplate("PickupSparkle");
+  auto* burst = tpl->AddComponent<eng::ParticleBurst>();
+  burst->sprite = Sprite("Effects/Sparkle");
+  burst->colors = {eng::Color::Hex(0xfff3a0), palette::White, eng::Color::Hex(0x9ff3ff)};
+  burst->count = 12;
+  burst->speedMin = 1.5f;
+  burst->speedMax = 3.5f;
+  burst->gravity = -2;
+  burst->lifetimeMin = 0.25f;
+  burst->lifetimeMax = 0.45f;
+  burst->size = 0.22f;
+  burst->sortingOrder = 12;
+  burst->destroyWhenDone = true;
+  auto* sparkle = s.CreateObject("PickupSparkles")->AddComponent<PickupSparkle>();
+  eng::Set(*sparkle, PickupSparkle::targetField, player);
+  eng::Set(*sparkle, PickupSparkle::sparkleField, tpl);
+  scoreLabel->gameObject()->AddComponent<ScorePop>();
 }
 
 }  // namespace content

@@ -63,6 +63,9 @@ void BuildMainMenu(eng::Scene& scene);
 void BuildDeathShow(eng::Scene& scene, GameObject* panel, eng::Anchored* card, eng::Image* shade, GameObject* camera,
                     GameObject* player);
 
+/// A sparkle from the character on every pick-up and a pop of the score label when points land.
+void AddRunFeedback(eng::Scene& scene, GameObject* player, eng::Text* scoreLabel);
+
 // ---- Interface pieces shared by the scenes' panels ---------------------------------------------
 
 /// A label of `size` pixels under `parent` that lets presses through.

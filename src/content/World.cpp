@@ -319,6 +319,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   scoreLabel->outlineColor = look.outline;
   scoreLabel->SetText("0");
   scoreLabel->gameObject()->AddComponent<Score>();
+  AddRunFeedback(s, player, scoreLabel);
   eng::Text* timerLabel = Label(s, canvas, "Timer", {190, 50}, 30, eng::TextAnchor::MiddleRight);
   eng::AnchorTo(timerLabel, eng::Anchor::TopRight, eng::Anchor::Right, {-15, -44});
   timerLabel->outline = 2;

@@ -27,6 +27,7 @@
 #include "platform/Time.h"
 #include "worlds/ChangeBackground.h"
 #include "worlds/DeathShow.h"
+#include "core/RunFeedback.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Ui.h"
@@ -605,6 +606,47 @@ TEST_F(Show, ARunThatBeatsTheBestGetsTheRibbonOnceThePanelSettles) {
   w.Frames(60);
   EXPECT_TRUE(ribbon->activeSelf());
   EXPECT_EQ(w.events.Count("Dead"), 1) << "the show raises nothing of its own";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Feedback, APickUpSparklesBrieflyAndLandingPointsPopTheScore) {
+  GameWorld w;
+  GameObject* character = nullptr;
+  eng::Text* label = nullptr;
+  w.Build([&](eng::Scene& s, content::RunTemplates& t) {
+    character = content::BuildCharacter(s, t, {1, 2, 0});
+    GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    label = content::Label(s, canvas, "Score", {200, 50}, 40, eng::TextAnchor::MiddleLeft);
+    content::AddRunFeedback(s, character, label);
+  });
+  w.Frames(1);
+  auto sparks = [&] {
+    std::vector<GameObject*> out;
+    for (auto& o : w.scene().objects())
+      if (o->name == "PickupSparkle" && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+  };
+  EventManager::SendPlaySound("GreenPlatform");
+  EXPECT_TRUE(sparks().empty()) << "only pick-ups sparkle";
+  EventManager::SendPlaySound("Pick");
+  w.Frames(1);
+  ASSERT_EQ(sparks().size(), 1u);
+  EXPECT_FLOAT_EQ(sparks()[0]->transform()->position().x, 1);
+  w.Frames(40);
+  EXPECT_TRUE(sparks().empty()) << "gone within 2/3 s";
+
+  EventManager::SendScoreChange(3, false);  // the camera's climbing points
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
+  EventManager::SendScoreChange(10, true);
+  w.Frames(1);
+  EXPECT_GT(label->transform()->localScale().x, 1.15f);
+  w.Frames(15);
+  EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
 }
 
 }  // namespace
