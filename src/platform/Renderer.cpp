@@ -1,7 +1,6 @@
 #include "Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "Resources.h"
 #include "SpriteRenderer.h"
 #include "Ui.h"
+#include "internal/ImageLibrary.h"
 #include "internal/SdlDrawContext.h"
 
 namespace eng {
@@ -429,7 +429,8 @@ bool EncodePixels(const unsigned char* pixels, size_t bytes, int width, int heig
   }
   MemoryFile file{&png, 0};
   SDL_RWops* rw = OpenMemoryFile(file);
-  int result = rw ? IMG_SavePNG_RW(surface, rw, 0) : -1;
+  const ImageLibrary* images = Images();
+  int result = rw && images ? images->SavePNG_RW(surface, rw, 0) : -1;
   if (rw) SDL_FreeRW(rw);
   SDL_FreeSurface(surface);
   if (result != 0) {

@@ -1,7 +1,6 @@
 #include "Sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 
 #include "DrawContext.h"
 #include "Log.h"
+#include "internal/ImageLibrary.h"
 
 namespace eng {
 namespace {
@@ -159,14 +159,18 @@ SDL_Surface* FitTo(SDL_Surface* src, int w, int h) {
 }
 
 SDL_Surface* LoadRaster(const std::string& bytes) {
+  const ImageLibrary* images = Images();
+  if (!images) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return rw ? IMG_Load_RW(rw, 1) : nullptr;
+  return rw ? images->Load_RW(rw, 1) : nullptr;
 }
 
 SDL_Surface* LoadSvg(const std::string& bytes, int w, int h) {
+  const ImageLibrary* images = Images();
+  if (!images) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+  SDL_Surface* s = w > 0 ? images->LoadSizedSVG_RW(rw, w, h) : images->LoadSVG_RW(rw);
   SDL_RWclose(rw);
   return s;
 }

@@ -51,6 +51,17 @@ for dir in "$TMP/file" "$TMP/file/sub"; do
   check "data folder '$dir' exits 2 with one line" "[ $code -eq 2 ] && [ \$(wc -l < '$TMP/err') -eq 1 ]"
   check "data folder '$dir' says a file stands in the way" "grep -qE 'it is a file|\"$TMP/file\" is a file' '$TMP/err'"
 done
+# Start-up: a headless run that writes no picture and opens no audio device loads neither the
+# picture nor the sound library (their decoders make up much of a short run's time); one that
+# writes a screenshot does load the picture library, which shows the check sees loads at all.
+late_libs() {
+  env -u SDL_AUDIODRIVER LD_DEBUG=libs "$GAME" --headless --scene World1 --autoplay --frames 60 "$@" 2>&1 |
+    grep -oE 'calling init: [^ ]*lib(SDL2_image|SDL2_mixer)[^ ]*' | sed 's|.*/||' | sort -u | tr '\n' ' '
+}
+loaded="$(late_libs --data-dir "$TMP/libs")"
+check "a headless run loads neither SDL_image nor SDL_mixer${loaded:+ (it loaded: $loaded)}" "[ -z '$loaded' ]"
+loaded="$(late_libs --data-dir "$TMP/libs" --screenshot "$TMP/libs.png")"
+check "a headless run with a screenshot loads SDL_image alone ($loaded)" "[ '$loaded' = 'libSDL2_image-2.0.so.0 ' ]"
 check "--version prints the version" "'$GAME' --version | grep -q '^orvanta [0-9]'"
 check "--help prints the usage" "'$GAME' --help | grep -q -- '--autoplay'"
 
