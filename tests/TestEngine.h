@@ -4,6 +4,9 @@
 // advertising service the test answers for), a seeded random source, a scene built by the test,
 // and fixed 1/60 s frames.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <memory>
 #include <string>
@@ -185,12 +188,18 @@ class FakeShareSheet final : public eng::ShareSheet {
 class TestEngine {
  public:
   explicit TestEngine(uint64_t seed = 1) {
+    char folder[] = "/tmp/orvanta-test-cache-XXXXXX";
+    if (mkdtemp(folder)) cacheDir = folder;
     eng::ResetEngineStatics();
     store.OpenInMemory();
     eng::Random::InitState(seed);
     engine = std::make_unique<eng::Engine>(services());
   }
-  ~TestEngine() { engine.reset(); }
+  ~TestEngine() {
+    engine.reset();
+    std::error_code ec;
+    if (!cacheDir.empty()) std::filesystem::remove_all(cacheDir, ec);
+  }
   TestEngine(const TestEngine&) = delete;
   TestEngine& operator=(const TestEngine&) = delete;
 
@@ -204,6 +213,7 @@ class TestEngine {
     s.gameService = &gameService;
     s.appServices = &appServices;
     s.shareSheet = &shareSheet;
+    s.cacheDir = cacheDir;
     return s;
   }
 
@@ -220,5 +230,7 @@ class TestEngine {
   FakeGameService gameService;
   FakeAppServices appServices;
   FakeShareSheet shareSheet;
+  /// A temporary cache folder of the test's own, removed with it.
+  std::string cacheDir;
   std::unique_ptr<eng::Engine> engine;
 };

@@ -14,7 +14,7 @@ bool ParseWhole(const std::string& text, long long& out) {
 
 const char* UsageText() {
   return "usage: orvanta [--scene NAME] [--headless] [--frames N] [--autoplay] [--seed N] [--data-dir DIR]\n"
-         "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail]\n"
+         "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail|slow]\n"
          "               [--press BUTTON]... [--version] [--help]\n"
          "\n"
          "  --scene NAME        start in scene NAME (default: the main menu)\n"
@@ -26,7 +26,7 @@ const char* UsageText() {
          "  --screenshot FILE   write the last frame as a PNG\n"
          "  --report            print one JSON line about the run at exit\n"
          "  --ads=MODE          local advertising backend: fill, nofill or slow\n"
-         "  --game-service=MODE local game service: ok or fail\n"
+         "  --game-service=MODE local game service: ok, fail or slow\n"
          "  --press BUTTON      press the button named BUTTON once it is shown (repeatable: in turn)\n"
          "  --version           print the version\n"
          "  --help              print this text\n";
@@ -124,9 +124,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
       cl.ads = value;
     } else if (flag == "--game-service") {
-      if (!next("ok or fail")) return std::nullopt;
-      if (value != "ok" && value != "fail") {
-        error = "--game-service takes ok or fail, not \"" + value + "\"";
+      if (!next("ok, fail or slow")) return std::nullopt;
+      if (value != "ok" && value != "fail" && value != "slow") {
+        error = "--game-service takes ok, fail or slow, not \"" + value + "\"";
         return std::nullopt;
       }
       cl.gameService = value;

@@ -1,10 +1,32 @@
 #include "app/LocalServices.h"
 
+#include <filesystem>
+
+#include "content/Progression.h"
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
 #include "platform/Engine.h"
+#include "progression/Achievements.h"
+#include "progression/GameServiceAchievements.h"
 
-bool LocalServices::Open(const std::string& dataDir, const std::string& ads) {
+namespace {
+
+/// The achievement's line on the game service's screen: its description in the player's language.
+std::string AchievementLine(const std::string& id, int language) {
+  for (size_t i = 0; i < Achievements::kTable.size(); i++)
+    if (GameServiceAchievements::ServiceId(static_cast<int>(i)) == id) {
+      std::string text = CVSParser::GetTextFromId(content::AchievementDescriptionId(i), language);
+      // The cards' descriptions lead into a count; here there is none.
+      while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+      return text.empty() ? std::string(Achievements::kTable[i].name) : text;
+    }
+  return id;
+}
+
+}  // namespace
+
+bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads,
+                         const std::string& gameService) {
   eng::LocalAdOptions options;
   options.fill = ads == "nofill" ? eng::AdFill::NoFill : ads == "slow" ? eng::AdFill::Slow : eng::AdFill::Fill;
   options.look.card = "Ui/AdCard";
@@ -19,6 +41,32 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& ads) {
     return texts;
   };
   _ads = std::make_unique<eng::LocalAdvertising>(std::move(options));
+
+  eng::LocalGameServiceOptions games;
+  games.answer = gameService == "fail"   ? eng::SignInAnswer::Fail
+                 : gameService == "slow" ? eng::SignInAnswer::Slow
+                                         : eng::SignInAnswer::Ok;
+  games.reportFile = (std::filesystem::path(dataDir) / kReportFile).string();
+  games.card = "Ui/PanelTall";
+  games.closeButton = "Ui/ButtonRoundRed";
+  games.closeIcon = "Ui/IconClose";
+  games.tick = "Ui/CrystalIcon";
+  games.texts = [this] {
+    const int language = _store.GetInt(keys::LangId);
+    eng::GameServiceTexts texts;
+    texts.title = CVSParser::GetTextFromId("ID_SERVICE_ACHIEVEMENTS", language);
+    texts.empty = CVSParser::GetTextFromId("ID_SERVICE_NONE", language);
+    texts.name = [language](const std::string& id) { return AchievementLine(id, language); };
+    return texts;
+  };
+  _games = std::make_unique<eng::LocalGameService>(std::move(games));
+  _app = std::make_unique<eng::LocalAppServices>("Orvanta", std::vector<std::string>{std::string(paths::Localization)});
+
+  eng::LocalShareOptions share;
+  share.card = "Ui/Panel";
+  share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
+  _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
+  _cacheDir = cacheDir;
   return _store.Open(dataDir);
 }
 
@@ -27,9 +75,15 @@ eng::Services LocalServices::table() {
   services.UseStore(_store);
   services.urlOpener = &_opener;
   services.advertising = _ads.get();
+  services.gameService = _games.get();
+  services.appServices = _app.get();
+  services.shareSheet = _share.get();
+  services.cacheDir = _cacheDir;
   return services;
 }
 
 void LocalServices::InstallSystems(eng::Engine& engine) {
   if (_ads) engine.AddSystem(_ads->MakeCard());
+  if (_games) engine.AddSystem(_games->MakeScreen());
+  if (_share) engine.AddSystem(_share->MakeNotice());
 }

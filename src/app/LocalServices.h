@@ -1,12 +1,17 @@
 #pragma once
 // The game's outside services on this machine: the stored settings in the data folder, the
-// system's browser, and the local advertising service (its card drawn by the engine). It owns
-// them; table() is what the engine runs on.
+// system's browser, the local advertising service (its card drawn by the engine), the local game
+// service (its reports in the data folder, its achievements screen drawn by the engine), the
+// app-services kit that checks the assets and fonts, and the desktop's share sheet (the clipboard
+// and a notice). It owns them; table() is what the engine runs on.
 #include <memory>
 #include <string>
 
 #include "platform/BrowserUrlOpener.h"
 #include "platform/LocalAdvertising.h"
+#include "platform/LocalAppServices.h"
+#include "platform/LocalGameService.h"
+#include "platform/LocalShareSheet.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
 
@@ -16,14 +21,18 @@ class Engine;
 
 class LocalServices {
  public:
+  /// The file of the game service's reports, in the data folder.
+  static constexpr const char* kReportFile = "game-service.jsonl";
+
   /// Opens the stored settings in `dataDir` and sets up advertisements answered as `ads` says
-  /// ("fill", "nofill" or "slow"); false when the settings live in memory only (store().FolderInUse()
-  /// tells whether another process holds the folder).
-  bool Open(const std::string& dataDir, const std::string& ads = "fill");
+  /// ("fill", "nofill" or "slow") and sign-ins as `gameService` says ("ok", "fail" or "slow");
+  /// shared pictures go to `cacheDir`. False when the folder cannot be used.
+  bool Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads = "fill",
+            const std::string& gameService = "ok");
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();
-  /// Adds the services' own engine systems (the advertisement's card) to `engine`, which runs on
-  /// table().
+  /// Adds the services' own engine systems (the advertisement's card, the game service's screen,
+  /// the share notice) to `engine`, which runs on table().
   void InstallSystems(eng::Engine& engine);
   eng::Store& store() { return _store; }
 
@@ -31,4 +40,8 @@ class LocalServices {
   eng::Store _store;
   eng::BrowserUrlOpener _opener;
   std::unique_ptr<eng::LocalAdvertising> _ads;
+  std::unique_ptr<eng::LocalGameService> _games;
+  std::unique_ptr<eng::LocalAppServices> _app;
+  std::unique_ptr<eng::LocalShareSheet> _share;
+  std::string _cacheDir;
 };

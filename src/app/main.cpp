@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
   LocalServices services;
   // Settings that cannot be written are played on in memory (the log says so); only another game
   // on the same folder stops this one, before it writes anything.
-  if (!services.Open(dataDir, cl.ads) && services.store().FolderInUse()) {
+  // A data folder named on the command line keeps the cache too (tests and tools stay in theirs).
+  const std::string cacheDir = cl.dataDir.empty() ? eng::CacheDir(dataDir, "orvanta") : dataDir + "/cache";
+  if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService) && services.store().FolderInUse()) {
     std::fputs("data folder in use by another Orvanta\n", stderr);
     return 2;
   }

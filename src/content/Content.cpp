@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/Progression.h"
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "core/Contract.h"
@@ -11,6 +12,12 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(std::string(scenes::MainMenu), BuildMainMenu);
   engine.RegisterScene(std::string(scenes::Playground), BuildPlayground);
   engine.RegisterScene(std::string(scenes::SettingsPreview), BuildSettingsPreview);
+  const std::pair<std::string_view, PreviewKind> previews[] = {{scenes::AchievementsPreview, PreviewKind::Achievements},
+                                                               {scenes::ShopPreview, PreviewKind::Shop},
+                                                               {scenes::GameServicePreview, PreviewKind::GameService},
+                                                               {scenes::SharePreview, PreviewKind::Share}};
+  for (const auto& [name, kind] : previews)
+    engine.RegisterScene(std::string(name), [kind](eng::Scene& s) { BuildProgressionPreview(s, kind); });
   for (const WorldTheme& w : Worlds())
     engine.RegisterScene(std::string(w.scene), [&w](eng::Scene& s) { BuildWorld(s, w); });
   engine.RegisterScene(std::string(scenes::PhotoWorld), BuildPhotoWorld);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Progression.h"
 #include "content/Scenes.h"
 #include "content/Story.h"
 #include "content/SettingsPanel.h"
@@ -259,6 +260,18 @@ void BuildMainMenu(eng::Scene& s) {
   star->outline = 2;
   star->outlineColor = eng::Color::Hex(0x1b2a49, 0.5f);
   panels.Add("AboutButton", "Ui/ButtonRoundBlue", "Ui/IconInfo", BuildAboutPanel(s));
+  // Progress, in a row of its own: the achievement cards, the shop and the share button.
+  GameObject* progress = s.CreateObject("Progress", group->transform());
+  eng::HorizontalStack(progress, {.spacing = 28});
+  const PanelButtons progressPanels{s, progress, panels.figure, panels.buttons};
+  auto animated = [](GameObject* panel) {
+    panel->AddComponent<eng::Animator>()->controller = PanelController();
+    return BackClosable(panel);
+  };
+  progressPanels.Add("AchievementsButton", "Ui/ButtonRound", "Achievements/TotalPointsEarned", animated(BuildAchievementsPanel(s)));
+  progressPanels.Add("ShopButton", "Ui/ButtonRoundBlue", "Ui/CrystalIcon", animated(BuildShopPanel(s)));
+  AddShareButton(s, progress, 100);
+  AddServices(s);
   AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once
 }
 

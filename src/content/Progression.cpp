@@ -3,15 +3,19 @@
 // cards and the shop.
 #include "content/Progression.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Art.h"
 #include "content/Scenes.h"
+#include "content/Templates.h"
+#include "platform/Camera.h"
 #include "core/Contract.h"
 #include "core/DestroyZone.h"
 #include "core/EventManager.h"
+#include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
@@ -26,6 +30,14 @@
 #include "progression/AddCrystal.h"
 #include "progression/ChangeSkin.h"
 #include "progression/MiniQuests.h"
+#include "progression/AchievementsMenu.h"
+#include "progression/IsPurchasedSkin.h"
+#include "progression/Shop.h"
+#include "services/AppServicesController.h"
+#include "progression/GameServiceAchievements.h"
+#include "services/InitGameServices.h"
+#include "services/Share.h"
+#include "services/ShowServiceAchievements.h"
 
 namespace content {
 namespace {
@@ -92,7 +104,182 @@ void AddAchievements(eng::Scene& s) {
   eng::Set(*achievements, Achievements::unlockPrefabField, UnlockBannerTemplate(s));
 }
 
+// The cards' description texts, in the order of the achievement table.
+constexpr const char* kDescriptions[] = {
+    "ID_ACH_BROKEN",    "ID_ACH_GREEN",    "ID_ACH_MOVED",    "ID_ACH_SLIME",    "ID_ACH_TAPERING",
+    "ID_ACH_GLASS",     "ID_ACH_SLOW",     "ID_ACH_TRANSPARENT", "ID_ACH_ENEMY", "ID_ACH_JETS",
+    "ID_ACH_BOOTS",     "ID_ACH_SHIELDS",  "ID_ACH_PORTAL_TUTORIAL", "ID_ACH_PORTAL_1", "ID_ACH_PORTAL_2",
+    "ID_ACH_PORTAL_3",  "ID_ACH_PORTAL_4", "ID_ACH_PORTAL_5", "ID_ACH_PORTAL_6", "ID_ACH_PORTAL_7",
+    "ID_ACH_PORTAL_8",  "ID_ACH_POINTS",   "ID_ACH_QUESTS"};
+static_assert(std::size(kDescriptions) == Achievements::kTable.size());
+
+/// One skin's entry: the buy button says when the balance cannot pay for the skin, and its cost
+/// turns red, at the start and after every change of the balance.
+class SkinPrice final : public eng::Behaviour {
+  ENG_COMPONENT(SkinPrice)
+ public:
+  eng::Ref<eng::Text> cost;
+  eng::Ref<eng::Text> buyCaption;
+  std::string skin;
+  static constexpr eng::Field costField{"cost", &SkinPrice::cost};
+  static constexpr eng::Field buyCaptionField{"buyCaption", &SkinPrice::buyCaption};
+  static constexpr eng::Field skinField{"skin", &SkinPrice::skin};
+  void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, skinField); }
+  void OnEnable() override { EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this); }
+  void OnDestroy() override { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this); }
+  void Start() override { Show(); }
+  void Show() {
+    if (!gameObject()) return;
+    int price = 0;
+    for (const auto& [key, c] : Shop::kSkins)
+      if (key == skin) price = c;
+    const bool short_ = services().store->GetInt(keys::Crystal) < price;
+    if (eng::Text* label = cost.Get()) label->SetColor(short_ ? palette::Coral : palette::Ink);
+    if (eng::Text* caption = buyCaption.Get())
+      caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->GetInt(keys::LangId)));
+  }
+};
+
+/// A menu panel's frame: the shade, a card of `size` and its close button on the card's corner.
+GameObject* PanelFrame(eng::Scene& s, const char* name, Vector2 size, const char* titleKey, GameObject*& body) {
+  GameObject* panel = s.CreateTemplate(name);
+  eng::Fill(panel);
+  GameObject* shade = s.CreateObject("Shade", panel->transform());
+  shade->AddComponent<eng::Image>()->SetColor({palette::Ink.r, palette::Ink.g, palette::Ink.b, 0.55f});
+  eng::Fill(shade);
+  eng::Image* card = Picture(s, panel, "Card", "Ui/PanelTall", size);
+  card->raycastTarget = true;
+  body = card->gameObject();
+  eng::AnchorTo(body, eng::Anchor::Center, {0, 0});
+  eng::Image* header = Picture(s, body, "Header", "Ui/Header", {320, 69});
+  eng::AnchorTo(header, eng::Anchor::Top, {0, 28});
+  eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", titleKey, {280, 50}, 30);
+  title->outline = 2;
+  eng::AnchorTo(title, eng::Anchor::Center, {0, 6});
+  eng::Button* close = RoundButton(s, panel, std::string(objects::CloseButton).c_str(), "Ui/ButtonRoundRed",
+                                   "Ui/IconClose", 84);
+  eng::AnchorTo(close, eng::Anchor::Center, {size.x / 2 - 14, size.y / 2 - 14});
+  return panel;
+}
+
+/// A small button with a caption, the look of the end-of-run panel's.
+eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Vector2 size,
+                           eng::Text*& caption, eng::Color ink) {
+  eng::Image* look = Picture(s, parent, name, sprite, size);
+  look->raycastTarget = true;
+  caption = Label(s, look->gameObject(), "Label", {size.x - 16, size.y * 0.7f}, 20, eng::TextAnchor::MiddleCenter);
+  caption->SetColor(ink);
+  eng::AnchorTo(caption, eng::Anchor::Center, {0, 3});
+  return look->gameObject()->AddComponent<eng::Button>();
+}
+
 }  // namespace
+
+const char* AchievementDescriptionId(size_t index) {
+  return index < std::size(kDescriptions) ? kDescriptions[index] : "";
+}
+
+GameObject* BuildAchievementsPanel(eng::Scene& s) {
+  const Vector2 size{510, 900};
+  GameObject* body = nullptr;
+  GameObject* panel = PanelFrame(s, "AchievementsPanel", size, "ID_ACHIEVEMENTS", body);
+  GameObject* list = s.CreateObject("Cards", body->transform());
+  eng::VerticalStack(list, {.spacing = 1});
+  eng::AnchorTo(list, eng::Anchor::Top, {0, -96});
+  for (size_t i = 0; i < Achievements::kTable.size(); i++) {
+    const auto& row = Achievements::kTable[i];
+    GameObject* card = s.CreateObject(std::string(row.name), list->transform());
+    eng::HorizontalStack(card, {.spacing = 8});
+    eng::Image* picture = Picture(s, card, "Picture", paths::SecretAchievements, {32, 31});
+    picture->preserveAspect = true;
+    eng::Text* text = Label(s, card, "Text", {420, 31}, 17, eng::TextAnchor::MiddleLeft);
+    text->wrap = false;
+    text->SetColor(palette::Ink);
+    auto* menu = card->AddComponent<AchievementsMenu>();
+    eng::Set(*menu, AchievementsMenu::descriptionField, std::string(kDescriptions[i]));
+    eng::Set(*menu, AchievementsMenu::prefsField, std::string(row.name));
+    eng::Set(*menu, AchievementsMenu::textField, text);
+    eng::Set(*menu, AchievementsMenu::spriteField, picture);
+    // Counters with a way to go show how far they are; a portal is done or not.
+    eng::Set(*menu, AchievementsMenu::prefsCountField, row.goal > 1 ? std::string(row.name) : std::string());
+  }
+  // The game service's own screen, from the card's top-left corner.
+  eng::Button* service = RoundButton(s, panel, "ServiceAchievementsButton", "Ui/ButtonRoundBlue", "Ui/IconGlobe", 76);
+  eng::AnchorTo(service, eng::Anchor::Center, {-size.x / 2 + 20, size.y / 2 - 20});
+  auto* show = service->gameObject()->AddComponent<ShowServiceAchievements>();
+  service->onClick.persistent.push_back(eng::CallTo(*show, ShowServiceAchievements::showAchievementsOp));
+  return panel;
+}
+
+GameObject* BuildShopPanel(eng::Scene& s) {
+  const Vector2 size{490, 860};
+  GameObject* body = nullptr;
+  GameObject* panel = PanelFrame(s, "ShopPanel", size, "ID_SHOP", body);
+  GameObject* content = s.CreateObject("Content", body->transform());
+  eng::VerticalStack(content, {.spacing = 10});
+  eng::AnchorTo(content, eng::Anchor::Top, {0, -108});
+
+  GameObject* balance = s.CreateObject("Balance", content->transform());
+  eng::HorizontalStack(balance, {.spacing = 8});
+  Picture(s, balance, "Icon", "Ui/CrystalIcon", {40, 40})->preserveAspect = true;
+  eng::Text* shards = Label(s, balance, "Shards", {140, 48}, 36, eng::TextAnchor::MiddleLeft);
+  shards->SetColor(palette::Ink);
+
+  std::vector<eng::Ref<eng::Text>> captions, costs;
+  auto* shop = panel->AddComponent<Shop>();
+  for (const auto& [key, price] : Shop::kSkins) {
+    GameObject* entry = s.CreateObject(std::string(key), content->transform());
+    eng::HorizontalStack(entry, {.spacing = 14});
+    Picture(s, entry, "Skin", paths::PlayerSprite(key), {80, 90})->preserveAspect = true;
+    GameObject* priceRow = s.CreateObject("Price", entry->transform());
+    eng::HorizontalStack(priceRow, {.spacing = 4});
+    Picture(s, priceRow, "Icon", "Ui/CrystalIcon", {26, 26})->preserveAspect = true;
+    eng::Text* cost = Label(s, priceRow, "Cost", {76, 40}, 26, eng::TextAnchor::MiddleLeft);
+    cost->SetColor(palette::Ink);
+    costs.emplace_back(cost);
+    // The buy and the wear button share the entry's last place: one of them shows.
+    GameObject* buttons = s.CreateObject("Buttons", entry->transform());
+    auto* slot = buttons->AddComponent<eng::Image>();
+    slot->size = {210, 70};
+    slot->plainWhenEmpty = false;
+    slot->raycastTarget = false;
+    eng::Text* buyCaption = nullptr;
+    eng::Text* wearCaption = nullptr;
+    eng::Button* buy = CaptionButton(s, buttons, "BuyButton", "Ui/ButtonYellow", {210, 70}, buyCaption, palette::Ink);
+    eng::AnchorTo(buy, eng::Anchor::Center);
+    eng::Button* wear = CaptionButton(s, buttons, "WearButton", "Ui/ButtonBlue", {210, 70}, wearCaption, palette::White);
+    eng::AnchorTo(wear, eng::Anchor::Center);
+    wear->gameObject()->SetActive(false);
+    captions.emplace_back(wearCaption);
+    buy->onClick.persistent.push_back(eng::CallTo(*shop, Shop::buySkinOp, std::string(key)));
+    wear->onClick.persistent.push_back(eng::CallTo(*shop, Shop::changeSkinOp, std::string(key)));
+    auto* owned = entry->AddComponent<IsPurchasedSkin>();
+    eng::Set(*owned, IsPurchasedSkin::buyButtonField, buy->gameObject());
+    eng::Set(*owned, IsPurchasedSkin::changeButtonField, wear->gameObject());
+    eng::Set(*owned, IsPurchasedSkin::prefsField, std::string(key));
+    auto* priceTag = entry->AddComponent<SkinPrice>();
+    eng::Set(*priceTag, SkinPrice::costField, cost);
+    eng::Set(*priceTag, SkinPrice::buyCaptionField, buyCaption);
+    eng::Set(*priceTag, SkinPrice::skinField, std::string(key));
+  }
+  eng::Set(*shop, Shop::changeButtonTextField, captions);
+  eng::Set(*shop, Shop::skinCostField, costs);
+  eng::Set(*shop, Shop::shardsTextField, shards);
+  return panel;
+}
+
+void AddServices(eng::Scene& s) {
+  s.CreateObject("GameServiceAchievements")->AddComponent<GameServiceAchievements>();
+  s.CreateObject("InitGameServices")->AddComponent<InitGameServices>();
+  s.CreateObject("AppServicesController")->AddComponent<AppServicesController>();
+}
+
+eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter) {
+  eng::Button* button = RoundButton(s, parent, "ShareButton", "Ui/ButtonRoundBlue", "Ui/IconShare", diameter);
+  auto* share = button->gameObject()->AddComponent<Share>();
+  button->onClick.persistent.push_back(eng::CallTo(*share, Share::shareResultOp));
+  return button;
+}
 
 void WearSkin(GameObject* player) {
   if (!player) return;
@@ -134,8 +321,67 @@ void AddRunProgression(eng::Scene& s) {
   eng::Set(*s.CreateObject("MiniQuests")->AddComponent<MiniQuests>(), MiniQuests::questsTextField, labels);
 
   AddAchievements(s);
+  AddServices(s);
+
+  // The end-of-run panel's share button, on its card's top-right corner.
+  if (eng::Transform* panel = canvas->transform()->Find("EndGamePanel"))
+    if (eng::Transform* card = panel->Find("Card")) {
+      eng::Button* share = AddShareButton(s, card->gameObject(), 84);
+      eng::AnchorTo(share, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -16});
+    }
 }
 
-void AddInterludeProgression(eng::Scene& s) { AddAchievements(s); }
+void AddInterludeProgression(eng::Scene& s) {
+  AddAchievements(s);
+  AddServices(s);
+}
+
+}  // namespace content
+
+namespace content {
+namespace {
+
+/// Presses the button named `button` once, `frames` frames after the start (developers' scenes).
+class PressLater final : public eng::Behaviour {
+  ENG_COMPONENT(PressLater)
+ public:
+  std::string button;
+  int frames = 60;
+  static constexpr eng::Field buttonField{"button", &PressLater::button};
+  static constexpr eng::Field framesField{"frames", &PressLater::frames};
+  void Fields(eng::FieldVisitor& v) override { v(*this, buttonField, framesField); }
+  void Update() override {
+    if (--frames != 0) return;
+    if (GameObject* o = scene()->Find(button))
+      if (auto* b = o->GetComponent<eng::Button>()) b->Click();
+  }
+};
+
+void PreviewBackdrop(eng::Scene& s) {
+  s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
+  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
+}
+
+}  // namespace
+
+void BuildProgressionPreview(eng::Scene& s, PreviewKind kind) {
+  PreviewBackdrop(s);
+  GameObject* canvas = BuildCanvas(s);
+  AddServices(s);
+  AddAchievements(s);
+  GameObject* panel = nullptr;
+  if (kind == PreviewKind::Achievements || kind == PreviewKind::GameService) panel = BuildAchievementsPanel(s);
+  if (kind == PreviewKind::Shop) panel = BuildShopPanel(s);
+  if (panel) s.Instantiate(*panel)->transform()->SetParent(canvas->transform(), false);
+  const char* press = kind == PreviewKind::GameService ? "ServiceAchievementsButton"
+                      : kind == PreviewKind::Share     ? "ShareButton"
+                                                       : nullptr;
+  if (kind == PreviewKind::Share) eng::AnchorTo(AddShareButton(s, canvas, 120), eng::Anchor::Center);
+  if (press) {
+    auto* later = s.CreateObject("PressLater")->AddComponent<PressLater>();
+    eng::Set(*later, PressLater::buttonField, std::string(press));
+  }
+}
 
 }  // namespace content

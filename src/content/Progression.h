@@ -2,6 +2,9 @@
 /// The progression's pieces of the scenes: the achievements with their unlock banner, the quest
 /// lines, the crystal balance and the worn skin in a run; the achievement cards and the shop in
 /// the menu; the game service's sign-in and reports, and the app-services start, everywhere.
+#include <cstddef>
+
+#include "platform/Button.h"
 #include "platform/Scene.h"
 
 namespace content {
@@ -16,7 +19,16 @@ void AddServices(eng::Scene& scene);
 eng::GameObject* BuildAchievementsPanel(eng::Scene& scene);
 /// The menu's shop panel: the balance and the five skins (a template for OpenManu).
 eng::GameObject* BuildShopPanel(eng::Scene& scene);
+/// The text id of the description of achievement `index` (the achievement table's row index + 1).
+const char* AchievementDescriptionId(size_t index);
+/// A round share button under `parent`: shares the current scene's last score with a picture.
+eng::Button* AddShareButton(eng::Scene& scene, eng::GameObject* parent, float diameter);
 /// Dresses the character under `player` (its "Body" sprite) in the worn skin.
 void WearSkin(eng::GameObject* player);
+
+/// Developers' scenes to look at the progression's screens: a panel open over a world's backdrop,
+/// the game service's screen opened a second in, or the share notice after a press.
+enum class PreviewKind { Achievements, Shop, GameService, Share };
+void BuildProgressionPreview(eng::Scene& scene, PreviewKind kind);
 
 }  // namespace content

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Number.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+#include "progression/Achievements.h"
 #include "platform/Time.h"
 
 namespace content {
@@ -53,12 +57,20 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   eng::Scene* s = engine.activeScene();
   std::string loaded;
   for (auto& n : engine.scenesLoaded()) loaded += (loaded.empty() ? "" : ",") + JsonString(n);
-  char buf[384];
+  char buf[448];
   std::snprintf(buf, sizeof buf,
                 "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,\"continues\":%d,"
                 "\"livePlatforms\":%d,\"livePlatformsMin\":%d,\"livePlatformsMax\":%d,\"objects\":%d,",
                 engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues,
                 _live, _liveMin, _liveMax, _objects);
+  // The progression at exit: the crystals held and the achievements unlocked, as stored.
+  int crystals = 0, unlocked = 0;
+  if (const eng::Store* store = engine.services().store) {
+    crystals = store->GetInt(keys::Crystal);
+    for (const auto& row : Achievements::kTable) unlocked += store->GetInt(keys::Achievement(row.name)) == 1;
+  }
+  std::snprintf(buf + std::strlen(buf), sizeof buf - std::strlen(buf), "\"crystals\":%d,\"unlocked\":%d,", crystals,
+                unlocked);
   return "{\"scene\":" + JsonString(s ? s->name() : "") + "," + buf + "\"scenesLoaded\":[" + loaded + "]}";
 }
 

@@ -102,6 +102,11 @@ std::string World(int n);
 inline constexpr std::string_view Playground = "Playground";
 /// Developers' scene: the settings panel open, to look at it without the menu.
 inline constexpr std::string_view SettingsPreview = "SettingsPreview";
+/// Developers' scenes: the achievement cards, the shop, the game service's screen, the share notice.
+inline constexpr std::string_view AchievementsPreview = "AchievementsPreview";
+inline constexpr std::string_view ShopPreview = "ShopPreview";
+inline constexpr std::string_view GameServicePreview = "GameServicePreview";
+inline constexpr std::string_view SharePreview = "SharePreview";
 }  // namespace scenes
 
 namespace objects {

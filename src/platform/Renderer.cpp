@@ -385,11 +385,20 @@ bool Renderer::CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& heig
   return m.canvas->ReadRGB(rgb);  // logs a failure
 }
 
+bool Renderer::CaptureFrame(std::vector<unsigned char>& rgb, int& width, int& height) {
+  Impl& m = *_impl;
+  if (!m.window && !m.HeadlessDrawing())
+    if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas())
+      m.Draw(*scene, OverlaysOf(engine()));
+  return CaptureRGB(rgb, width, height);
+}
+
 bool Renderer::WriteScreenshot(const std::string& path) {
   // A headless run that drew nothing so far draws the running scene now: a screenshot at the end
   // costs one software frame instead of one every frame.
   Impl& m = *_impl;
-  if (!m.window && !m.drawn)
+  // (A frame drawn on the way, for a capture, is an older one: drawn again.)
+  if (!m.window && !m.HeadlessDrawing())
     if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas()) m.Draw(*scene, OverlaysOf(engine()));
   std::vector<unsigned char> rgb, png;
   int w = 0, h = 0;

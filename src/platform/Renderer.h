@@ -39,6 +39,9 @@ class Renderer final : public EngineSystem {
   /// The drawn frame's pixels as 24-bit RGB at the canvas size, row by row from the top; false when
   /// nothing is drawn. A window's frame is gone once shown, so there the running scene is drawn again.
   bool CaptureRGB(std::vector<unsigned char>& rgb, int& width, int& height);
+  /// The running scene's frame as drawn now, at the canvas size, as CaptureRGB gives it; a headless
+  /// run that does not draw every frame draws it on the software canvas first.
+  bool CaptureFrame(std::vector<unsigned char>& rgb, int& width, int& height);
   /// Writes the last drawn frame as a PNG; false (and a log line) on failure.
   bool WriteScreenshot(const std::string& path);
   /// Encodes 24-bit RGB pixels as PNG bytes.

@@ -17,6 +17,8 @@
 ///   3. a stand-in in Engine::Engine for when the slot is left out (it must do no harm: answer
 ///      "not available", log once at most);
 ///   4. the real backend built in src/app/LocalServices.cpp and a test double in tests/TestEngine.h.
+#include <string>
+
 namespace eng {
 
 class Advertising;
@@ -45,6 +47,8 @@ struct Services {
   AppServices* appServices = nullptr;
   /// The system's share sheet.
   ShareSheet* shareSheet = nullptr;
+  /// The folder for temporary files (the shared picture); empty: there is none.
+  std::string cacheDir;
 
   /// Puts `s` (an eng::Store) in both store slots. A template so that this header, which the
   /// object core includes, need not know the store's class.

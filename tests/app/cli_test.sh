@@ -29,7 +29,7 @@ done << TABLE
 --frames|--frames needs a number of frames
 --press|--press needs the name of a button
 --ads=sometimes|--ads takes fill, nofill or slow, not "sometimes"
---game-service=maybe|--game-service takes ok or fail, not "maybe"
+--game-service=maybe|--game-service takes ok, fail or slow, not "maybe"
 --headless=yes|--headless takes no value, not "yes"
 --help=1|--help takes no value, not "1"
 --report=no|--report takes no value, not "no"
@@ -69,7 +69,7 @@ run() { "$GAME" --headless --scene World1 --autoplay --seed 7 --frames 900 --rep
 first="$(run "$TMP/a" --screenshot "$TMP/shot.png")"
 second="$(run "$TMP/b")"
 check "the report is one JSON line with every field" \
-  "echo '$first' | grep -Eq '^\{\"scene\":\"World1\",\"frames\":900,\"gameSeconds\":[0-9.]+,\"score\":[0-9.]+,\"platforms\":[0-9]+,\"deaths\":[0-9]+,\"continues\":[0-9]+,\"livePlatforms\":[0-9]+,\"livePlatformsMin\":[0-9]+,\"livePlatformsMax\":[0-9]+,\"objects\":[0-9]+,\"scenesLoaded\":\[\"World1\"\]\}$'"
+  "echo '$first' | grep -Eq '^\{\"scene\":\"World1\",\"frames\":900,\"gameSeconds\":[0-9.]+,\"score\":[0-9.]+,\"platforms\":[0-9]+,\"deaths\":[0-9]+,\"continues\":[0-9]+,\"livePlatforms\":[0-9]+,\"livePlatformsMin\":[0-9]+,\"livePlatformsMax\":[0-9]+,\"objects\":[0-9]+,\"crystals\":[0-9]+,\"unlocked\":[0-9]+,\"scenesLoaded\":\[\"World1\"\]\}$'"
 check "the same seed gives the same run" "[ '$first' = '$second' ]"
 check "the bot climbs" "[ \$(echo '$first' | sed -E 's/.*\"platforms\":([0-9]+).*/\1/') -gt 100 ]"
 check "the screenshot is a 540x960 PNG" "[ \"\$(head -c 24 '$TMP/shot.png' | od -An -tx1 | tr -d ' \n' | cut -c1-16)\" = 89504e470d0a1a0a ] && [ \"\$(od -An -tu1 -j16 -N8 '$TMP/shot.png' | tr -s ' ')\" = ' 0 0 2 28 0 0 3 192' ]"

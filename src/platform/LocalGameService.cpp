@@ -1,0 +1,286 @@
+#include "LocalGameService.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "Button.h"
+#include "Camera.h"
+#include "DrawContext.h"
+#include "Image.h"
+#include "Layout.h"
+#include "Log.h"
+#include "Overlay.h"
+#include "Resources.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "Text.h"
+#include "Time.h"
+
+namespace eng {
+namespace {
+
+constexpr double kSlack = 1e-6;
+constexpr const char* kTag = "game-service";
+constexpr size_t kShownLines = 12;
+
+/// The id of one report line, {"id":"...","percent":100}; false for a damaged line.
+bool ParseLine(const std::string& line, std::string& id) {
+  const std::string head = "{\"id\":\"";
+  if (line.rfind(head, 0) != 0) return false;
+  const size_t end = line.find('"', head.size());
+  if (end == std::string::npos || end == head.size()) return false;
+  if (line.compare(end, std::string::npos, "\",\"percent\":100}") != 0) return false;
+  id = line.substr(head.size(), end - head.size());
+  return true;
+}
+
+std::string Line(const std::string& id) { return "{\"id\":\"" + id + "\",\"percent\":100}"; }
+
+/// Ids must stay on one line and inside their quotes.
+bool PlainId(std::string_view id) {
+  return !id.empty() && std::none_of(id.begin(), id.end(), [](char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+  });
+}
+
+}  // namespace
+
+struct LocalGameService::Core {
+  LocalGameServiceOptions options;
+  double clock = 0;
+  bool signedIn = false;
+  bool signingIn = false;
+  double answerAt = 0;
+  std::function<void(int)> done;
+  int signIns = 0;
+  std::vector<std::string> waiting;  // reports not written yet, in order
+  bool shown = false;
+  bool warnedWrite = false;
+
+  /// The ids of the file, its damaged lines dropped (and the file written back without them).
+  std::vector<std::string> Read(bool repair) {
+    std::vector<std::string> ids;
+    if (options.reportFile.empty()) return ids;
+    std::ifstream in(options.reportFile);
+    if (!in) return ids;
+    std::string line, id;
+    bool damaged = false;
+    while (std::getline(in, line)) {
+      if (line.empty()) continue;
+      if (ParseLine(line, id)) ids.push_back(id);
+      else damaged = true;
+    }
+    in.close();
+    if (damaged && repair) {
+      LogWarning(kTag, "damaged lines left out of " + options.reportFile);
+      std::ofstream out(options.reportFile, std::ios::trunc);
+      for (const std::string& i : ids) out << Line(i) << '\n';
+    }
+    return ids;
+  }
+
+  /// Writes the waiting reports the file does not hold yet; those that cannot be written wait on.
+  void Flush() {
+    if (waiting.empty() || options.reportFile.empty()) return;
+    std::vector<std::string> held = Read(true);
+    std::set<std::string> known(held.begin(), held.end());
+    std::ofstream out(options.reportFile, std::ios::app);
+    if (!out) {
+      if (!warnedWrite) LogWarning(kTag, "cannot write " + options.reportFile + "; reports wait for the next sign-in");
+      warnedWrite = true;
+      return;
+    }
+    std::vector<std::string> left;
+    for (const std::string& id : waiting) {
+      if (known.count(id)) continue;
+      out << Line(id) << '\n';
+      out.flush();
+      if (!out) {
+        left.push_back(id);
+        continue;
+      }
+      known.insert(id);
+    }
+    waiting = std::move(left);
+  }
+
+  void Advance(double seconds) {
+    clock += std::max(0.0, seconds);
+    if (!signingIn || clock < answerAt - kSlack) return;
+    signingIn = false;
+    const bool ok = options.answer != SignInAnswer::Fail;
+    if (ok) {
+      signedIn = true;
+      Flush();
+    }
+    std::function<void(int)> answer = std::move(done);
+    done = nullptr;
+    // From a thread of the service's own, as a real one answers.
+    if (answer) std::thread([&answer, ok] { answer(ok ? 0 : 1); }).join();
+  }
+};
+
+namespace {
+
+/// The achievements screen: a card over a shade with the title, one line per reported achievement
+/// and a close button; any press closes it.
+class GameServiceScreen final : public EngineSystem, public Overlay {
+ public:
+  explicit GameServiceScreen(LocalGameService& service) : _service(service) {}
+
+  void BeginFrame() override { _service.Advance(Time::unscaledDeltaTime()); }
+  bool shown() const override { return _service.screenShown(); }
+  void DrawOverlay(DrawContext& ctx) override {
+    if (!shown() || !engine()) return;
+    if (!_scene) Build();
+    if (!_filled) Fill();
+    ApplyLayout(*_root);
+    Draw(_root->transform(), ctx);
+  }
+  void OverlayPointerDown(Vector2) override { _pressed = true; }
+  void OverlayPointerUp(Vector2) override {
+    if (_pressed) {
+      _service.CloseScreen();
+      _filled = false;
+    }
+    _pressed = false;
+  }
+
+ private:
+  static void Draw(Transform* t, DrawContext& ctx) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    for (auto& c : go->components())
+      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
+    for (Transform* child : t->children()) Draw(child, ctx);
+  }
+  Image* AddImage(GameObject* parent, const char* name, const std::string& sprite, Color plain, Vector2 size) {
+    auto* image = _scene->CreateObject(name, parent->transform())->AddComponent<Image>();
+    if (!sprite.empty()) image->sprite = Resources::Load<Sprite>(sprite);
+    if (!image->sprite) image->SetColor(plain);
+    image->size = size;
+    return image;
+  }
+  Text* AddText(GameObject* parent, const char* name, Vector2 size, int fontSize) {
+    auto* text = _scene->CreateObject(name, parent->transform())->AddComponent<Text>();
+    text->size = size;
+    text->fontSize = fontSize;
+    text->SetColor(_service.options().ink);
+    return text;
+  }
+
+  void Build() {
+    const LocalGameServiceOptions& o = _service.options();
+    _scene = std::make_unique<Scene>(*engine(), "GameServiceScreen");
+    _root = _scene->CreateObject("GameServiceScreen");
+    _root->AddComponent<Canvas>();
+    Image* shade = AddImage(_root, "Shade", {}, Color{o.shade.r, o.shade.g, o.shade.b, 0.7f}, {});
+    eng::Fill(shade);
+    Image* card = AddImage(_root, "Card", o.card, Color::Hex(0xfff4e0), {460, 700});
+    AnchorTo(card, Anchor::Center, {0, 0});
+    VerticalStack(card, {.spacing = 6, .padding = {.top = 40}});
+    _title = AddText(card->gameObject(), "Title", {400, 70}, 34);
+    for (size_t i = 0; i < kShownLines; i++) {
+      GameObject* row = _scene->CreateObject("Row", card->transform());
+      HorizontalStack(row, {.spacing = 10});
+      Image* tick = AddImage(row, "Tick", o.tick, Color::Hex(0x3ddc97), {30, 30});
+      tick->preserveAspect = true;
+      Text* line = AddText(row, "Line", {350, 40}, 22);
+      line->alignment = TextAnchor::MiddleLeft;
+      line->wrap = false;
+      _rows.push_back({row, line});
+    }
+    Image* close = AddImage(card->gameObject(), "CloseButton", o.closeButton, o.ink, {84, 84});
+    AnchorTo(close, Anchor::TopRight, Anchor::Center, {-14, -14});
+    Image* icon = AddImage(close->gameObject(), "Icon", o.closeIcon, Color::Hex(0xfff4e0), {46, 46});
+    AnchorTo(icon, Anchor::Center, {0, 3});
+  }
+
+  /// The words and lines, as the service and the player's language are when the screen opens.
+  void Fill() {
+    const LocalGameServiceOptions& o = _service.options();
+    GameServiceTexts texts = o.texts ? o.texts() : GameServiceTexts{};
+    _title->SetText(texts.title);
+    const std::vector<std::string> ids = _service.Recorded();
+    for (size_t i = 0; i < _rows.size(); i++) {
+      auto& [row, line] = _rows[i];
+      row->SetActive(i < ids.size() || (i == 0 && ids.empty()));
+      if (i < ids.size()) line->SetText(texts.name ? texts.name(ids[i]) : ids[i]);
+      else if (i == 0) line->SetText(texts.empty);
+    }
+    if (ids.empty()) _rows[0].first->transform()->Find("Tick")->gameObject()->SetActive(false);
+    else _rows[0].first->transform()->Find("Tick")->gameObject()->SetActive(true);
+    _filled = true;
+  }
+
+  LocalGameService& _service;
+  std::unique_ptr<Scene> _scene;
+  GameObject* _root = nullptr;
+  Text* _title = nullptr;
+  std::vector<std::pair<GameObject*, Text*>> _rows;
+  bool _filled = false;
+  bool _pressed = false;
+};
+
+}  // namespace
+
+LocalGameService::LocalGameService(LocalGameServiceOptions options) : _core(std::make_shared<Core>()) {
+  _core->options = std::move(options);
+}
+
+LocalGameService::~LocalGameService() = default;
+
+const LocalGameServiceOptions& LocalGameService::options() const { return _core->options; }
+
+bool LocalGameService::IsAuthenticated() const { return _core->signedIn; }
+
+void LocalGameService::Initialize(const GameServiceConfig&) {}
+
+void LocalGameService::Activate() {}
+
+void LocalGameService::Authenticate(SignInPrompt, std::function<void(int)> done) {
+  Core& c = *_core;
+  c.signIns++;
+  if (c.signingIn) {
+    // One sign-in at a time: the later listener hears the answer.
+    c.done = std::move(done);
+    return;
+  }
+  c.signingIn = true;
+  c.done = std::move(done);
+  c.answerAt = c.clock + (c.options.answer == SignInAnswer::Slow ? c.options.slowSignInSeconds : c.options.signInSeconds);
+}
+
+void LocalGameService::ReportProgress(std::string_view id, double percent, std::function<void(bool)> done) {
+  Core& c = *_core;
+  bool ok = false;
+  if (percent >= 100 && PlainId(id)) {
+    if (std::find(c.waiting.begin(), c.waiting.end(), id) == c.waiting.end()) c.waiting.emplace_back(id);
+    if (c.signedIn) c.Flush();
+    ok = std::find(c.waiting.begin(), c.waiting.end(), id) == c.waiting.end();
+  }
+  if (done) std::thread([&done, ok] { done(ok); }).join();
+}
+
+void LocalGameService::ShowAchievementsUI() {
+  if (_core->signedIn) _core->shown = true;
+}
+
+std::unique_ptr<EngineSystem> LocalGameService::MakeScreen() { return std::make_unique<GameServiceScreen>(*this); }
+
+void LocalGameService::Advance(double seconds) { _core->Advance(seconds); }
+
+std::vector<std::string> LocalGameService::Recorded() const { return _core->Read(false); }
+
+size_t LocalGameService::pending() const { return _core->waiting.size(); }
+
+int LocalGameService::signIns() const { return _core->signIns; }
+
+bool LocalGameService::screenShown() const { return _core->shown; }
+
+void LocalGameService::CloseScreen() { _core->shown = false; }
+
+}  // namespace eng

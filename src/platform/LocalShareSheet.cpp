@@ -1,0 +1,134 @@
+#include "LocalShareSheet.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "Camera.h"
+#include "DrawContext.h"
+#include "Image.h"
+#include "Layout.h"
+#include "Log.h"
+#include "Overlay.h"
+#include "Resources.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "Text.h"
+#include "Time.h"
+
+namespace eng {
+
+struct LocalShareSheet::Core {
+  LocalShareOptions options;
+  std::vector<SharePayload> shares;
+  std::string notice;
+  double left = 0;
+  uint64_t shown = 0;  // notices shown so far
+};
+
+namespace {
+
+/// The notice: a card along the bottom of the screen with its words and the picture's path.
+class ShareNotice final : public EngineSystem, public Overlay {
+ public:
+  explicit ShareNotice(LocalShareSheet& sheet, LocalShareSheet::Core& core) : _sheet(sheet), _core(core) {}
+  void BeginFrame() override { _sheet.Advance(Time::unscaledDeltaTime()); }
+  bool shown() const override { return !_core.notice.empty(); }
+  void DrawOverlay(DrawContext& ctx) override {
+    if (!shown() || !engine()) return;
+    if (!_scene) Build();
+    if (_filled != _core.shown) {
+      _text->SetText(_core.notice);
+      _filled = _core.shown;
+    }
+    ApplyLayout(*_root);
+    Draw(_root->transform(), ctx);
+  }
+  void OverlayPointerDown(Vector2) override {}
+  void OverlayPointerUp(Vector2) override { _core.notice.clear(); }
+
+ private:
+  static void Draw(Transform* t, DrawContext& ctx) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    for (auto& c : go->components())
+      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
+    for (Transform* child : t->children()) Draw(child, ctx);
+  }
+  void Build() {
+    const LocalShareOptions& o = _core.options;
+    _scene = std::make_unique<Scene>(*engine(), "ShareNotice");
+    _root = _scene->CreateObject("ShareNotice");
+    _root->AddComponent<Canvas>();
+    auto* card = _scene->CreateObject("Card", _root->transform())->AddComponent<Image>();
+    if (!o.card.empty()) card->sprite = Resources::Load<Sprite>(o.card);
+    if (!card->sprite) card->SetColor(Color::Hex(0xfff4e0));
+    card->size = {500, 150};
+    AnchorTo(card, Anchor::Bottom, {0, 40});
+    _text = _scene->CreateObject("Text", card->transform())->AddComponent<Text>();
+    _text->size = {450, 120};
+    _text->fontSize = 22;
+    _text->SetColor(o.ink);
+    AnchorTo(_text, Anchor::Center, {0, 4});
+  }
+
+  LocalShareSheet& _sheet;
+  LocalShareSheet::Core& _core;
+  std::unique_ptr<Scene> _scene;
+  GameObject* _root = nullptr;
+  Text* _text = nullptr;
+  uint64_t _filled = 0;
+};
+
+}  // namespace
+
+LocalShareSheet::LocalShareSheet(LocalShareOptions options) : _core(std::make_shared<Core>()) {
+  _core->options = std::move(options);
+}
+
+LocalShareSheet::~LocalShareSheet() = default;
+
+const LocalShareOptions& LocalShareSheet::options() const { return _core->options; }
+
+void LocalShareSheet::Share(const SharePayload& payload) {
+  Core& c = *_core;
+  c.shares.push_back(payload);
+  if (!payload.target.empty()) {
+    LogWarning("share", "no app \"" + payload.target + "\" on this machine to share to");
+    return;
+  }
+  std::string message = payload.text;
+  if (!payload.link.empty()) message += (message.empty() ? "" : " ") + payload.link;
+  if (c.options.clipboard && SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(message.c_str()) != 0)
+    LogWarning("share", std::string("the clipboard took nothing: ") + SDL_GetError());
+  if (!payload.file.empty()) {
+    // Beside the picture, for a desktop without a clipboard (or a headless run).
+    const auto beside = std::filesystem::path(payload.file).parent_path() / "shared text.txt";
+    std::ofstream out(beside, std::ios::trunc);
+    out << payload.subject << '\n' << message << '\n';
+    if (!out) LogWarning("share", "cannot write " + beside.string());
+  }
+  const std::string words = c.options.texts ? c.options.texts() : std::string("Shared:");
+  c.notice = words + "\n" + payload.file;
+  c.left = c.options.noticeSeconds;
+  c.shown++;
+}
+
+bool LocalShareSheet::IsAppInstalled(std::string_view) const { return false; }
+
+std::unique_ptr<EngineSystem> LocalShareSheet::MakeNotice() { return std::make_unique<ShareNotice>(*this, *_core); }
+
+void LocalShareSheet::Advance(double seconds) {
+  Core& c = *_core;
+  if (c.notice.empty()) return;
+  c.left -= std::max(0.0, seconds);
+  if (c.left <= 1e-6) c.notice.clear();
+}
+
+std::string LocalShareSheet::notice() const { return _core->notice; }
+
+const std::vector<SharePayload>& LocalShareSheet::shares() const { return _core->shares; }
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#include "services/AppServicesController.h"
+
+#include <string>
+
+#include "core/Contract.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+void AppServicesController::InitAppServices() {
+  services().store->SetInt(keys::InitAppServices, 0);
+  eng::MainThreadQueue* mainThread = &engine().mainThread();
+  eng::Ref<AppServicesController> self(this);
+  services().appServices->CheckAndFixDependencies([mainThread, self](int status) {
+    mainThread->Post([self, status] {
+      if (AppServicesController* controller = self.Get()) controller->Checked(status);
+    });
+  });
+}
+
+void AppServicesController::Checked(int status) {
+  if (!gameObject()) return;
+  if (status != 0) {
+    eng::LogError("services", "Could not resolve all app-services dependencies: " + std::to_string(status));
+    return;
+  }
+  _app = services().appServices->DefaultApp();
+  services().store->SetInt(keys::InitAppServices, 1);
+}

@@ -1,0 +1,55 @@
+#include "services/Share.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "core/Contract.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Services.h"
+#include "platform/ShareSheet.h"
+#include "platform/Store.h"
+
+std::string Share::StoreLink() {
+  return std::string("https://") + ORVANTA_STORE_HOST + "/store/apps/details?id=" + ORVANTA_PACKAGE_ID;
+}
+
+void Share::ShareResult() {
+  _shareText = "I was able to earn " + services().store->GetString(keys::LastScore(scene()->name())) +
+               " points in Orvanta!";
+  StartCoroutine(TakeScreenshotAndShare());
+}
+
+eng::Routine Share::TakeScreenshotAndShare() {
+  co_await eng::WaitForEndOfFrame();
+  auto* renderer = engine().system<eng::Renderer>();
+  std::vector<unsigned char> rgb, png;
+  int width = 0, height = 0;
+  if (!renderer || !renderer->CaptureFrame(rgb, width, height) || !eng::Renderer::EncodePng(rgb, width, height, png)) {
+    eng::LogWarning("share", "no picture of the screen to share");
+    co_return;
+  }
+  const std::string& folder = services().cacheDir;
+  if (folder.empty()) {
+    eng::LogWarning("share", "no cache folder to put the shared picture in");
+    co_return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = (std::filesystem::path(folder) / kFileName).string();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+      eng::LogWarning("share", "cannot write the shared picture " + path);
+      co_return;
+    }
+  }
+  eng::ShareSheet& sheet = *services().shareSheet;
+  sheet.Share(eng::SharePayload{.file = path, .subject = kSubject, .text = _shareText, .link = StoreLink()});
+  if (sheet.IsAppInstalled(kMessagingApp)) sheet.Share(eng::SharePayload{.file = path, .target = kMessagingApp});
+}
