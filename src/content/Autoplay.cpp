@@ -22,7 +22,7 @@
 namespace content {
 namespace {
 
-constexpr float kFootBelowCentre = 0.46f;
+constexpr float kFootBelowCentre = -(kFootCentre - 0.03f);  // the foot collider's bottom
 constexpr float kGravityAbs = -kGravity;
 
 bool IsPlatformTag(const std::string& tag) {

@@ -337,7 +337,9 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
 
   GameObject* body = Child(s, root, "Body");
   AddSprite(body, "Players/Player", kOrderCharacter);
-  GameObject* foot = Child(s, root, "Foot", {0, -0.43f, 0});
+  // The foot meets a platform's landing box (whose top is the tips of the tufts) a skin's width
+  // early; it sits a little above the soles so that the drawn shoes come down on the grass.
+  GameObject* foot = Child(s, root, "Foot", {0, kFootCentre, 0});
   foot->tag = tags::JumpPoint;
   AddBox(foot, {0.34f, 0.06f}, {}, false);
   eng::Set(*foot->AddComponent<JumpPoint>(), JumpPoint::playerField, root);

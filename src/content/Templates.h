@@ -12,6 +12,13 @@ namespace content {
 /// half a second, and falls as quickly.
 inline constexpr float kGravity = -18.0f;
 inline constexpr float kViewHalfHeight = 5.0f;
+/// Where the character's drawn shoes end, below its centre (their soles at 88.8 of the picture's
+/// 90 px), and where a platform's drawn slab begins, above its centre (the grass cap at 4 of its
+/// 28 px; only the tufts stand above it). A landing puts the one on the other.
+inline constexpr float kCharacterFeet = -0.438f;
+inline constexpr float kPlatformSurface = 0.10f;
+/// The centre of the character's foot collider (0.06 high) below its centre.
+inline constexpr float kFootCentre = -0.358f;
 
 struct RunTemplates {
   eng::GameObject* standard = nullptr;

@@ -633,7 +633,8 @@ TEST(OneWay, EveryJumpThatClearsTheTopLandsAndNoneStandsOnIt) {
     GameObject* character = nullptr;
     w.Build([&](eng::Scene& s, content::RunTemplates& t) {
       platform = content::PlaceCopy(s, t.standard, {0, 0, 0});
-      character = content::BuildCharacter(s, t, {0, 0.06f, 0});  // the foot's lowest point at -0.4
+      // The foot's lowest point at -0.4.
+      character = content::BuildCharacter(s, t, {0, -0.4f - (content::kFootCentre - 0.03f), 0});
     });
     auto* surface = platform->GetComponent<eng::BoxCollider2D>();
     float top = surface->offset.y + surface->size.y / 2;
@@ -756,6 +757,36 @@ TEST(RunReport, TheLivePlatformFiguresAreTheLastWorldsOwn) {
   EXPECT_GT(live, fewest);
   EXPECT_EQ(figure("livePlatformsMin"), live);
   EXPECT_EQ(figure("livePlatformsMax"), live);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Feet, TheCharacterLandsWithItsDrawnFeetOnTheDrawnSurface) {
+  // Dropped from low and from high: a slow and a fast landing.
+  for (float drop : {0.8f, 2.5f, 5.0f}) {
+    GameWorld w;
+    GameObject* character = nullptr;
+    GameObject* platform = nullptr;
+    w.Build([&](eng::Scene& s, content::RunTemplates& t) {
+      platform = content::PlaceCopy(s, t.standard, {0, 0, 0});
+      character = content::BuildCharacter(s, t, {0, drop, 0});
+    });
+    // The lowest point the character's centre reaches, frame by frame, before it goes up again.
+    float lowest = 1e9f;
+    auto* rb = character->GetComponent<eng::Rigidbody2D>();
+    bool bounced = false;
+    for (int i = 0; i < 240 && !bounced; i++) {
+      w.Frames(1);
+      lowest = std::min(lowest, character->transform()->position().y);
+      bounced = rb->velocity().y > 5;
+    }
+    ASSERT_TRUE(bounced) << drop;
+    float feet = lowest + content::kCharacterFeet;
+    float surface = platform->transform()->position().y + content::kPlatformSurface;
+    EXPECT_NEAR(feet, surface, 0.03f) << "dropped from " << drop << ": 3 px at most between the shoes and the grass";
+  }
 }
 
 }  // namespace
