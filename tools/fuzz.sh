@@ -15,11 +15,11 @@ TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=(split_line table store)
 
 ORVANTA_WITH_FUZZ=1 bash tools/deps.sh
-cmake --preset fuzz > /dev/null
-cmake --build --preset fuzz -j"$(($(nproc) < 4 ? $(nproc) : 4))" --target "${TARGETS[@]/#/orv_fuzz_}" > /dev/null
-
 OUT=build/fuzz
 mkdir -p "$OUT/crashes"
+# The build says nothing unless it fails (clang warns about code gcc is quiet on).
+{ cmake --preset fuzz && cmake --build --preset fuzz -j"$(($(nproc) < 4 ? $(nproc) : 4))" \
+    --target "${TARGETS[@]/#/orv_fuzz_}"; } > "$OUT/build.log" 2>&1 || { tail -n 40 "$OUT/build.log"; exit 1; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 status=0
 for t in "${TARGETS[@]}"; do
