@@ -372,6 +372,10 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   eng::Set(*player, Player::isTutorialField, options.tutorial);
   eng::Set(*root->AddComponent<DeadZone>(), DeadZone::isTutorialField, options.tutorial);
   AddAnimator(root, CharacterController());
+  // Crossing a side edge, the character shows on both sides until it wraps.
+  if (!options.mainMenu)
+    for (eng::Transform* child : root->transform()->children())
+      if (auto* r = child->gameObject()->GetComponent<eng::SpriteRenderer>()) r->wrapAcrossView = true;
   return root;
 }
 

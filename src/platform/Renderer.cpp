@@ -252,9 +252,18 @@ struct Renderer::Impl {
       sn = std::fabs(std::sin(rotation * kDegToRad));
     }
     float ex = 0.5f * (w * cs + h * sn), ey = 0.5f * (w * sn + h * cs);
-    if (p.x + ex < cam.x - halfW || p.x - ex > cam.x + halfW || p.y + ey < cam.y - halfH || p.y - ey > cam.y + halfH)
-      return;
+    if (p.y + ey < cam.y - halfH || p.y - ey > cam.y + halfH) return;
+    // Sticking out past one side: the copy one view's width over shows the rest at the other.
+    if (s.wrapAcrossView && p.x + ex > cam.x + halfW) DrawSpriteAt(ctx, s, {p.x - 2 * halfW, p.y, p.z}, w, h, cam, ppu);
+    if (s.wrapAcrossView && p.x - ex < cam.x - halfW) DrawSpriteAt(ctx, s, {p.x + 2 * halfW, p.y, p.z}, w, h, cam, ppu);
+    if (p.x + ex < cam.x - halfW || p.x - ex > cam.x + halfW) return;
+    DrawSpriteAt(ctx, s, p, w, h, cam, ppu);
+  }
 
+  void DrawSpriteAt(DrawContext& ctx, SpriteRenderer& s, Vector3 p, float w, float h, Vector3 cam, float ppu) {
+    Transform* t = s.transform();
+    Vector3 scale = t->lossyScale();
+    float rotation = t->rotation();
     float pw = w * ppu, ph = h * ppu;
     float sx = (p.x - cam.x) * ppu + static_cast<float>(options.width) * 0.5f;
     float sy = static_cast<float>(options.height) * 0.5f - (p.y - cam.y) * ppu;

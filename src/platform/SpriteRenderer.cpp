@@ -12,6 +12,7 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
   v("tint", tint);
   v("sortingOrder", sortingOrder);
   v("size", size);
+  v("wrapAcrossView", wrapAcrossView);
 }
 
 }  // namespace eng

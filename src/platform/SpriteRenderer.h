@@ -20,6 +20,10 @@ class SpriteRenderer final : public Component, public Colored {
   int sortingOrder = 0;
   /// Size in world units before the object's scale; zero means the sprite's natural world size.
   Vector2 size{};
+  /// For something that leaves the view by one side and comes back by the other: while it sticks
+  /// out past a side edge, the part beyond shows again at the other edge (drawn once more, one
+  /// view's width over), so it is never cut in half.
+  bool wrapAcrossView = false;
 
   Color color() const override { return tint; }
   void SetColor(Color c) override { tint = c; }

@@ -723,3 +723,38 @@ TEST(Renderer, NoWindowIsOneLogLineAndNoDrawing) {
   EXPECT_EQ(log.Count("cannot open a window"), 1);
   EXPECT_EQ(log.Count("\n"), 1) << log.Text();
 }
+
+namespace {
+
+TEST(Renderer, ASpriteThatWrapsShowsItsCutOffPartAtTheOtherEdge) {
+  Headless h;
+  eng::SpriteRenderer* sprite = nullptr;
+  h.t.Load([&](eng::Scene& s) {
+    AddCamera(s);
+    sprite = AddSprite(s, Square("#ff0000"), {0, 0, 0});
+  });
+  const float edge = 5.0f * 540 / 960;  // the view's half width
+  const Rgb red{255, 0, 0};
+  struct Case {
+    const char* what;
+    float x;
+    bool wraps;
+    float probeX;  // a point of the view to look at
+    bool red;
+  } cases[] = {
+      {"over the right edge: its own left part", edge - 0.2f, true, edge - 0.4f, true},
+      {"over the right edge: the rest at the left edge", edge - 0.2f, true, -edge + 0.1f, true},
+      {"the copy is no wider than the part cut off", edge - 0.2f, true, -edge + 0.4f, false},
+      {"over the left edge: the rest at the right edge", -edge + 0.2f, true, edge - 0.1f, true},
+      {"inside the view: no copy", 0, true, -edge + 0.1f, false},
+      {"not wrapping: cut off", edge - 0.2f, false, -edge + 0.1f, false},
+  };
+  for (const Case& c : cases) {
+    sprite->transform()->SetPosition({c.x, 0, 0});
+    sprite->wrapAcrossView = c.wraps;
+    Rgb got = At(h.Frame(), c.probeX, 0);
+    EXPECT_TRUE(Near(got, c.red ? red : kBackgroundRgb)) << c.what;
+  }
+}
+
+}  // namespace
