@@ -26,7 +26,7 @@ std::string AchievementLine(const std::string& id, int language) {
 }  // namespace
 
 bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads,
-                         const std::string& gameService) {
+                         const std::string& gameService, eng::StoreOptions storeOptions) {
   eng::LocalAdOptions options;
   options.fill = ads == "nofill" ? eng::AdFill::NoFill : ads == "slow" ? eng::AdFill::Slow : eng::AdFill::Fill;
   options.look.card = "Ui/AdCard";
@@ -67,7 +67,7 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;
-  return _store.Open(dataDir);
+  return _store.Open(dataDir, std::move(storeOptions));
 }
 
 eng::Services LocalServices::table() {

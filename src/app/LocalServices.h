@@ -28,7 +28,7 @@ class LocalServices {
   /// ("fill", "nofill" or "slow") and sign-ins as `gameService` says ("ok", "fail" or "slow");
   /// shared pictures go to `cacheDir`. False when the folder cannot be used.
   bool Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads = "fill",
-            const std::string& gameService = "ok");
+            const std::string& gameService = "ok", eng::StoreOptions storeOptions = {});
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();
   /// Adds the services' own engine systems (the advertisement's card, the game service's screen,

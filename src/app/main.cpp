@@ -26,6 +26,9 @@
 #include "platform/Random.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebPage.h"
+#endif
 
 namespace {
 
@@ -81,11 +84,16 @@ int main(int argc, char** argv) {
   if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
 
   LocalServices services;
+  eng::StoreOptions storeOptions;
+#if defined(__EMSCRIPTEN__)
+  // The data folder is a copy in memory of the browser's: each commit is copied back.
+  storeOptions.committed = web::SaveDataFolder;
+#endif
   // Settings that cannot be written are played on in memory (the log says so); only another game
   // on the same folder stops this one, before it writes anything.
   // A data folder named on the command line keeps the cache too (tests and tools stay in theirs).
   const std::string cacheDir = cl.dataDir.empty() ? eng::CacheDir(dataDir, "orvanta") : dataDir + "/cache";
-  if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService) && services.store().FolderInUse()) {
+  if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
     std::fputs("data folder in use by another Orvanta\n", stderr);
     return 2;
   }
@@ -131,6 +139,29 @@ int main(int argc, char** argv) {
       if (!r || !r->WriteScreenshot(cl.screenshot)) return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
     }
   } else {
+#if defined(__EMSCRIPTEN__)
+    // The page's animation frames pace the game; a hidden page gets none, so it saves at once.
+    web::OnPageHidden([&services] { services.store().Backup(); });
+    long frame = 0;
+    double last = eng::Time::RealSeconds();
+    web::RunFrames(
+        [&]() {
+          if ((cl.frames >= 0 && frame >= cl.frames) || !engine.KeepRunning()) return false;
+          double now = eng::Time::RealSeconds();
+          double dt = now - last;
+          last = now;
+          if (dt > 0.1) dt = 1.0 / 60.0;
+          engine.Frame(frame == 0 ? 1.0 / 60.0 : dt);
+          frame++;
+          return true;
+        },
+        [&]() {
+          services.store().Flush();
+          if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
+          return 0;
+        });
+    return 0;  // the page goes on running the frames
+#else
     // Real time, paced to the target frame rate; long stalls count as one short frame.
     double last = eng::Time::RealSeconds();
     for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
@@ -149,6 +180,7 @@ int main(int argc, char** argv) {
     }
     if (!cl.screenshot.empty() && !renderer->WriteScreenshot(cl.screenshot))
       return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
+#endif
   }
 
   if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());

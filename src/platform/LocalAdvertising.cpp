@@ -44,6 +44,11 @@ class Courier {
 
   /// Runs `notice` on the courier's thread; returns once it has run.
   void Deliver(std::function<void()> notice) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no threads: the notice comes on the game's thread, still through the queue.
+    notice();
+    return;
+#endif
     std::unique_lock lock(_mutex);
     if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
     const uint64_t ticket = ++_handed;

@@ -903,6 +903,7 @@ struct Store::Impl {
     handed.clear();
     lastCommit = Now();
     PurgeDeleted();
+    if (options.committed && !disk->HasUnsaved()) options.committed();
   }
 
   void StartWriter(sqlite3* db) {

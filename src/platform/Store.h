@@ -32,6 +32,9 @@ struct StoreOptions {
   double inlineInterval = 2.0;
   /// Inline policy: steady seconds; empty means the system's steady clock (tests pass their own).
   std::function<double()> clock;
+  /// Inline policy: called on the game thread after each commit that reached the file (the web
+  /// copies the data folder to the browser's storage then).
+  std::function<void()> committed;
   /// The SQLite VFS the files are opened through; empty for the system's own (tests pass one that
   /// fills up or slows down on request).
   std::string vfs;

@@ -438,6 +438,27 @@ TEST_F(StoreTest, InlineCommitsAtMostEveryIntervalAndAtOnceOnFlush) {
   EXPECT_EQ(s.GetString("Name"), "b");
 }
 
+TEST_F(StoreTest, InlineCommitsTellTheirListenerOnceTheFileHoldsThem) {
+  double now = 100;
+  std::vector<std::string> seen;  // what the file held each time the listener ran
+  eng::StoreOptions inlineCommits;
+  inlineCommits.commit = eng::CommitPolicy::Inline;
+  inlineCommits.clock = [&now] { return now; };
+  inlineCommits.committed = [&] { seen.push_back(Query(File(), "SELECT value FROM prefs WHERE key='Coins'")); };
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), inlineCommits));
+  s.SetInt("Coins", 1);
+  s.EndFrame();
+  EXPECT_TRUE(seen.empty()) << "nothing committed within the interval";
+  now += 2;
+  s.EndFrame();
+  s.EndFrame();  // nothing new: no commit, no call
+  s.SetInt("Coins", 2);
+  s.Flush();
+  s.Flush();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+}
+
 // --- Damage --------------------------------------------------------------------------------------
 
 enum class Damage { Garbage, GarbageWithSidecars, Short, CorruptPages };
