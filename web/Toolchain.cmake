@@ -5,8 +5,9 @@ add_compile_options(
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/WebCompat.h"
   -Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
-# No threads in the page: the store commits inline, and SDL_mixer is linked, not loaded late.
-set(ORVANTA_LOAD_MIXER_LATE OFF CACHE BOOL "" FORCE)
+# No threads in the page (the store commits inline), and no libraries loaded at run time:
+# SDL_image and SDL_mixer are linked in.
+set(ORVANTA_LOAD_LATE OFF CACHE BOOL "" FORCE)
 set(ORVANTA_TESTS OFF CACHE BOOL "" FORCE)
 
 # The add-on libraries built statically export only their -static targets: give them the names

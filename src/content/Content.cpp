@@ -16,8 +16,9 @@ void RegisterScenes(eng::Engine& engine) {
                                                                {scenes::ShopPreview, PreviewKind::Shop},
                                                                {scenes::GameServicePreview, PreviewKind::GameService},
                                                                {scenes::SharePreview, PreviewKind::Share}};
+  // `kind` is captured by a copy of its own: clang 14 (the web build's) cannot capture a structured binding.
   for (const auto& [name, kind] : previews)
-    engine.RegisterScene(std::string(name), [kind](eng::Scene& s) { BuildProgressionPreview(s, kind); });
+    engine.RegisterScene(std::string(name), [kind = kind](eng::Scene& s) { BuildProgressionPreview(s, kind); });
   for (const WorldTheme& w : Worlds())
     engine.RegisterScene(std::string(w.scene), [&w](eng::Scene& s) { BuildWorld(s, w); });
   engine.RegisterScene(std::string(scenes::PhotoWorld), BuildPhotoWorld);

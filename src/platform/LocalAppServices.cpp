@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Resources.h"
+#include "internal/OwnThread.h"
 
 namespace eng {
 
@@ -20,7 +21,7 @@ int LocalAppServices::Check() const {
 void LocalAppServices::CheckAndFixDependencies(std::function<void(int)> done) {
   const int status = Check();
   _ready = status == 0;
-  if (done) std::thread([&done, status] { done(status); }).join();
+  if (done) internal::CallOnOwnThread([&done, status] { done(status); });
 }
 
 AppHandle LocalAppServices::DefaultApp() { return _ready ? AppHandle{_appName} : AppHandle{}; }

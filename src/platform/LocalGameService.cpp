@@ -18,6 +18,7 @@
 #include "Sprite.h"
 #include "Text.h"
 #include "Time.h"
+#include "internal/OwnThread.h"
 
 namespace eng {
 namespace {
@@ -119,7 +120,7 @@ struct LocalGameService::Core {
     std::function<void(int)> answer = std::move(done);
     done = nullptr;
     // From a thread of the service's own, as a real one answers.
-    if (answer) std::thread([&answer, ok] { answer(ok ? 0 : 1); }).join();
+    if (answer) internal::CallOnOwnThread([&answer, ok] { answer(ok ? 0 : 1); });
   }
 };
 
@@ -262,7 +263,7 @@ void LocalGameService::ReportProgress(std::string_view id, double percent, std::
     if (c.signedIn) c.Flush();
     ok = std::find(c.waiting.begin(), c.waiting.end(), id) == c.waiting.end();
   }
-  if (done) std::thread([&done, ok] { done(ok); }).join();
+  if (done) internal::CallOnOwnThread([&done, ok] { done(ok); });
 }
 
 void LocalGameService::ShowAchievementsUI() {
