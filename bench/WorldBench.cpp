@@ -18,6 +18,8 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
           worst = std::max(worst, Now() - s);
         }
       };
+      // No bot plays: the character would fall out of the view and end the run, whose panel and
+      // fall are costs of their own. Without the zone that kills it, it just falls out of sight.
+      if (eng::Scene* scene = engine->activeScene())
+        while (eng::GameObject* zone = scene->FindWithTag(tags::DestroyZonePlayer)) zone->SetActive(false);
       if (f.scene == scenes::PhotoWorld) {
         run(120);
       } else {
@@ -106,24 +112,28 @@ int main(int argc, char** argv) {
   std::printf("scene load (built from an empty scene, first frame run and drawn) and the frame after it, "
               "and the worst later frame; %d passes:\n",
               repeats);
-  // The first pass is the one a player meets: every picture rasterised for the first time.
+  // The first pass is the one a player meets: every picture rasterised for the first time. That is
+  // where a picture shown late would cost its frame (later passes find them all made).
   std::printf("first pass (pictures read and rasterised for the first time):\n");
-  for (const Figures& f : all)
+  bool framesOk = true;
+  for (const Figures& f : all) {
     std::printf("  %-14s load %7.3f ms  next frame %6.3f ms  worst later frame %6.3f ms (%.2f of its load)\n",
                 f.scene.c_str(), f.load.front(), f.next.front(), f.worst.front(), f.worst.front() / f.load.front());
+    framesOk &= f.worst.front() <= f.load.front();
+  }
   std::printf("later passes, medians:\n");
-  bool loadsOk = true, framesOk = true;
+  bool loadsOk = true;
+  const double world1Both = world1 + Median(all[1].next);
   for (const Figures& f : all) {
     const double load = Median(f.load), next = Median(f.next), worst = Median(f.worst);
     std::printf("  %-14s load %7.3f ms  next frame %6.3f ms  (%.2f of World1's load with its next)  worst later frame "
-                "%6.3f ms (%.2f of its load)\n",
-                f.scene.c_str(), load, next, (load + next) / (world1 + Median(all[1].next)), worst, worst / load);
-    loadsOk &= load + next <= 1.1 * (world1 + Median(all[1].next));
-    framesOk &= worst <= load;
+                "%6.3f ms\n",
+                f.scene.c_str(), load, next, (load + next) / world1Both, worst);
+    loadsOk &= load + next <= 1.1 * world1Both;
   }
-  std::printf("goal, every load with its next frame no dearer than World1's (10%% for noise): %s\n",
+  std::printf("goal, every load with its next frame no dearer than World1's (medians, 10%% for noise): %s\n",
               loadsOk ? "met" : "NOT met");
-  std::printf("goal, no later frame dearer than its scene's load: %s\n", framesOk ? "met" : "NOT met");
+  std::printf("goal, in the first pass no later frame dearer than its scene's load: %s\n", framesOk ? "met" : "NOT met");
   engine.reset();
   EventManager::ResetForTests();
   return 0;
