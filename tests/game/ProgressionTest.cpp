@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "content/Autoplay.h"
+#include "content/Content.h"
 #include "content/Progression.h"
+#include "content/Systems.h"
+#include "core/Score.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
@@ -365,6 +369,39 @@ TEST_F(ShopTest, AWornSkinWithoutAPictureFallsBackToTheDefault) {
   t.store.SetInt(keys::PlayerSkin, 3);  // not even text
   Build(0);
   EXPECT_EQ(player->sprite, Skin("Player"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
+  TestEngine t(6);  // a seed whose run picks crystals up and completes a quest within its first minutes
+  EventRecorder events;
+  content::InstallSystems(*t.engine, {});
+  content::Autoplay::Install(*t.engine);
+  content::RegisterScenes(*t.engine);
+  ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
+  // The run as the bot plays it, each death continued after a watched advertisement (the score
+  // carries on), until it has picked crystals up and completed a quest.
+  for (int frame = 0; frame < 60 * 300 && t.engine->scenesLoaded().size() == 1; frame++) {
+    t.Frames(1);
+    if (FakeAdvertising::Ad* ad = t.ads.shown()) ad->End(true);
+    if (events.Count("Crystal:5") > 0 && events.Count("Crystal:1") > 0 && frame > 60 * 60) break;
+  }
+  ASSERT_EQ(t.engine->scenesLoaded().size(), 1u) << "one run of one world";
+  const Score* score = t.scene().FindObjectOfType<Score>();
+  ASSERT_TRUE(score);
+  ASSERT_GT(score->score(), 0);
+  EXPECT_EQ(eng::ParseNumber(t.store.GetString("TotalPointsEarned")), score->score());
+  const int jets = events.Count("Quest:TakeJets:1"), shields = events.Count("Quest:TakeShields:1");
+  EXPECT_EQ(eng::ParseNumber(t.store.GetString("JetPacksTaken")), jets);
+  EXPECT_EQ(eng::ParseNumber(t.store.GetString("ShieldsTaken")), shields);
+  const int picked = events.Count("Crystal:1"), quests = events.Count("Crystal:5");
+  EXPECT_EQ(t.store.GetInt(keys::Crystal), picked + 5 * quests);
+  EXPECT_EQ(events.Count("Achievement:TotalQuestsCompleted:1"), quests);
+  EXPECT_GT(picked, 0) << "the run picked crystals up";
+  EXPECT_GT(quests, 0) << "and completed a quest";
 }
 
 }  // namespace
