@@ -25,6 +25,10 @@ void GameServiceAchievements::OnDestroy() {
   EventManager::OnGameServiceInit.Unsubscribe<&GameServiceAchievements::CheckAciv>(this);
 }
 
+void GameServiceAchievements::Start() {
+  if (services().gameService->IsAuthenticated()) CheckAciv();
+}
+
 void GameServiceAchievements::CheckAciv() {
   if (!gameObject()) return;
   eng::Store& store = *services().store;

@@ -2,7 +2,8 @@
 /// Reports unlocked achievements to the online game service once the player has signed in: each
 /// achievement whose unlock flag is 1 and that has not been reported yet is reported as complete,
 /// and its report flag ("GPSAchivements" + "Achievement" + name + "Completed") is stored at once,
-/// whatever the service answers, so no achievement is reported twice.
+/// whatever the service answers, so no achievement is reported twice. Each scene holding one also
+/// reports before its first frame when the player is signed in already.
 #include <array>
 #include <string>
 
@@ -20,6 +21,9 @@ class GameServiceAchievements final : public eng::Behaviour {
   void Fields(eng::FieldVisitor& v) override { v(*this, checkAcivOp); }
   void OnEnable() override;
   void OnDestroy() override;
+  /// A scene entered while signed in already (no sign-in event comes) reports what was unlocked
+  /// since, such as the portal achievement the interlude has just counted.
+  void Start() override;
 
   /// Reports what is unlocked and not reported yet; the sign-in event's handler, and a control's.
   void CheckAciv();

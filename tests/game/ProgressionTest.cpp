@@ -179,6 +179,14 @@ TEST(GameServiceReports, EachUnlockedAchievementIsReportedOnce) {
                                       GameServiceAchievements::ServiceId(22) + ":100"}));
   EXPECT_EQ(t.store.GetInt("GPSAchivementsAchievementBrokenPlatformJumpsCompleted"), 1);
   EXPECT_EQ(t.store.GetInt("GPSAchivementsAchievementTotalQuestsCompletedCompleted"), 1);
+
+  // The next scene, entered signed in: what was unlocked meanwhile goes at its start.
+  t.gameService.signedIn = true;
+  t.store.SetInt("AchievementWorld4PortalJumps", 1);
+  t.Load([&](eng::Scene& s) { s.CreateObject("Reports")->AddComponent<GameServiceAchievements>(); });
+  t.Frames(1);
+  EXPECT_EQ(t.gameService.reports.size(), 3u);
+  EXPECT_EQ(t.gameService.reports.back(), GameServiceAchievements::ServiceId(16) + ":100");
 }
 
 /// A world's quests on three labels, with the crystals kept.
