@@ -14,8 +14,10 @@ bool ParseWhole(const std::string& text, long long& out) {
 
 const char* UsageText() {
   return "usage: orvanta [--scene NAME] [--headless] [--frames N] [--autoplay] [--seed N] [--data-dir DIR]\n"
-         "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail|slow]\n"
-         "               [--press BUTTON]... [--version] [--help]\n"
+         "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail|slow]
+"
+         "               [--press BUTTON]... [--record FILE] [--replay FILE] [--version] [--help]
+"
          "\n"
          "  --scene NAME        start in scene NAME (default: the main menu)\n"
          "  --headless          no window and no sound; fixed 1/60 s frames as fast as the machine goes\n"
@@ -28,6 +30,8 @@ const char* UsageText() {
          "  --ads=MODE          local advertising backend: fill, nofill or slow\n"
          "  --game-service=MODE local game service: ok, fail or slow\n"
          "  --press BUTTON      press the button named BUTTON once it is shown (repeatable: in turn)\n"
+         "  --record FILE       also write a record of the run to FILE (to attach to a bug report)\n"
+         "  --replay FILE       play the record in FILE back, on a throw-away copy of its settings\n"
          "  --version           print the version\n"
          "  --help              print this text\n";
 }
@@ -116,6 +120,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.presses.push_back(value);
+    } else if (flag == "--record" || flag == "--replay") {
+      if (!next("a file name")) return std::nullopt;
+      if (value.empty()) {
+        error = flag + " needs a file name";
+        return std::nullopt;
+      }
+      (flag == "--record" ? cl.record : cl.replay) = value;
     } else if (flag == "--ads") {
       if (!next("fill, nofill or slow")) return std::nullopt;
       if (value != "fill" && value != "nofill" && value != "slow") {
@@ -132,6 +143,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.gameService = value;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  // A record played back is the run's own input and scene: nothing may steer it or start it elsewhere.
+  if (!cl.replay.empty()) {
+    const char* clash = cl.autoplay ? "--autoplay" : !cl.scene.empty() ? "--scene" : !cl.record.empty() ? "--record" : nullptr;
+    if (clash) {
+      error = std::string("--replay plays the record's own run; leave out ") + clash;
       return std::nullopt;
     }
   }

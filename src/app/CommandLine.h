@@ -12,6 +12,8 @@ struct CommandLine {
   std::optional<unsigned long long> seed;
   std::string dataDir;
   std::string screenshot;
+  std::string record;  // write a record of the run to this file
+  std::string replay;  // play this record back
   bool report = false;
   std::string ads = "fill";
   std::string gameService = "ok";

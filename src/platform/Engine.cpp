@@ -204,6 +204,7 @@ void Engine::SwitchTo(const std::string& name, const SceneBuilder& builder) {
   // Scene loads wait for the writer and keep a backup of the last good settings.
   if (_services.frameStore) _services.frameStore->Backup();
   _fixedAccumulator = 0;
+  for (auto& s : _systems) s->SceneLoading(name);
   _scene = std::make_unique<Scene>(*this, name);
   for (auto& f : _moduleFactories)
     if (auto m = f(*_scene)) _scene->AddModule(std::move(m));

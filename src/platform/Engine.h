@@ -33,6 +33,8 @@ class EngineSystem {
   virtual void Render(Scene&) {}
   /// After the frame, before a pending scene load.
   virtual void EndFrame() {}
+  /// A scene is about to be built (the old one is gone): what it starts from can be noted here.
+  virtual void SceneLoading(std::string_view /*name*/) {}
   /// A new scene was built.
   virtual void SceneLoaded(Scene&) {}
   /// Return false to ask the loop to stop (window closed).

@@ -129,6 +129,7 @@ void EventPump::BeginFrame() {
       // Closing the window ends the game. Escape and a phone's back key are input like any other:
       // the game decides what they do (pause a run, close a panel, leave from the menu).
       if (e.kind == InputEvent::Kind::Quit) _quit = true;
+      if (_keep && e.kind != InputEvent::Kind::Quit && !_keep(e)) continue;
       FrameEvents::Push(e);
     }
   }

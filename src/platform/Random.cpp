@@ -37,6 +37,14 @@ void Random::InitState(uint64_t seed) {
 
 void Random::Reset() { S() = State{}; }
 
+void Random::GetState(uint32_t out[4]) {
+  for (int i = 0; i < 4; i++) out[i] = S().s[i];
+}
+
+void Random::SetState(const uint32_t in[4]) {
+  for (int i = 0; i < 4; i++) S().s[i] = in[i];
+}
+
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);

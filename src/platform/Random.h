@@ -9,6 +9,9 @@ class Random {
   static void InitState(uint64_t seed);
   /// Back to the state a fresh process starts with (ResetEngineStatics).
   static void Reset();
+  /// The whole state of the source, to start a run again where it began (records of runs).
+  static void GetState(uint32_t out[4]);
+  static void SetState(const uint32_t in[4]);
   /// An integer from `minInclusive` to `maxExclusive` (exclusive); `minInclusive` when the range is empty.
   static int Range(int minInclusive, int maxExclusive);
   /// A number between `a` and `b`, both inclusive.

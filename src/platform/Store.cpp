@@ -1305,6 +1305,16 @@ bool Store::HasKey(std::string_view key) const {
   return it != _impl->values.end() && it->second.value.index() != 0;
 }
 
+void Store::ForEach(
+    const std::function<void(std::string_view key, const int*, const float*, const std::string*)>& f) const {
+  for (const auto& [key, entry] : _impl->values) {
+    const Value& v = entry.value;
+    if (const int* i = std::get_if<int>(&v)) f(key, i, nullptr, nullptr);
+    if (const float* x = std::get_if<float>(&v)) f(key, nullptr, x, nullptr);
+    if (const std::string* s = std::get_if<std::string>(&v)) f(key, nullptr, nullptr, s);
+  }
+}
+
 void Store::SetInt(std::string_view key, int value) { _impl->Touch(key).emplace<int>(value); }
 
 void Store::SetFloat(std::string_view key, float value) {

@@ -73,6 +73,9 @@ class Store final : public FrameStore {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   bool HasKey(std::string_view key) const;
+  /// Calls `f` for every key with its value: exactly one of the three pointers is set. Order is
+  /// unspecified (a record of a run copies the settings it started with).
+  void ForEach(const std::function<void(std::string_view key, const int*, const float*, const std::string*)>& f) const;
 
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);

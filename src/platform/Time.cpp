@@ -10,6 +10,7 @@ struct Clock {
   double unscaledTime = 0;
   float delta = 0;
   float unscaledDelta = 0;
+  double step = 0;
   float scale = 1;
   long frames = 0;
   bool inFixed = false;
@@ -22,6 +23,7 @@ Clock& C() {
 
 float Time::deltaTime() { return C().inFixed ? fixedDeltaTime() : C().delta; }
 float Time::unscaledDeltaTime() { return C().unscaledDelta; }
+double Time::frameStep() { return C().step; }
 float Time::timeScale() { return C().scale; }
 void Time::SetTimeScale(float scale) { C().scale = scale < 0 ? 0 : scale; }
 double Time::time() { return C().time; }
@@ -42,6 +44,7 @@ void Time::Reset() { C() = Clock{}; }
 void Time::BeginFrame(double unscaledDt) {
   Clock& c = C();
   c.unscaledDelta = static_cast<float>(unscaledDt);
+  c.step = unscaledDt;
   c.delta = static_cast<float>(unscaledDt * c.scale);
   c.unscaledTime += unscaledDt;
   c.time += unscaledDt * c.scale;

@@ -8,6 +8,8 @@ class Time {
   /// Scaled duration of this frame, seconds; inside FixedUpdate, the fixed step.
   static float deltaTime();
   static float unscaledDeltaTime();
+  /// This frame's step exactly as the frame loop passed it, seconds (a record of the run keeps it).
+  static double frameStep();
   /// The fixed physics step in scaled game time: 1/60 s.
   static float fixedDeltaTime() { return 1.0f / 60.0f; }
   static float timeScale();
