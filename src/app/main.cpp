@@ -2,6 +2,8 @@
 // settings, the browser, the local advertising service), registers the scenes and runs the frame loop (in a window, or headless at
 // fixed 1/60 s frames).
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Presses.h"
+#include "content/Replays.h"
 #include "content/Report.h"
 #include "content/Systems.h"
 #include "platform/Device.h"
@@ -55,6 +58,29 @@ std::string WhyNotWritable(const std::string& file) {
   return {};
 }
 
+/// A folder of its own under the system's temporary folder, removed with everything in it at the end.
+struct ThrowAwayFolder {
+  std::string path;
+  bool Make() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return false;
+    for (unsigned n = 0; n < 100; n++) {
+      fs::path p = base / ("orvanta-replay-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(std::rand()) + "-" + std::to_string(n));
+      if (fs::create_directory(p, ec) && !ec) {
+        path = p.string();
+        return true;
+      }
+    }
+    return false;
+  }
+  ~ThrowAwayFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,12 +101,32 @@ int main(int argc, char** argv) {
   if (!cl.screenshot.empty())
     if (std::string why = WhyNotWritable(cl.screenshot); !why.empty())
       return Fail("cannot write the screenshot \"" + cl.screenshot + "\": " + why);
+  if (!cl.record.empty())
+    if (std::string why = WhyNotWritable(cl.record); !why.empty())
+      return Fail("cannot write the record \"" + cl.record + "\": " + why);
+  // A record is checked before anything starts: it plays on its own copy of the settings.
+  std::optional<eng::RunRecord> replay;
+  if (!cl.replay.empty()) {
+    eng::RecordReadResult r = eng::ReadRunRecord(cl.replay);
+    if (r.error != eng::RecordError::None) return Fail("cannot play \"" + cl.replay + "\": it " + r.message);
+    if (r.record.start.build != ORVANTA_VERSION)
+      return Fail("cannot play \"" + cl.replay + "\": it was recorded by orvanta " + r.record.start.build +
+                  ", this is orvanta " + ORVANTA_VERSION);
+    replay = std::move(r.record);
+  }
   // Before any SDL subsystem starts, so that SDL keeps these handlers rather than its own: a
   // headless run reads no system events, and would otherwise never see the request.
   eng::QuitSignals::Install();
 
-  std::string dataDir = cl.dataDir.empty() ? eng::DefaultDataDir("Orvanta", "Orvanta") : cl.dataDir;
-  if (dataDir.empty()) return Fail("no data folder: pass --data-dir DIR");
+  std::string dataDir;
+  ThrowAwayFolder throwAway;
+  if (replay) {
+    if (!throwAway.Make()) return Fail("cannot make a folder to play the record in");
+    dataDir = throwAway.path;
+  } else {
+    dataDir = cl.dataDir.empty() ? eng::DefaultDataDir("Orvanta", "Orvanta") : cl.dataDir;
+    if (dataDir.empty()) return Fail("no data folder: pass --data-dir DIR");
+  }
   if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
 
   LocalServices services;
@@ -90,9 +136,10 @@ int main(int argc, char** argv) {
   storeOptions.committed = web::SaveDataFolder;
 #endif
   // Settings that cannot be written are played on in memory (the log says so); only another game
-  // on the same folder stops this one, before it writes anything.
+  // on the same folder stops this one, before it writes anything. A record played back runs on a
+  // throw-away folder (its settings are the record's own): nothing of the player's is touched.
   // A data folder named on the command line keeps the cache too (tests and tools stay in theirs).
-  const std::string cacheDir = cl.dataDir.empty() ? eng::CacheDir(dataDir, "orvanta") : dataDir + "/cache";
+  const std::string cacheDir = cl.dataDir.empty() && !replay ? eng::CacheDir(dataDir, "orvanta") : dataDir + "/cache";
   if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
     std::fputs("data folder in use by another Orvanta\n", stderr);
     return 2;
@@ -107,7 +154,7 @@ int main(int argc, char** argv) {
 
   eng::Engine engine(services.table());
   content::RegisterScenes(engine);
-  std::string scene = cl.scene.empty() ? content::FirstScene() : cl.scene;
+  std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
 
   content::SystemOptions so;
@@ -124,15 +171,28 @@ int main(int argc, char** argv) {
   auto report = std::make_unique<content::RunReport>();
   content::RunReport* runReport = report.get();
   engine.AddSystem(std::move(report));
+  // Each world's latest and best runs are kept in the data folder; --record keeps the session too.
+  content::ReplayOptions ro;
+  ro.build = ORVANTA_VERSION;
+  ro.dataDir = replay ? std::string() : dataDir;
+  ro.recordFile = cl.record;
+  content::Replays* replays = content::Replays::Install(engine, ro);
   if (cl.autoplay) content::Autoplay::Install(engine);
   content::InstallPresses(engine, cl.presses);
+  if (replay) replays->Play(std::move(*replay), false);
   engine.LoadSceneNow(scene);
+  // One frame of the loop: a record's own steps while one plays (two at 2x), else `dt`.
+  auto frame = [&](double dt) {
+    if (!replays->watching()) return engine.Frame(dt);
+    for (int i = 0; i < replays->speed() && replays->watching(); i++)
+      if (std::optional<double> step = replays->player().NextStep()) engine.Frame(*step);
+  };
 
   if (cl.headless) {
     // Fixed 1/60 s frames, as fast as the machine goes.
-    for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
-      if (!engine.KeepRunning()) break;
-      engine.Frame(1.0 / 60.0);
+    for (long n = 0; cl.frames < 0 || n < cl.frames; n++) {
+      if (!engine.KeepRunning() || replays->ended()) break;
+      frame(1.0 / 60.0);
     }
     if (!cl.screenshot.empty()) {
       auto* r = engine.system<eng::Renderer>();
@@ -164,13 +224,14 @@ int main(int argc, char** argv) {
 #else
     // Real time, paced to the target frame rate; long stalls count as one short frame.
     double last = eng::Time::RealSeconds();
-    for (long frame = 0; cl.frames < 0 || frame < cl.frames; frame++) {
-      if (!engine.KeepRunning()) break;
+    for (long n = 0; cl.frames < 0 || n < cl.frames; n++) {
+      if (!engine.KeepRunning() || replays->ended()) break;
       double now = eng::Time::RealSeconds();
       double dt = now - last;
       last = now;
       if (dt > 0.1) dt = 1.0 / 60.0;
-      engine.Frame(frame == 0 ? 1.0 / 60.0 : dt);
+      // Whole microseconds, so that a record keeps each step exactly in a few bytes.
+      frame(n == 0 ? 1.0 / 60.0 : std::round(dt * 1e6) / 1e6);
       int fps = eng::Application::targetFrameRate();
       if (fps > 0) {
         double budget = 1.0 / fps;
@@ -183,6 +244,7 @@ int main(int argc, char** argv) {
 #endif
   }
 
+  replays->Finish();
   if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
   return 0;
 }

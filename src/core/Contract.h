@@ -114,6 +114,10 @@ inline constexpr std::string_view Canvas = "Canvas";
 inline constexpr std::string_view AchievementImage = "AchievementImage";
 inline constexpr std::string_view CloseButton = "CloseButton";
 inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end-of-run panel's
+/// The end-of-run panel's button that watches the run again.
+inline constexpr std::string_view WatchButton = "WatchButton";
+/// The canvas that marks a record playing back.
+inline constexpr std::string_view ReplayMarker = "ReplayMarker";
 /// The main menu's play button (the bot presses it).
 inline constexpr std::string_view PlayButton = "PlayButton";
 /// The interlude's button that goes on to the next world (the bot presses it).

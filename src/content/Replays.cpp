@@ -1,0 +1,258 @@
+#include "content/Replays.h"
+
+#include <filesystem>
+
+#include "content/Art.h"
+#include "content/Scenes.h"
+#include "core/Contract.h"
+#include "frontend/LocalizationText.h"
+#include "platform/Engine.h"
+#include "platform/EventPump.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/UiSystem.h"
+
+namespace content {
+namespace {
+
+constexpr const char* kTag = "replay";
+
+bool IsWorld(std::string_view scene) { return FindWorld(scene) != nullptr; }
+
+}  // namespace
+
+std::string Replays::PathOf(const std::string& dataDir, std::string_view world, Which which) {
+  return (std::filesystem::path(dataDir) / "replays" /
+          (std::string(world) + (which == Which::Best ? ".best.orvrec" : ".latest.orvrec")))
+      .string();
+}
+
+Replays* Replays::Install(eng::Engine& engine, ReplayOptions options) {
+  auto r = std::make_unique<Replays>(std::move(options));
+  Replays* out = r.get();
+  engine.AddSystem(std::move(r));
+  return out;
+}
+
+Replays::Replays(ReplayOptions options) : _options(std::move(options)) {
+  if (!_options.recordFile.empty()) _session = std::make_unique<eng::RunRecorder>();
+  // The best scores kept so far, read once: a new best is told from them at a run's end.
+  if (_options.dataDir.empty()) return;
+  for (const WorldTheme& w : Worlds()) {
+    const std::string path = PathOf(_options.dataDir, w.scene, Which::Best);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    eng::RecordReadResult r = eng::ReadRunRecord(path);
+    if (r.error == eng::RecordError::None && r.record.end) _best[std::string(w.scene)] = r.record.end->score;
+  }
+}
+
+Replays::~Replays() { Finish(); }
+
+bool Replays::Has(std::string_view world, Which which) const {
+  if (_options.dataDir.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::exists(PathOf(_options.dataDir, world, which), ec);
+}
+
+void Replays::EndWorldRun() {
+  if (!_world.recording()) return;
+  _world.Stop(eng::RecordEnd{_lastScore});
+  const std::string latest = PathOf(_options.dataDir, _worldRun, Which::Latest);
+  auto best = _best.find(_worldRun);
+  if (best == _best.end() || _lastScore > best->second) {
+    _world.writer().Copy(latest, PathOf(_options.dataDir, _worldRun, Which::Best));
+    _best[_worldRun] = _lastScore;
+  }
+}
+
+void Replays::Finish() {
+  EndWorldRun();
+  if (_session && _session->recording()) _session->Stop(eng::RecordEnd{_lastScore});
+  _world.writer().Flush();
+  if (_session) _session->writer().Flush();
+}
+
+bool Replays::Watch(std::string_view world, Which which) {
+  if (_watching || _pending) return false;
+  if (which == Which::Latest && _world.recording() && _worldRun == world) EndWorldRun();
+  _world.writer().Flush();
+  const std::string path = PathOf(_options.dataDir, world, which);
+  eng::RecordReadResult r = eng::ReadRunRecord(path);
+  if (r.error != eng::RecordError::None) {
+    eng::LogWarning(kTag, "cannot watch \"" + path + "\": it " + r.message);
+    return false;
+  }
+  if (r.record.start.build != _options.build) {
+    eng::LogWarning(kTag, "cannot watch \"" + path + "\": it was recorded by another version (" + r.record.start.build + ")");
+    return false;
+  }
+  const std::string scene = r.record.start.scene;
+  if (!engine() || !engine()->HasScene(scene)) return false;
+  Play(std::move(r.record), true);
+  engine()->LoadScene(scene);
+  return true;
+}
+
+void Replays::Play(eng::RunRecord record, bool backToMenu) {
+  _pending = std::move(record);
+  _pendingToMenu = backToMenu;
+  _ended = false;
+}
+
+void Replays::SceneLoading(std::string_view name) {
+  eng::Engine* e = engine();
+  if (_leaving) {
+    // Back from watching: the game's own settings and input again.
+    _leaving = false;
+    if (e && _realStore) {
+      e->services().store = _realStore;
+      e->services().frameStore = _realFrameStore;
+    }
+    _realStore = nullptr;
+    _copy.reset();
+  }
+  if (_pending && e) {
+    // A record starts here: from what its run started with, on a throw-away copy of the settings.
+    EndWorldRun();
+    _copy = std::make_unique<eng::Store>();
+    _copy->OpenInMemory();
+    eng::ApplySettings(_pending->start, *_copy);
+    if (!_realStore) {
+      _realStore = e->services().store;
+      _realFrameStore = e->services().frameStore;
+    }
+    e->services().store = _copy.get();
+    e->services().frameStore = _copy.get();
+    eng::ApplyStart(_pending->start);
+    _player.Play(std::move(*_pending));
+    _pending.reset();
+    _watching = true;
+    _toMenu = _pendingToMenu;
+    _skip = false;
+    _speed = 1;
+    if (auto* pump = e->system<eng::EventPump>())
+      pump->SetFilter([this](const eng::InputEvent& ev) { return KeepDuringReplay(ev); });
+    return;
+  }
+  if (_watching) return;
+  const eng::Store* store = e ? e->services().store : nullptr;
+  if (_session && !_sessionStarted) {
+    _sessionStarted = true;
+    _session->Start(eng::StartHere(_options.build, std::string(name), store), {_options.recordFile});
+  }
+  EndWorldRun();
+  if (!_options.dataDir.empty() && IsWorld(name)) {
+    _worldRun = std::string(name);
+    _lastScore = 0;
+    _world.Start(eng::StartHere(_options.build, _worldRun, store),
+                 {PathOf(_options.dataDir, _worldRun, Which::Latest)});
+  }
+}
+
+void Replays::SceneLoaded(eng::Scene& scene) {
+  _score = scene.FindObjectOfType<Score>();
+  if (!_score.Get()) _lastScore = 0;
+  if (_watching) BuildMarker(scene);
+}
+
+void Replays::BeginFrame() {
+  // The record's input first; the recorders then keep what the game reads.
+  _player.BeginFrame();
+  if (_session) _session->BeginFrame();
+  _world.BeginFrame();
+}
+
+void Replays::StopWatching() {
+  _watching = false;
+  _player.Stop();
+  if (auto* pump = engine() ? engine()->system<eng::EventPump>() : nullptr) pump->SetFilter(nullptr);
+  if (_toMenu) {
+    _leaving = true;
+    engine()->LoadScene(scenes::MainMenu);
+  } else {
+    _ended = true;
+  }
+}
+
+void Replays::EndFrame() {
+  if (Score* s = _score.Get()) _lastScore = s->score();
+  _player.EndFrame();
+  if (_watching && (_skip || _player.finished())) {
+    if (_player.finished() && !_player.record().end)
+      eng::LogInfo(kTag, "the record ends at frame " + std::to_string(_player.played()) + ", before its run ended");
+    StopWatching();
+  }
+}
+
+bool Replays::KeepDuringReplay(const eng::InputEvent& e) {
+  using Kind = eng::InputEvent::Kind;
+  auto hit = [](const eng::Ref<eng::UiElement>& ref, eng::Vector2 p) {
+    const eng::UiElement* look = ref.Get();
+    return look && look->rect().Contains(p);
+  };
+  auto press = [&](eng::Vector2 p) {
+    if (hit(_speedButton, p)) {
+      ToggleSpeed();
+      ShowSpeed();
+    } else if (hit(_skipButton, p)) {
+      Skip();
+    }
+  };
+  switch (e.kind) {
+    case Kind::WindowResized:
+    case Kind::GamepadAdded:
+    case Kind::GamepadRemoved:
+      return true;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      if (e.key == eng::Key::F11 || ((e.key == eng::Key::Return || e.key == eng::Key::KeypadEnter) && e.alt)) return true;
+      if (e.kind == Kind::KeyDown && !e.repeat && (e.key == eng::Key::Escape || e.key == eng::Key::Back)) Skip();
+      return false;
+    case Kind::MouseDown:
+      if (!e.fromTouch && e.button == eng::MouseButton::Left) press(eng::WindowToCanvas(e.x, e.y, e.windowId));
+      return false;
+    case Kind::FingerDown:
+      press(eng::TouchToCanvas(e.x, e.y, e.windowId));
+      return false;
+    default:
+      return false;
+  }
+}
+
+void Replays::ShowSpeed() {
+  if (eng::Text* t = _speedLabel.Get()) t->SetText(_speed == 2 ? "2x" : "1x");
+}
+
+void Replays::BuildMarker(eng::Scene& s) {
+  // Its own canvas over all the scene's; nothing of it catches a press of the record's, so the
+  // run plays as it was played. The player's own presses are read before they reach the game.
+  GameObject* canvas = s.CreateObject(objects::ReplayMarker.data());
+  canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
+  eng::Fill(canvas);
+  GameObject* bar = s.CreateObject("Bar", canvas->transform());
+  eng::HorizontalStack(bar, {.spacing = 14});
+  eng::AnchorTo(bar, eng::Anchor::Bottom, {0, 24});
+
+  eng::Image* tag = Picture(s, bar, "Tag", "Ui/Button", {200, 60});
+  tag->SetColor({0.85f, 0.2f, 0.25f, 1});
+  eng::Text* label = LocalizedLabel(s, tag->gameObject(), "Label", "ID_REPLAY", {170, 44}, 28);
+  label->SetColor(palette::White);
+  eng::AnchorTo(label, eng::Anchor::Center, {0, 3});
+
+  eng::Image* speed = Picture(s, bar, "Speed", "Ui/ButtonRound", {64, 64});
+  _speedButton = speed;
+  eng::Text* speedText = Label(s, speed->gameObject(), "Label", {56, 40}, 26, eng::TextAnchor::MiddleCenter);
+  speedText->SetColor(palette::White);
+  eng::AnchorTo(speedText, eng::Anchor::Center, {0, 3});
+  _speedLabel = speedText;
+  ShowSpeed();
+
+  eng::Image* skip = Picture(s, bar, "Skip", "Ui/ButtonBlue", {170, 60});
+  _skipButton = skip;
+  eng::Text* skipText = LocalizedLabel(s, skip->gameObject(), "Label", "ID_SKIP", {150, 44}, 26);
+  skipText->SetColor(palette::White);
+  eng::AnchorTo(skipText, eng::Anchor::Center, {0, 3});
+}
+
+}  // namespace content

@@ -1,0 +1,104 @@
+#pragma once
+/// Every world run is recorded; the latest and the best run of each world are kept in the data
+/// folder ("replays/World1.latest.orvrec", "replays/World1.best.orvrec": a new best replaces the
+/// old one), and either can be watched again. --record FILE also writes the whole session to FILE,
+/// and --replay FILE plays one back. While a record plays, the HUD marks it as a replay with a
+/// speed switch (1x, 2x) and a skip; the stored settings are a throw-away copy of those the run
+/// started with, and the player's own input is kept away from the game.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Score.h"
+#include "platform/Engine.h"
+#include "platform/InputEvent.h"
+#include "platform/Object.h"
+#include "platform/Replay.h"
+#include "platform/Store.h"
+#include "platform/Text.h"
+#include "platform/Ui.h"
+
+namespace content {
+
+struct ReplayOptions {
+  std::string build;       // the game's version, kept in every record
+  std::string dataDir;     // where each world's latest and best runs are kept; empty: nowhere
+  std::string recordFile;  // the whole session is also recorded here (empty: not)
+};
+
+class Replays final : public eng::EngineSystem {
+ public:
+  enum class Which { Latest, Best };
+  /// Where the record of `world` is kept in `dataDir`.
+  static std::string PathOf(const std::string& dataDir, std::string_view world, Which which);
+  /// Adds the system to `engine`; call it after the input system is added.
+  static Replays* Install(eng::Engine& engine, ReplayOptions options);
+
+  explicit Replays(ReplayOptions options);
+  ~Replays() override;
+
+  /// A record of `world` is kept (a run that reached its end).
+  bool Has(std::string_view world, Which which) const;
+  /// Watches the kept record of `world` from the next scene load on, then goes back to the menu.
+  /// Latest while that world's run is on ends the run's record first. False (one log line) when
+  /// there is no record or it cannot be played.
+  bool Watch(std::string_view world, Which which);
+  /// Plays `record` from the next scene load on (the caller loads its scene). `backToMenu`: at its
+  /// end, or on a skip, the menu follows; otherwise the playback just ends (ended()).
+  void Play(eng::RunRecord record, bool backToMenu);
+  /// A record is playing.
+  bool watching() const { return _watching; }
+  /// A playback that does not go back to the menu has ended (its frames ran out, or a skip).
+  bool ended() const { return _ended; }
+  /// Recorded frames per frame of the loop while watching: 1 or 2.
+  int speed() const { return _speed; }
+  void ToggleSpeed() { _speed = _speed == 1 ? 2 : 1; }
+  /// Stops watching at the end of this frame.
+  void Skip() { _skip = true; }
+  /// Ends the records being made (the run's score in their end), keeps a new best, and waits for
+  /// the files to be written (quit).
+  void Finish();
+
+  eng::RunPlayer& player() { return _player; }
+  eng::RunRecorder& worldRecorder() { return _world; }
+
+  void BeginFrame() override;
+  void EndFrame() override;
+  void SceneLoading(std::string_view name) override;
+  void SceneLoaded(eng::Scene& scene) override;
+
+ private:
+  void EndWorldRun();
+  void StopWatching();
+  bool KeepDuringReplay(const eng::InputEvent& e);
+  void BuildMarker(eng::Scene& scene);
+  void ShowSpeed();
+
+  ReplayOptions _options;
+  eng::RunRecorder _world;
+  std::unique_ptr<eng::RunRecorder> _session;
+  bool _sessionStarted = false;
+  eng::RunPlayer _player;
+  std::string _worldRun;  // the world being recorded
+  eng::Ref<Score> _score;
+  double _lastScore = 0;
+  std::map<std::string, double, std::less<>> _best;
+
+  std::optional<eng::RunRecord> _pending;  // to play from the next scene load
+  bool _pendingToMenu = false;
+  bool _watching = false;
+  bool _toMenu = false;
+  bool _ended = false;
+  bool _skip = false;
+  bool _leaving = false;  // the menu is loading after a playback
+  int _speed = 1;
+  eng::Store* _realStore = nullptr;
+  eng::FrameStore* _realFrameStore = nullptr;
+  std::unique_ptr<eng::Store> _copy;
+  eng::Ref<eng::UiElement> _speedButton, _skipButton;
+  eng::Ref<eng::Text> _speedLabel;
+};
+
+}  // namespace content
