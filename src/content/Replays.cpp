@@ -10,6 +10,7 @@
 #include "platform/EventPump.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/UiSystem.h"
 
 namespace content {
@@ -169,6 +170,8 @@ void Replays::StopWatching() {
   if (auto* pump = engine() ? engine()->system<eng::EventPump>() : nullptr) pump->SetFilter(nullptr);
   if (_toMenu) {
     _leaving = true;
+    // The record may end on a panel that stopped the clock; the menu runs.
+    eng::Time::SetTimeScale(1);
     engine()->LoadScene(scenes::MainMenu);
   } else {
     _ended = true;
@@ -218,6 +221,22 @@ bool Replays::KeepDuringReplay(const eng::InputEvent& e) {
     default:
       return false;
   }
+}
+
+void WatchReplay::Start() {
+  Replays* replays = engine().system<Replays>();
+  const bool can = replays && (world.empty() ? replays->Recording(scene()->name())
+                                             : replays->Has(world, Replays::Which::Best));
+  if (!can) gameObject()->SetActive(false);
+}
+
+void WatchReplay::Watch() {
+  Replays* replays = engine().system<Replays>();
+  if (!replays) return;
+  if (world.empty())
+    replays->Watch(scene()->name(), Replays::Which::Latest);
+  else
+    replays->Watch(world, Replays::Which::Best);
 }
 
 void Replays::ShowSpeed() {

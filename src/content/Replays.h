@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/Score.h"
+#include "platform/Behaviour.h"
 #include "platform/Engine.h"
 #include "platform/InputEvent.h"
 #include "platform/Object.h"
@@ -41,6 +42,8 @@ class Replays final : public eng::EngineSystem {
 
   /// A record of `world` is kept (a run that reached its end).
   bool Has(std::string_view world, Which which) const;
+  /// The run of `world` is being recorded now.
+  bool Recording(std::string_view world) const { return _world.recording() && _worldRun == world; }
   /// Watches the kept record of `world` from the next scene load on, then goes back to the menu.
   /// Latest while that world's run is on ends the run's record first. False (one log line) when
   /// there is no record or it cannot be played.
@@ -99,6 +102,20 @@ class Replays final : public eng::EngineSystem {
   std::unique_ptr<eng::Store> _copy;
   eng::Ref<eng::UiElement> _speedButton, _skipButton;
   eng::Ref<eng::Text> _speedLabel;
+};
+
+/// The "watch" button's action: plays the run of the world it is in that just ended (or the kept
+/// best one). The button is hidden where there is nothing to watch.
+class WatchReplay final : public eng::Behaviour {
+  ENG_COMPONENT(WatchReplay)
+ public:
+  void Start() override;
+  void Watch();
+  static constexpr eng::Operation<&WatchReplay::Watch> watchOp{"Watch"};
+  /// The world to watch; empty: the scene's own, its latest run.
+  std::string world;
+  static constexpr eng::Field worldField{"world", &WatchReplay::world};
+  void Fields(eng::FieldVisitor& v) override { v(*this, worldField, watchOp); }
 };
 
 }  // namespace content

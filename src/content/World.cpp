@@ -4,6 +4,7 @@
 
 #include "content/Art.h"
 #include "content/Progression.h"
+#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/Story.h"
@@ -183,6 +184,10 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
                                      "Ui/IconRetry", 28, palette::White);
   PanelButton menu = AddPanelButton(s, buttons, "MenuButton", "Ui/Button", {300, 76}, "ID_MENU", "Ui/IconHome", 28,
                                     palette::White);
+  PanelButton watch = AddPanelButton(s, buttons, objects::WatchButton.data(), "Ui/Button", {300, 76}, "ID_WATCH",
+                                     "Ui/IconPlay", 28, palette::White);
+  auto* watcher = watch.button->gameObject()->AddComponent<WatchReplay>();
+  watch.button->onClick.persistent.push_back(eng::CallTo(*watcher, WatchReplay::watchOp));
 
   // The respawn hears a granted continuation before the advertisements do, so the button they
   // set afterwards already sees the life shield used up.
