@@ -1,0 +1,182 @@
+// Records of whole runs: a bot's run in a loop with steps that vary as a window's do, played back
+// headless, ends the same; the end-of-run panel's watch button plays the run that just ended on a
+// throw-away copy of the settings, marked as a replay, and goes back to the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "../TestEngine.h"
+#include "content/Autoplay.h"
+#include "content/Content.h"
+#include "content/Replays.h"
+#include "content/Report.h"
+#include "content/Systems.h"
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/Button.h"
+#include "platform/InputSystem.h"
+#include "platform/LocalAdvertising.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("orv_replay_" + std::to_string(::getpid())) / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+/// The report's figures a run is judged by.
+std::map<std::string, std::string> Figures(const std::string& json) {
+  std::map<std::string, std::string> out;
+  static const std::regex field(R"re("(frames|gameSeconds|score|platforms|deaths|continues)":([^,}]*))re");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), field); it != std::sregex_iterator(); ++it)
+    out[(*it)[1]] = (*it)[2];
+  return out;
+}
+
+/// The whole game on the local advertising service (its card counts frames), with its run report
+/// and records.
+struct Game {
+  eng::LocalAdvertising ads;  // outlives the engine, whose card points at it
+  TestEngine t;
+  content::RunReport* report = nullptr;
+  content::Replays* replays = nullptr;
+
+  explicit Game(content::ReplayOptions options, uint64_t seed = 1) : t(seed) {
+    EventManager::ResetForTests();  // before the report subscribes
+    eng::Services services = t.services();
+    services.advertising = &ads;
+    t.engine = std::make_unique<eng::Engine>(services);
+    content::InstallSystems(*t.engine, {});
+    t.engine->AddSystem(ads.MakeCard());
+    auto r = std::make_unique<content::RunReport>();
+    report = r.get();
+    t.engine->AddSystem(std::move(r));
+    options.build = "test";
+    replays = content::Replays::Install(*t.engine, options);
+    content::RegisterScenes(*t.engine);
+  }
+  ~Game() { EventManager::ResetForTests(); }
+
+  /// The bot, but from time to time a player who steers hard away from where the bot aims and
+  /// fires nothing, for almost seven seconds: the climb misses its platforms, and a fall ends the run.
+  void InstallClumsyBot() {
+    auto bot = std::make_shared<content::Autoplay>();
+    eng::Engine& engine = *t.engine;
+    engine.system<eng::InputSystem>()->SetScript([bot, &engine] {
+      eng::ScriptedInputFrame f = bot->Next(engine);
+      const long phase = engine.frames() % 1200;
+      if (phase > 500 && phase < 900 && eng::Time::timeScale() > 0) {
+        f.tilt = f.tilt > 0 ? -1.0f : 1.0f;  // away from where the bot aims
+        f.tap = false;
+      }
+      return f;
+    });
+  }
+  /// Plays what the player plays until the record's frames run out; returns the frames played.
+  long PlayToTheEnd(long limit = 100000) {
+    long n = 0;
+    while (replays->watching() && n < limit)
+      if (std::optional<double> step = replays->player().NextStep()) {
+        t.engine->Frame(*step);
+        n++;
+      }
+    return n;
+  }
+};
+
+}  // namespace
+
+// 7,200 frames with steps between 8 ms and 33 ms in whole microseconds, as a window's loop makes
+// them, falls and continuations included; played back headless, the report is the same.
+TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
+  const fs::path dir = TempDir("varying");
+  const std::string file = (dir / "run.orvrec").string();
+  std::string recorded;
+  {
+    Game g({.dataDir = (dir / "data").string(), .recordFile = file}, 5);
+    g.InstallClumsyBot();
+    ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
+    uint32_t jitter = 12345;
+    for (int i = 0; i < 7200; i++) {
+      jitter = jitter * 1664525u + 1013904223u;
+      const int micros = 8333 + static_cast<int>((jitter >> 8) % 25000);
+      g.t.engine->Frame(micros / 1e6);
+    }
+    g.replays->Finish();
+    recorded = g.report->Json(*g.t.engine);
+    // A fall brings up the end-of-run panel, whose continue the bot takes; the last one ends the run.
+    EXPECT_GT(g.report->continues() + g.report->deaths(), 0) << "the run must show that falls play back too: " << recorded;
+  }
+  eng::RecordReadResult r = eng::ReadRunRecord(file);
+  ASSERT_EQ(r.error, eng::RecordError::None) << r.message;
+  ASSERT_EQ(r.record.frames.size(), 7200u);
+  EXPECT_TRUE(r.record.end);
+
+  Game g({}, 99);  // another seed: the record brings its own random source
+  const std::string scene = r.record.start.scene;
+  g.replays->Play(std::move(r.record), false);
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scene));
+  EXPECT_EQ(g.PlayToTheEnd(), 7200);
+  EXPECT_TRUE(g.replays->ended());
+  const std::string played = g.report->Json(*g.t.engine);
+  EXPECT_EQ(Figures(played), Figures(recorded)) << recorded << "\n" << played;
+  EXPECT_EQ(Figures(played).size(), 6u);
+  fs::remove_all(dir);
+}
+
+// The run that just ended, watched from its end-of-run panel: the world again from its start on a
+// copy of the settings it started with, with the replay's marker; the same score at the end, the
+// player's settings untouched, then the menu, running.
+TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
+  const fs::path dir = TempDir("watch");
+  Game g({.dataDir = (dir / "data").string()}, 5);
+  g.InstallClumsyBot();
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
+  // Climb until the first fall's panel is up and its watch button is on.
+  eng::Button* watch = nullptr;
+  for (int i = 0; i < 6000 && !watch; i++) {
+    g.t.Frames(1);
+    eng::GameObject* o = g.t.scene().Find(objects::WatchButton);
+    if (o && o->activeInHierarchy() && eng::Time::timeScale() == 0) watch = o->GetComponent<eng::Button>();
+  }
+  ASSERT_TRUE(watch) << "no end-of-run panel in 6000 frames";
+  const std::string scoreBefore = Figures(g.report->Json(*g.t.engine))["score"];
+  EXPECT_NE(scoreBefore, "0") << "the run scored";
+  const std::string settingsBefore = g.t.store.GetString(keys::ResetWorldName);
+  g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
+  watch->Click();
+  g.t.Frames(1);  // the world loads again at the end of the frame
+  ASSERT_TRUE(g.replays->watching());
+  EXPECT_EQ(g.t.scene().name(), scenes::World1);
+  EXPECT_NE(g.t.engine->services().store, &g.t.store) << "a throw-away copy";
+  eng::GameObject* marker = g.t.scene().Find(objects::ReplayMarker);
+  ASSERT_TRUE(marker);
+  g.t.engine->Frame(*g.replays->player().NextStep());
+  eng::Text* tag = marker->GetComponentInChildren<eng::Text>();
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->text(), "Replay");
+
+  std::string scoreAtEnd;
+  while (g.replays->watching()) {
+    std::optional<double> step = g.replays->player().NextStep();
+    ASSERT_TRUE(step);
+    if (g.replays->player().played() + 1 == g.replays->player().record().frames.size())
+      scoreAtEnd = Figures(g.report->Json(*g.t.engine))["score"];
+    g.t.engine->Frame(*step);
+  }
+  EXPECT_EQ(scoreAtEnd, scoreBefore) << "the same run, to the same score";
+  EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
+  EXPECT_EQ(g.t.engine->services().store, &g.t.store) << "the player's settings again";
+  EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
+  EXPECT_EQ(eng::Time::timeScale(), 1) << "the menu runs";
+  EXPECT_TRUE(fs::exists(content::Replays::PathOf((dir / "data").string(), scenes::World1, content::Replays::Which::Best)));
+  fs::remove_all(dir);
+}
