@@ -4,6 +4,7 @@
 #   orv_fuzz_split_line  the localization table's line splitter
 #   orv_fuzz_table       the whole localization table, loaded and looked up
 #   orv_fuzz_store       the stored settings opened on an arbitrary prefs.sqlite3
+#   orv_fuzz_record      the reader of records of runs, on arbitrary bytes
 # Each starts from its seeds (tests/fuzz/seeds/, and the game's own table for the table) and keeps
 # what it finds in build/fuzz/corpus/<target>. A crash stops the script with status 1 and leaves
 # its input in build/fuzz/crashes/. Usage: tools/fuzz.sh [seconds] [target...]
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-20}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(split_line table store)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(split_line table store record)
 
 ORVANTA_WITH_FUZZ=1 bash tools/deps.sh
 OUT=build/fuzz
