@@ -101,7 +101,7 @@ TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
   const std::string file = (dir / "run.orvrec").string();
   std::string recorded;
   {
-    Game g({.dataDir = (dir / "data").string(), .recordFile = file}, 5);
+    Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = file}, 5);
     g.InstallClumsyBot();
     ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
     uint32_t jitter = 12345;
@@ -137,7 +137,7 @@ TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
 // player's settings untouched, then the menu, running.
 TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
   const fs::path dir = TempDir("watch");
-  Game g({.dataDir = (dir / "data").string()}, 5);
+  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
   g.InstallClumsyBot();
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
   // Climb until the first fall's panel is up and its watch button is on.
