@@ -14,10 +14,8 @@ bool ParseWhole(const std::string& text, long long& out) {
 
 const char* UsageText() {
   return "usage: orvanta [--scene NAME] [--headless] [--frames N] [--autoplay] [--seed N] [--data-dir DIR]\n"
-         "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail|slow]
-"
-         "               [--press BUTTON]... [--record FILE] [--replay FILE] [--version] [--help]
-"
+         "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail|slow]\n"
+         "               [--press BUTTON]... [--record FILE] [--replay FILE] [--version] [--help]\n"
          "\n"
          "  --scene NAME        start in scene NAME (default: the main menu)\n"
          "  --headless          no window and no sound; fixed 1/60 s frames as fast as the machine goes\n"
