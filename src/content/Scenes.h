@@ -23,7 +23,7 @@ void BuildPlayground(eng::Scene& scene);
 /// scene name ("{scene}Backgrounds/Background1".."5", "Photos/{scene}"); the rest is here.
 struct WorldTheme {
   std::string_view scene;  // "TutorialWorld", "World1" ... "World8"
-  std::string_view name;   // shown on a portal that leads here, once this world is completed
+  std::string_view nameId;  // text id of its name: shown on a portal that leads here, once completed
   std::string_view next;   // where this world's portal leads
   eng::Color sky;          // behind the pictures (shows while they cross-fade)
   eng::Color accent;       // the world's own colour: the portal's label, the best-score line

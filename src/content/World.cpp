@@ -15,16 +15,20 @@
 #include "core/Respawn.h"
 #include "core/Score.h"
 #include "frontend/BackButton.h"
+#include "frontend/CVSParser.h"
 #include "frontend/BackKey.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Pause.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Physics.h"
+#include "platform/Services.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
 #include "services/AdsInit.h"
@@ -47,18 +51,18 @@ using eng::Color;
 // Later worlds set monsters closer together and pick-ups further apart; the tutorial has the fewest
 // monsters, since a fall there starts it again.
 constexpr WorldTheme kWorlds[] = {
-    {"TutorialWorld", "Training yard", "World1", Color::Hex(0xa6d8ee), Color::Hex(0xff9f1c), Color::Hex(0x1b2a49),
+    {"TutorialWorld", "ID_WORLD_TUTORIAL", "World1", Color::Hex(0xa6d8ee), Color::Hex(0xff9f1c), Color::Hex(0x1b2a49),
      90, 200, 90, 70, true},
-    {"World1", "Meadow", "World2", Color::Hex(0x8fc3ea), Color::Hex(0x3ddc97), Color::Hex(0x1b2a49), 70, 230, 100, 80},
-    {"World2", "Forest", "World3", Color::Hex(0x8fcfc0), Color::Hex(0x7bc950), Color::Hex(0x163d2e), 67, 240, 105, 85},
-    {"World3", "Desert", "World4", Color::Hex(0xf3c98e), Color::Hex(0xff9f1c), Color::Hex(0x5a2e1a), 64, 250, 110, 90},
-    {"World4", "Seaside", "World5", Color::Hex(0x7cc8e8), Color::Hex(0x2ec4d6), Color::Hex(0x123a5a), 61, 260, 115, 95},
-    {"World5", "Snowy mountains", "World6", Color::Hex(0xb8d8f0), Color::Hex(0x5fb8f0), Color::Hex(0x1b3458), 58, 270,
+    {"World1", "ID_WORLD_1", "World2", Color::Hex(0x8fc3ea), Color::Hex(0x3ddc97), Color::Hex(0x1b2a49), 70, 230, 100, 80},
+    {"World2", "ID_WORLD_2", "World3", Color::Hex(0x8fcfc0), Color::Hex(0x7bc950), Color::Hex(0x163d2e), 67, 240, 105, 85},
+    {"World3", "ID_WORLD_3", "World4", Color::Hex(0xf3c98e), Color::Hex(0xff9f1c), Color::Hex(0x5a2e1a), 64, 250, 110, 90},
+    {"World4", "ID_WORLD_4", "World5", Color::Hex(0x7cc8e8), Color::Hex(0x2ec4d6), Color::Hex(0x123a5a), 61, 260, 115, 95},
+    {"World5", "ID_WORLD_5", "World6", Color::Hex(0xb8d8f0), Color::Hex(0x5fb8f0), Color::Hex(0x1b3458), 58, 270,
      120, 100},
-    {"World6", "Volcano", "World7", Color::Hex(0x8a5a6a), Color::Hex(0xff5a36), Color::Hex(0x2a0f14), 55, 280, 125, 105},
-    {"World7", "City at night", "World8", Color::Hex(0x3a3a78), Color::Hex(0xffd23f), Color::Hex(0x140f30), 52, 290,
+    {"World6", "ID_WORLD_6", "World7", Color::Hex(0x8a5a6a), Color::Hex(0xff5a36), Color::Hex(0x2a0f14), 55, 280, 125, 105},
+    {"World7", "ID_WORLD_7", "World8", Color::Hex(0x3a3a78), Color::Hex(0xffd23f), Color::Hex(0x140f30), 52, 290,
      130, 110},
-    {"World8", "Outer space", "World1", Color::Hex(0x241a48), Color::Hex(0xb89cff), Color::Hex(0x0f0a24), 50, 300, 135,
+    {"World8", "ID_WORLD_8", "World1", Color::Hex(0x241a48), Color::Hex(0xb89cff), Color::Hex(0x0f0a24), 50, 300, 135,
      115},
 };
 
@@ -120,7 +124,10 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   auto* behaviour = portal->AddComponent<Portal>();
   const WorldTheme* next = FindWorld(w.next);
   eng::Set(*behaviour, Portal::worldNextNameField, std::string(w.next));
-  eng::Set(*behaviour, Portal::portalNameField, std::string(next ? next->name : w.next));
+  // The name in the player's language: the language is chosen in the menu, never during a climb.
+  const int lang = s.engine().services().store->GetInt(keys::LangId);
+  eng::Set(*behaviour, Portal::portalNameField,
+           next ? CVSParser::GetTextFromId(next->nameId, lang) : std::string(w.next));
   eng::Set(*behaviour, Portal::portalNameTextField, label);
   eng::Set(*portal->AddComponent<Pointer>(), Pointer::worldPointerField, arrow->transform());
   return portal;

@@ -78,6 +78,25 @@ TEST(PortalLabel, NamesTheDestinationOnlyOnceItWasCompleted) {
   }
 }
 
+// A world's own portal carries its destination's name in the player's language.
+TEST(PortalLabel, TheWorldsPortalNamesItsDestinationInThePlayersLanguage) {
+  struct Case {
+    int lang;
+    const char* name;
+  } cases[] = {{0, "Forest"}, {1, "Лес"}, {5, "森"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEngine t;
+    t.store.SetInt(keys::LangId, c.lang);
+    t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); });
+    const std::string* name = nullptr;
+    for (auto& o : t.scene().objects())
+      if (auto* portal = o->GetComponent<Portal>()) name = eng::GetField<std::string>(*portal, "_portalName");
+    ASSERT_TRUE(name) << "World1 has a portal";
+    EXPECT_EQ(*name, c.name);
+  }
+}
+
 // The world cycle's portal step: the keys appear only once the pull has lasted two seconds, and in
 // the types the interlude reads.
 TEST(PortalEntry, PullsThePlayerInAndRecordsTheWorldOnlyAfterTwoSeconds) {
