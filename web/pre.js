@@ -34,6 +34,7 @@ Module.preRun.push(function () {
       if (again) { again = false; Module.orvantaSaveData(); }
     });
   };
+  Module.orvantaSaveIdle = function () { return !running && !again; };
 })();
 
 // A hidden page gets no more frames: the game commits its settings there and then.

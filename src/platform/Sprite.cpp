@@ -297,6 +297,11 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
 
 void Sprite::Prepare(int w, int h) const {
   if (_failed) return;
+#if defined(__EMSCRIPTEN__)
+  // A page has no worker threads: its pictures are rasterised when first drawn.
+  (void)w, (void)h;
+  return;
+#endif
   w = RoundedSide(w);
   h = RoundedSide(h);
   for (const CachedTexture& t : _textures)
