@@ -35,6 +35,7 @@
 #include "services/AdsRewarded.h"
 #include "worlds/ChangeBackground.h"
 #include "worlds/ChangeLevel.h"
+#include "worlds/LetterboxFollow.h"
 #include "worlds/LocationBestScore.h"
 #include "worlds/Pointer.h"
 #include "worlds/Portal.h"
@@ -290,6 +291,10 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
 
   GameObject* camera = BuildCamera(s, 0, true);
   camera->GetComponent<eng::Camera>()->backgroundColor = look.sky;
+  auto* bars = background->AddComponent<LetterboxFollow>();
+  eng::Set(*bars, LetterboxFollow::firstImageField, first);
+  eng::Set(*bars, LetterboxFollow::secondImageField, second);
+  eng::Set(*bars, LetterboxFollow::cameraField, camera);
   // The generator starts its climb at height 0 and puts the first platform 1 under the character.
   GameObject* player = BuildCharacter(s, t, {0, 0.4f, 0}, {.tutorial = look.tutorial});
   auto* follow = camera->AddComponent<CameraFollow>();

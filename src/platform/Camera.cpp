@@ -119,6 +119,7 @@ std::array<Plane, 6> Camera::CalculateFrustumPlanes() const {
 
 void Camera::Fields(FieldVisitor& v) {
   v("orthographicSize", orthographicSize);
+  v("letterboxColor", letterboxColor);
   v("nearClipPlane", nearClipPlane);
   v("farClipPlane", farClipPlane);
   v("backgroundColor", backgroundColor);

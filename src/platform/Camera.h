@@ -43,6 +43,9 @@ class Camera final : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor = Color::Hex(0x1b2a49);
+  /// The bars beside or above the view when the window's shape is not the view's; with no
+  /// opacity (the default) they take the background colour.
+  Color letterboxColor{0, 0, 0, 0};
 
   /// The scene's main camera: its first enabled camera, in scene order, on an active object (null
   /// for none, or for no scene). The renderer draws through the same one the game asks for. The

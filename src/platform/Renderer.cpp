@@ -193,7 +193,10 @@ struct Renderer::Impl {
     ctx.screenHeight = H;
     Camera* cam = Camera::main(&scene);
     const Color bg = cam ? cam->backgroundColor : kDefaultBackground;
-    ctx.Clear(Color{bg.r, bg.g, bg.b, 1});
+    const Color bars = cam && cam->letterboxColor.a > 0 ? cam->letterboxColor : bg;
+    // The clear reaches the whole window, bars included; the view then gets its own background.
+    ctx.Clear(Color{bars.r, bars.g, bars.b, 1});
+    if (!(bars == bg)) ctx.FillRect({0, 0, static_cast<float>(W), static_cast<float>(H)}, Color{bg.r, bg.g, bg.b, 1});
 
     sprites.clear();
     canvases.clear();

@@ -238,6 +238,26 @@ std::shared_ptr<Sprite> Sprite::Make(std::string bytes, bool svg, std::string na
   return sprite;
 }
 
+Color Sprite::AverageSideEdgeColor() const {
+  constexpr int kW = 32;
+  int h = _width > 0 ? std::clamp(static_cast<int>(kW * _height / _width), 1, 256) : kW;
+  Bitmap b = Rasterise(kW, h);
+  if (b.empty()) return {0, 0, 0, 0};
+  double r = 0, g = 0, bl = 0, weight = 0;
+  for (int y = 0; y < b.height; y++)
+    for (int x : {0, 1, b.width - 2, b.width - 1}) {
+      const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+      double a = p[3] / 255.0;
+      r += p[0] * a;
+      g += p[1] * a;
+      bl += p[2] * a;
+      weight += a;
+    }
+  if (weight <= 0) return {0, 0, 0, 0};
+  return {static_cast<float>(r / weight / 255), static_cast<float>(g / weight / 255),
+          static_cast<float>(bl / weight / 255), 1};
+}
+
 Bitmap Sprite::Rasterise(int w, int h) const {
   Bitmap out;
   SDL_Surface* surface = RasteriseSurface(_bytes, _svg, _width, _height, w, h);

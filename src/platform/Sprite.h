@@ -46,6 +46,10 @@ class Sprite {
   const Texture* TextureFor(DrawContext& ctx, int w, int h) const;
   /// Rasterises to `w` x `h` pixels; empty on failure.
   Bitmap Rasterise(int w, int h) const;
+  /// The average colour of the picture's left and right edges (a strip of a sixteenth of its
+  /// width each), opaque; transparent when it cannot be rasterised. Rasterises a small copy: call
+  /// it when the picture changes, not every frame.
+  Color AverageSideEdgeColor() const;
   /// Starts rasterising at `w` x `h` device pixels on a worker thread, so that the first draw at
   /// that size only hands the pixels to the device (a picture shown later costs no frame its
   /// rasterising). A draw before the worker is done waits for it. Asking again for a size already

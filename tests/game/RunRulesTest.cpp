@@ -27,6 +27,7 @@
 #include "platform/Time.h"
 #include "worlds/ChangeBackground.h"
 #include "worlds/DeathShow.h"
+#include "worlds/LetterboxFollow.h"
 #include "core/RunFeedback.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
@@ -647,6 +648,45 @@ TEST(Feedback, APickUpSparklesBrieflyAndLandingPointsPopTheScore) {
   EXPECT_GT(label->transform()->localScale().x, 1.15f);
   w.Frames(15);
   EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Letterbox, TheBarsTakeTheStagePicturesEdgeColourAndFollowItsFade) {
+  auto picture = [](const char* edge, const char* middle) {
+    std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='90' height='160'>") +
+                      "<rect width='90' height='160' fill='" + edge + "'/><rect x='20' width='50' height='160' fill='" +
+                      middle + "'/></svg>";
+    return eng::Sprite::FromMemory(svg, true, edge);
+  };
+  GameWorld w;
+  eng::Image *first = nullptr, *second = nullptr;
+  eng::Camera* cam = nullptr;
+  w.Build([&](eng::Scene& s, content::RunTemplates&) {
+    GameObject* background = content::BuildBackdrop(s, "");
+    first = background->transform()->Find("FirstImage")->gameObject()->GetComponent<eng::Image>();
+    second = content::AddBackdropImage(s, background, "SecondImage", {});
+    cam = eng::Camera::main(&s);
+    auto* bars = background->AddComponent<LetterboxFollow>();
+    eng::Set(*bars, LetterboxFollow::firstImageField, first);
+    eng::Set(*bars, LetterboxFollow::secondImageField, second);
+    eng::Set(*bars, LetterboxFollow::cameraField, cam->gameObject());
+  });
+  w.Frames(1);
+  EXPECT_EQ(cam->letterboxColor.a, 0) << "no picture: the bars keep the background colour";
+
+  first->sprite = picture("#102040", "#ffffff");  // a night sky with a bright middle
+  w.Frames(1);
+  EXPECT_NEAR(cam->letterboxColor.r, 0x10 / 255.0f, 0.02f);
+  EXPECT_NEAR(cam->letterboxColor.b, 0x40 / 255.0f, 0.02f) << "the edges, not the bright middle";
+  EXPECT_EQ(cam->letterboxColor.a, 1);
+
+  second->sprite = picture("#f04010", "#000000");
+  second->SetColor({1, 1, 1, 0.5f});
+  w.Frames(1);
+  EXPECT_NEAR(cam->letterboxColor.r, (0x10 + 0xf0) / 2 / 255.0f, 0.02f) << "halfway through the fade";
 }
 
 }  // namespace
