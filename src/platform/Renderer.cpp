@@ -346,6 +346,8 @@ bool Renderer::ok() const { return _impl->ok; }
 
 bool Renderer::fullscreen() const { return _impl->fullscreen; }
 
+bool Renderer::hasWindow() const { return _impl->window != nullptr; }
+
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 
 void Renderer::BeginFrame() {

@@ -50,6 +50,8 @@ class Renderer final : public EngineSystem {
   static bool EncodePng(const Bitmap& pixels, std::vector<unsigned char>& png);
   /// Draws even when headless (a screenshot or a capture is wanted).
   void SetDrawHeadless(bool draw);
+  /// Whether it draws to a window (headless runs have none, and so no letterbox bars).
+  bool hasWindow() const;
   /// Whether the window fills the screen (F11 or Alt+Enter toggle it).
   bool fullscreen() const;
 

@@ -1,7 +1,9 @@
 #include "worlds/LetterboxFollow.h"
 
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/Renderer.h"
 #include "platform/Sprite.h"
 
 void LetterboxFollow::Fields(eng::FieldVisitor& v) { v(*this, firstImageField, secondImageField, cameraField); }
@@ -18,6 +20,9 @@ eng::Color LetterboxFollow::EdgeOf(const std::shared_ptr<eng::Sprite>& sprite) {
 }
 
 void LetterboxFollow::LateUpdate() {
+  // A renderer without a window draws no bars: a headless run need not rasterise for them (nor
+  // load the picture library at all).
+  if (const eng::Renderer* r = scene()->engine().system<eng::Renderer>(); r && !r->hasWindow()) return;
   eng::GameObject* camObject = _camera.Get();
   eng::Camera* cam = camObject ? camObject->GetComponent<eng::Camera>() : nullptr;
   if (!cam) return;
