@@ -2,16 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GameFixture.h"
+#include "content/Scenes.h"
 #include "content/Systems.h"
+#include "platform/Layout.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Ui.h"
 #include "platform/Store.h"
 #include "services/AppServicesController.h"
 #include "services/InitGameServices.h"
@@ -199,6 +205,44 @@ TEST_F(Sharing, AnUnwritableCacheFolderSharesNothingAndSaysSoOnce) {
   t.Frames(2);
   EXPECT_TRUE(t.shareSheet.shared.empty());
   EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), 1) << log.Text();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharingScreenshot, AShareDoesNotLeaveTheLastScreenshotOnItsOlderFrame) {
+  TestEngine t;
+  content::InstallSystems(*t.engine, {});
+  Share* share = nullptr;
+  eng::Image* shade = nullptr;
+  t.Load([&](eng::Scene& s) {
+    eng::GameObject* canvas = content::BuildCanvas(s);
+    shade = s.CreateObject("Shade", canvas->transform())->AddComponent<eng::Image>();
+    eng::Fill(shade);
+    shade->SetColor({1, 0, 0, 1});
+    share = s.CreateObject("ShareButton")->AddComponent<Share>();
+  });
+  t.Frames(1);
+  share->ShareResult();
+  t.Frames(1);  // the share drew this frame, red
+  shade->SetColor({0, 0, 1, 1});
+  t.Frames(1);
+  auto* renderer = t.engine->system<eng::Renderer>();
+  ASSERT_TRUE(renderer);
+  const std::string path = t.cacheDir + "/last.png";
+  ASSERT_TRUE(renderer->WriteScreenshot(path));
+  std::vector<unsigned char> rgb, now;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->CaptureFrame(rgb, w, h));
+  ASSERT_TRUE(eng::Renderer::EncodePng(rgb, w, h, now));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, now) << "the screenshot is the frame as it is now, blue";
+  const size_t middle = (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+  ASSERT_LT(middle + 2, rgb.size());
+  EXPECT_GT(rgb[middle + 2], 200) << int(rgb[middle]) << " " << int(rgb[middle + 1]);
+  EXPECT_LT(rgb[middle], 50);
 }
 
 }  // namespace
