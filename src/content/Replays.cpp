@@ -248,7 +248,6 @@ void Replays::BuildMarker(eng::Scene& s) {
   // run plays as it was played. The player's own presses are read before they reach the game.
   GameObject* canvas = s.CreateObject(objects::ReplayMarker.data());
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
-  eng::Fill(canvas);
   GameObject* bar = s.CreateObject("Bar", canvas->transform());
   eng::HorizontalStack(bar, {.spacing = 14});
   eng::AnchorTo(bar, eng::Anchor::Bottom, {0, 24});

@@ -363,8 +363,8 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
   cardImg->sprite = Sprite("Ui/Panel");
-  cardImg->size = {460, 610};
-  eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
+  cardImg->size = {460, 700};  // four buttons under the scores
+  eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
   title->SetColor(eng::Color::Hex(0x1b2a49));
