@@ -8,7 +8,11 @@
 
 namespace eng {
 
-RecordWriter::RecordWriter() : _thread([this] { Run(); }) {}
+RecordWriter::RecordWriter() {
+#if !defined(__EMSCRIPTEN__)
+  _thread = std::thread([this] { Run(); });
+#endif
+}
 
 RecordWriter::~RecordWriter() {
   {
@@ -16,11 +20,16 @@ RecordWriter::~RecordWriter() {
     _stop = true;
   }
   _wake.notify_all();
-  _thread.join();
+  if (_thread.joinable()) _thread.join();
   if (_open) std::fclose(_open);
 }
 
 void RecordWriter::Push(Job job) {
+#if defined(__EMSCRIPTEN__)
+  // A page has no threads: the job is done here, on the game's thread.
+  Do(job);
+  return;
+#endif
   {
     std::lock_guard lock(_mutex);
     _jobs.push_back(std::move(job));

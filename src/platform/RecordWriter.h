@@ -1,7 +1,8 @@
 #pragma once
 /// Writes records of runs on a thread of its own, so that the frame loop never waits on the disk:
 /// the game thread only hands over bytes. Files are appended to as blocks come, flushed to the
-/// system after each one, so a kill loses at most the block being written.
+/// system after each one, so a kill loses at most the block being written. Where there are no
+/// threads (the web build), each job is done at once on the caller's thread.
 #include <condition_variable>
 #include <deque>
 #include <mutex>

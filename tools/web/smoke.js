@@ -148,6 +148,8 @@ async function main() {
   check(!!report && report.scene === 'World1' && report.frames === frames && Number(report.score) > 0,
         'the bot plays and prints its report', reportLine ? reportLine.slice(0, 120) : 'no report');
   check(errors.length === 0, 'no page error during the run', errors.join('; '));
+  const badAssets = lines.filter((l) => /cannot decode|is not a picture|no assets folder|cannot open font|no font/i.test(l));
+  check(badAssets.length === 0, 'every asset and font loads', badAssets.slice(0, 3).join('; '));
   const bestAfterRun = report ? Number(report.score) : 0;
   // The last commit reaches IndexedDB.
   await page.waitForFunction(() => window.orvantaEndedStatus !== undefined && Module.orvantaSaveIdle(), null, { timeout: 20000 }).catch(() => {});

@@ -2,6 +2,7 @@
 // game uses of C++17/20 that this libc++ lacks. All of it is here; the native build never sees it.
 // - floating-point std::from_chars / std::to_chars: below, on strtod and snprintf, giving the
 //   shortest text that reads back as the same value, as the C++17 overloads without a precision do.
+// - std::bit_cast: below, on the compiler's builtin.
 // - <coroutine>: compat/coroutine, found before the library's headers.
 // Not provided, so not to be used by the game: ranges and views, std::format, <source_location>,
 // std::jthread (and any std::thread started at run time: the web build has no threads).
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <version>
 
 namespace orvanta_web_compat {
 
@@ -100,6 +102,13 @@ inline std::to_chars_result ToChars(char* first, char* last, double value, std::
 }  // namespace orvanta_web_compat
 
 namespace std {
+
+#if !defined(__cpp_lib_bit_cast)
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+#endif
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt) {
   return orvanta_web_compat::ToChars(first, last, value, fmt);
