@@ -354,7 +354,7 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   GameObject* jet = visual("JetPackOn", "Effects/JetPackOn", {-0.2f, -0.12f, 0}, kOrderCharacterBack);
   GameObject* jetMini = visual("JetPackMiniOn", "Effects/JetPackMiniOn", {-0.22f, -0.1f, 0}, kOrderCharacterBack);
   GameObject* shield = visual("ShieldBubble", "Effects/ShieldBubble", {0, 0, 0}, kOrderCharacterFront);
-  GameObject* lifeShield = visual("LifeShieldBadge", "Effects/LifeShieldBadge", {0.05f, -0.05f, 0}, kOrderCharacterFront);
+  GameObject* lifeShield = visual("LifeShieldBadge", "Effects/LifeShieldBadge", {-0.17f, -0.22f, 0}, kOrderCharacterFront);
   GameObject* bootL = visual("BootLeft", "Effects/BootLeft", {-0.14f, -0.38f, 0}, kOrderCharacterFront);
   GameObject* bootR = visual("BootRight", "Effects/BootRight", {0.14f, -0.38f, 0}, kOrderCharacterFront);
 
