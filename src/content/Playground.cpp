@@ -7,11 +7,13 @@
 #include "content/Sounds.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
+#include "core/EventManager.h"
 #include "frontend/BackKey.h"
 #include <algorithm>
 
 #include "platform/Behaviour.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/Image.h"
 #include "platform/Ui.h"
@@ -35,6 +37,28 @@ class PlaygroundCamera final : public eng::Behaviour {
     float y = p.y + (wanted - p.y) * std::min(1.0f, eng::Time::deltaTime() * 6);
     transform()->SetPosition({p.x, y, p.z});
   }
+};
+
+/// A death empties the scene (the character is gone): after a moment to see it, build it afresh.
+class ReloadOnDeath final : public eng::Behaviour {
+  ENG_COMPONENT(ReloadOnDeath)
+ public:
+  static constexpr float kSeconds = 1.2f;
+  void Fields(eng::FieldVisitor&) override {}
+  void OnEnable() override { EventManager::OnPlayerDead.Subscribe<&ReloadOnDeath::PlayerDead>(this); }
+  void OnDestroy() override { EventManager::OnPlayerDead.Unsubscribe<&ReloadOnDeath::PlayerDead>(this); }
+  void PlayerDead() {
+    if (gameObject() && _left < 0) _left = kSeconds;
+  }
+  void Update() override {
+    if (_left < 0) return;
+    _left -= eng::Time::unscaledDeltaTime();
+    if (_left <= 0) scene()->engine().LoadScene(scene()->name());
+  }
+  bool reloading() const { return _left >= 0; }
+
+ private:
+  float _left = -1;
 };
 
 }  // namespace
@@ -69,9 +93,11 @@ void BuildPlayground(eng::Scene& s) {
   put(t.shield, placed[1], 0.35f);
   put(t.crystal, placed[3], 0.33f);
   put(t.jetPackMini, placed[5], 0.33f);
+  put(t.lifeShield, placed[2], 0.35f);
 
   s.Instantiate(*t.enemies[0], {-1.3f, 3.9f, 0});
   s.Instantiate(*t.enemies[1], {1.2f, 4.1f, 0});
+  s.Instantiate(*t.enemies[2], {0.1f, 3.3f, 0});
   PlaceCopy(s, t.standard, {0, 0.5f, 0});
   PlaceCopy(s, t.jetPack, {0, 0.95f, 0});
 
@@ -79,6 +105,7 @@ void BuildPlayground(eng::Scene& s) {
   BuildSidePoints(s, player);
   camera->AddComponent<PlaygroundCamera>()->target = player;
   AddSoundManager(s);
+  s.CreateObject("ReloadOnDeath")->AddComponent<ReloadOnDeath>();
 }
 
 }  // namespace content

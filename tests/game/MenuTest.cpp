@@ -429,3 +429,29 @@ TEST_F(Scenes, TheMenuFigureKeepsBouncingThroughPanelsOpeningAndClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scenes, ThePlaygroundHasEveryEnemyAndPickUpAndComesBackAfterADeath) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("Playground"));
+  t.Frames(1);
+  for (const char* name : {"EnemyBlob", "EnemyBat", "EnemySpiky", "LifeShield", "Crystal", "Shield", "JumpBoots",
+                           "JetPack", "JetPackMini"}) {
+    bool found = false;
+    for (auto& o : scene().objects()) found = found || (o->name == name && o->activeInHierarchy());
+    EXPECT_TRUE(found) << name;
+  }
+  const size_t loads = t.engine->scenesLoaded().size();
+  scene().FindWithTag(tags::Player)->SetActive(false);
+  EventManager::SendPlayerDead();
+  t.Frames(30);
+  EXPECT_EQ(t.engine->scenesLoaded().size(), loads) << "a moment to see the death";
+  t.Frames(60);
+  ASSERT_EQ(t.engine->scenesLoaded().size(), loads + 1);
+  EXPECT_EQ(t.engine->scenesLoaded().back(), "Playground");
+  t.Frames(1);
+  ASSERT_TRUE(scene().FindWithTag(tags::Player));
+  EXPECT_TRUE(scene().FindWithTag(tags::Player)->activeInHierarchy()) << "a fresh character";
+}
+
+}  // namespace
