@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
@@ -519,6 +520,13 @@ GameObject* BuildBestScorePanel(eng::Scene& s) {
     eng::Set(*best, BestScore::spriteField, slot);
     eng::Set(*best, BestScore::scoteTextField, score);
     eng::Set(*best, BestScore::textField, scene);
+    // Watches the world's best run again; hidden while none is kept.
+    eng::Button* watch = RoundButton(s, card->gameObject(), objects::WatchButton.data(), "Ui/ButtonRoundBlue",
+                                     "Ui/IconPlay", 64);
+    eng::AnchorTo(watch, eng::Anchor::Right, {-22, 0});
+    auto* watcher = watch->gameObject()->AddComponent<WatchReplay>();
+    eng::Set(*watcher, WatchReplay::worldField, scene);
+    watch->onClick.persistent.push_back(eng::CallTo(*watcher, WatchReplay::watchOp));
   }
   auto* pager = cards->AddComponent<CardPages>();
   eng::Set(*pager, CardPages::pagesField, pages);

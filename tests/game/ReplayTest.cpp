@@ -178,5 +178,33 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
   EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
   EXPECT_EQ(eng::Time::timeScale(), 1) << "the menu runs";
   EXPECT_TRUE(fs::exists(content::Replays::PathOf((dir / "data").string(), scenes::World1, content::Replays::Which::Best)));
+
+  // The menu's best-score card of World1 watches the best run kept; a world with none has no button.
+  g.t.Frames(2);
+  eng::GameObject* open = g.t.scene().Find("BestScoreButton");
+  ASSERT_TRUE(open);
+  open->GetComponent<eng::Button>()->Click();
+  g.t.Frames(60);
+  eng::GameObject* panel = g.t.scene().Find("BestScorePanel");
+  ASSERT_TRUE(panel);
+  eng::GameObject* c1 = g.t.scene().Find("World1Card");
+  eng::GameObject* c0 = g.t.scene().Find("TutorialWorldCard");
+  ASSERT_TRUE(c1 && c0);
+  eng::Transform* w1 = c1->transform();
+  eng::Transform* w2 = c0->transform();
+  eng::Transform* cardWatch = w1->Find(objects::WatchButton);
+  ASSERT_TRUE(cardWatch);
+  EXPECT_TRUE(cardWatch->gameObject()->activeSelf());
+  EXPECT_FALSE(w2->Find(objects::WatchButton)->gameObject()->activeSelf());
+  cardWatch->gameObject()->GetComponent<eng::Button>()->Click();
+  g.t.Frames(1);
+  EXPECT_TRUE(g.replays->watching());
+  EXPECT_EQ(g.t.scene().name(), scenes::World1);
+  g.replays->Skip();
+  g.t.engine->Frame(*g.replays->player().NextStep());
+  EXPECT_FALSE(g.replays->watching()) << "a skip ends the watching";
+  g.t.Frames(1);
+  EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
+  EXPECT_EQ(g.t.engine->services().store, &g.t.store);
   fs::remove_all(dir);
 }
