@@ -295,10 +295,10 @@ void AddRunProgression(eng::Scene& s) {
   s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   if (!canvas) return;
 
-  // The crystals held, at the top right under the timer and the pause button.
+  // The crystals held, at the top right under the pause button, clear of the quest lines.
   GameObject* crystals = s.CreateObject("Crystals", canvas->transform());
   eng::HorizontalStack(crystals, {.spacing = 6});
-  eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-100, -126});
+  eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-24, -186});
   Picture(s, crystals, "Icon", "Ui/CrystalIcon", {34, 34})->preserveAspect = true;
   eng::Text* count = Label(s, crystals, "Count", {90, 40}, 28, eng::TextAnchor::MiddleLeft);
   count->outline = 2;
@@ -311,9 +311,12 @@ void AddRunProgression(eng::Scene& s) {
   eng::AnchorTo(lines, eng::Anchor::TopLeft, eng::Anchor::TopLeft, {15, -118});
   std::vector<eng::Ref<eng::Text>> labels;
   for (int i = 0; i < kQuestLines; i++) {
-    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {330, 26}, 19,
+    // Ends short of the crystal count and the pause button; a long line in a wordy language is
+    // drawn smaller rather than running under them.
+    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {370, 26}, 19,
                             eng::TextAnchor::MiddleLeft);
     line->wrap = false;
+    line->shrinkToFit = true;
     line->outline = 2;
     line->outlineColor = {0.1f, 0.16f, 0.29f, 0.7f};
     labels.emplace_back(line);
