@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/EventManager.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
 
 void PickupSparkle::Fields(eng::FieldVisitor& v) { v(*this, targetField, sparkleField); }
@@ -25,7 +26,9 @@ void ScorePop::OnDestroy() { EventManager::OnScoreChange.Unsubscribe<&ScorePop::
 void ScorePop::Start() { _scale = transform()->localScale(); }
 
 void ScorePop::ScoreChange(double, bool isMultiplier) {
-  if (gameObject() && isMultiplier) _left = kSeconds;
+  if (!gameObject() || !isMultiplier) return;
+  if (_left <= 0) _place = transform()->localPosition();
+  _left = kSeconds;
 }
 
 void ScorePop::Update() {
@@ -33,4 +36,14 @@ void ScorePop::Update() {
   _left = std::max(0.0f, _left - eng::Time::unscaledDeltaTime());
   float k = 1 + kSwell * (_left / kSeconds);
   transform()->SetLocalScale({_scale.x * k, _scale.y * k, _scale.z});
+  // A label scales about its box's middle: keep the side its text is aligned to where it was,
+  // so the number swells in place instead of sliding.
+  float side = 0;
+  if (const auto* text = gameObject()->GetComponent<eng::Text>()) {
+    using A = eng::TextAnchor;
+    A a = text->alignment;
+    if (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft) side = 1;
+    if (a == A::UpperRight || a == A::MiddleRight || a == A::LowerRight) side = -1;
+    transform()->SetLocalPosition({_place.x + side * (k - 1) * text->size.x * 0.5f, _place.y, _place.z});
+  }
 }

@@ -40,5 +40,6 @@ class ScorePop final : public eng::Behaviour {
 
  private:
   eng::Vector3 _scale{1, 1, 1};
+  eng::Vector3 _place{};
   float _left = 0;
 };

@@ -643,11 +643,14 @@ TEST(Feedback, APickUpSparklesBrieflyAndLandingPointsPopTheScore) {
   EventManager::SendScoreChange(3, false);  // the camera's climbing points
   w.Frames(1);
   EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
+  const float left = label->rect().x;
   EventManager::SendScoreChange(10, true);
   w.Frames(1);
   EXPECT_GT(label->transform()->localScale().x, 1.15f);
+  EXPECT_NEAR(label->rect().x, left, 0.5f) << "a left-aligned number swells from its left edge";
   w.Frames(15);
   EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
+  EXPECT_NEAR(label->rect().x, left, 0.5f);
 }
 
 }  // namespace
