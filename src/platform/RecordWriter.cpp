@@ -67,6 +67,12 @@ void RecordWriter::Run() {
   }
 }
 
+void RecordWriter::Warn(const std::string& path, const std::string& line) {
+  if (_failed == path) return;
+  _failed = path;
+  LogWarning("record", line);
+}
+
 void RecordWriter::Do(Job& job) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -76,7 +82,7 @@ void RecordWriter::Do(Job& job) {
     fs::copy_file(job.bytes, tmp, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(tmp, job.path, ec);
     if (ec) {
-      LogWarning("record", "cannot keep \"" + job.path + "\": " + ec.message());
+      Warn(job.path, "cannot keep \"" + job.path + "\": " + ec.message());
       fs::remove(tmp, ec);
     }
     return;
@@ -91,12 +97,14 @@ void RecordWriter::Do(Job& job) {
     }
     _open = std::fopen(job.path.c_str(), job.op == Op::Begin ? "wb" : "ab");
     if (!_open) {
-      LogWarning("record", "cannot write \"" + job.path + "\"");
+      Warn(job.path, "cannot write \"" + job.path + "\"");
       return;
     }
   }
   if (std::fwrite(job.bytes.data(), 1, job.bytes.size(), _open) != job.bytes.size() || std::fflush(_open) != 0)
-    LogWarning("record", "cannot write all of \"" + job.path + "\"");
+    Warn(job.path, "cannot write all of \"" + job.path + "\"");
+  else if (_failed == job.path)
+    _failed.clear();  // written again: a later failure is news
 }
 
 }  // namespace eng

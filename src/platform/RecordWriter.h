@@ -41,6 +41,7 @@ class RecordWriter {
   void Run();
   void Do(Job& job);
   void Push(Job job);
+  void Warn(const std::string& path, const std::string& line);
 
   mutable std::mutex _mutex;
   std::condition_variable _wake;
@@ -51,6 +52,8 @@ class RecordWriter {
   // The file last written to stays open for the next block.
   std::string _openPath;
   std::FILE* _open = nullptr;
+  // The file that last failed: a full disk says so once, not once a second.
+  std::string _failed;
   std::thread _thread;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/EventPump.h"
 #include "platform/Events.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Replay.h"
 #include "platform/RunRecord.h"
 
@@ -251,6 +252,16 @@ TEST(RecordWriter, WritesAppendsAndReplacesInTheOrderHandedOver) {
   }
   EXPECT_EQ(ReadAll(a), "new");
   EXPECT_FALSE(fs::exists(b + ".new"));
+}
+
+TEST(RecordWriter, AFileThatCannotBeWrittenIsSaidOnceNotEveryBlock) {
+  eng::LogCapture log;
+  const std::string path = TempFile("no-such-folder/x.orvrec");
+  eng::RecordWriter w;
+  for (int i = 0; i < 5; i++) w.Append(path, "block");
+  w.Flush();
+  EXPECT_EQ(log.Count("cannot write"), 1) << log.Text();
+  EXPECT_FALSE(fs::exists(path));
 }
 
 // The recorder and the player at the engine's input boundary: input set before the game reads it
