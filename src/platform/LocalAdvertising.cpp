@@ -178,7 +178,7 @@ class LocalAdCard final : public EngineSystem, public Overlay {
 
   void DrawOverlay(DrawContext& ctx) override {
     if (!Refresh()) return;
-    Draw(_root->transform(), ctx);
+    DrawUiTree(_root->transform(), ctx);
   }
 
   void OverlayPointerDown(Vector2 p) override { _pressingClose = Refresh() && OnClose(p); }
@@ -195,13 +195,6 @@ class LocalAdCard final : public EngineSystem, public Overlay {
     return look && look->rect().Contains(p);
   }
 
-  static void Draw(Transform* t, DrawContext& ctx) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    for (auto& c : go->components())
-      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
-    for (Transform* child : t->children()) Draw(child, ctx);
-  }
 
   Image* AddImage(GameObject* parent, const char* name, const std::string& sprite, Color plain) {
     GameObject* o = _scene->CreateObject(name, parent->transform());

@@ -139,7 +139,7 @@ class GameServiceScreen final : public EngineSystem, public Overlay {
     if (!_scene) Build();
     if (!_filled) Fill();
     ApplyLayout(*_root);
-    Draw(_root->transform(), ctx);
+    DrawUiTree(_root->transform(), ctx);
   }
   void OverlayPointerDown(Vector2) override { _pressed = true; }
   void OverlayPointerUp(Vector2) override {
@@ -151,13 +151,6 @@ class GameServiceScreen final : public EngineSystem, public Overlay {
   }
 
  private:
-  static void Draw(Transform* t, DrawContext& ctx) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    for (auto& c : go->components())
-      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
-    for (Transform* child : t->children()) Draw(child, ctx);
-  }
   Image* AddImage(GameObject* parent, const char* name, const std::string& sprite, Color plain, Vector2 size) {
     auto* image = _scene->CreateObject(name, parent->transform())->AddComponent<Image>();
     if (!sprite.empty()) image->sprite = Resources::Load<Sprite>(sprite);

@@ -44,19 +44,12 @@ class ShareNotice final : public EngineSystem, public Overlay {
       _filled = _core.shown;
     }
     ApplyLayout(*_root);
-    Draw(_root->transform(), ctx);
+    DrawUiTree(_root->transform(), ctx);
   }
   void OverlayPointerDown(Vector2) override {}
   void OverlayPointerUp(Vector2) override { _core.notice.clear(); }
 
  private:
-  static void Draw(Transform* t, DrawContext& ctx) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    for (auto& c : go->components())
-      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
-    for (Transform* child : t->children()) Draw(child, ctx);
-  }
   void Build() {
     const LocalShareOptions& o = _core.options;
     _scene = std::make_unique<Scene>(*engine(), "ShareNotice");

@@ -33,6 +33,14 @@ void UiElement::Fields(FieldVisitor& v) {
   v("raycastTarget", raycastTarget);
 }
 
+void DrawUiTree(Transform* root, DrawContext& ctx) {
+  GameObject* go = root->gameObject();
+  if (!go->activeInHierarchy()) return;
+  for (auto& c : go->components())
+    if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->enabled()) e->Draw(ctx);
+  for (Transform* child : root->children()) DrawUiTree(child, ctx);
+}
+
 void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
   out.clear();
   scene.FindObjectsOfType(out);

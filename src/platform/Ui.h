@@ -45,4 +45,9 @@ class UiElement : public Component, public Colored {
 /// in the order they draw: by sorting order, then scene order. The last one is on top.
 void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out);
 
+/// Draws the elements of `root` and of everything under it, parents first, skipping inactive
+/// objects and disabled elements: for an overlay that keeps a tree of its own, outside the scene's
+/// canvases.
+void DrawUiTree(Transform* root, DrawContext& ctx);
+
 }  // namespace eng
