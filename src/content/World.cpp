@@ -335,6 +335,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   scoreLabel->outline = 2;
   scoreLabel->outlineColor = look.outline;
   scoreLabel->SetText("0");
+  scoreLabel->displayFont = true;
   scoreLabel->gameObject()->AddComponent<Score>();
   AddRunFeedback(s, player, scoreLabel);
   eng::Text* timerLabel = Label(s, canvas, "Timer", {190, 50}, 30, eng::TextAnchor::MiddleRight);
@@ -342,11 +343,13 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   timerLabel->outline = 2;
   timerLabel->outlineColor = look.outline;
   timerLabel->SetText("00:00:00");
+  timerLabel->displayFont = true;
   timerLabel->gameObject()->AddComponent<Timer>();
   // This world's best score, as stored, under the score.
   eng::Text* best = Label(s, canvas, "LocationBestScore", {270, 40}, 26, eng::TextAnchor::MiddleLeft);
   eng::AnchorTo(best, eng::Anchor::TopLeft, eng::Anchor::Left, {15, -92});
   best->SetColor(look.accent);
+  best->displayFont = true;
   best->outline = 2;
   best->outlineColor = look.outline;
   best->gameObject()->AddComponent<LocationBestScore>();

@@ -35,6 +35,7 @@ struct FontState {
   std::array<int8_t, 128> asciiFont = MakeUnknown();
   // Per font, its open faces, the most recently asked for last.
   std::vector<std::vector<std::unique_ptr<FontFace>>> faces;
+  int display = -1;  // the display font's index, -1 for none
 };
 
 // Never destroyed: fonts must not be closed after SDL_ttf has shut down at exit.
@@ -46,6 +47,12 @@ FontState& Fonts() {
   if (s.loaded) return s;
   s.loaded = true;
   for (const auto& path : Resources::LabelFonts()) s.paths.push_back(path.string());
+  // Last, so that labels that do not ask for it never draw with it.
+  if (!s.paths.empty())
+    if (auto display = Resources::DisplayFont()) {
+      s.display = static_cast<int>(s.paths.size());
+      s.paths.push_back(display->string());
+    }
   if (s.paths.empty()) {
     LogWarning(kTag, "no font found (set ORVANTA_FONTS to a colon-separated list of font files); labels draw nothing");
     return s;
@@ -100,6 +107,14 @@ int FontLibrary::FontFor(char32_t codepoint) {
   // The table holds the first 128 fonts of the chain; later ones are looked up each time.
   if (codepoint < 128 && font < 128) s.asciiFont[codepoint] = static_cast<int8_t>(font);
   return font;
+}
+
+int FontLibrary::DisplayFont() { return Fonts().display; }
+
+int FontLibrary::DisplayFontFor(char32_t codepoint) {
+  FontState& s = Fonts();
+  if (s.display >= 0 && HasGlyphIn(s, s.display, codepoint)) return s.display;
+  return FontFor(codepoint);
 }
 
 int FontLibrary::FaceSize(int pixels) {

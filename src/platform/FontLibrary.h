@@ -1,7 +1,8 @@
 #pragma once
 /// The fonts labels use: a chain of font files looked up once through Resources::LabelFonts()
 /// ($ORVANTA_FONTS, or DejaVu Sans then Droid Sans Fallback), each glyph taken from the first
-/// font of the chain that has it. Faces are opened at a few rounded pixel sizes and scaled when
+/// font of the chain that has it; the display font (Resources::DisplayFont) comes last, for the
+/// labels that ask for it. Faces are opened at a few rounded pixel sizes and scaled when
 /// drawn, and only the most recently used ones per font stay open.
 #include <cstdint>
 #include <string>
@@ -20,6 +21,11 @@ class FontLibrary {
   static bool HasGlyph(int index, char32_t codepoint);
   /// The first font of the chain that has the code point (0 when none has it).
   static int FontFor(char32_t codepoint);
+  /// For a label drawn in the display font: the display font (the chain's last) when there is one
+  /// and it has the code point, else FontFor.
+  static int DisplayFontFor(char32_t codepoint);
+  /// The display font's index in the chain, or -1 without one.
+  static int DisplayFont();
 
   /// The size a face is opened at to draw `pixels` pixels high: exact under 24, then rounded to
   /// 2, 4, 8, ... pixels per doubling (never more than about 4% off).

@@ -33,6 +33,7 @@ struct SystemFont {
 constexpr SystemFont kSystemFonts[] = {
     {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"Droid Sans Fallback", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+    {"Comfortaa Bold", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
 };
 constexpr std::string_view kLabelFamilies[] = {"DejaVu Sans", "Droid Sans Fallback"};
 
@@ -189,6 +190,15 @@ std::vector<std::filesystem::path> Resources::LabelFonts() {
   for (std::string_view family : kLabelFamilies)
     if (auto file = FindFont(family)) found.push_back(std::move(*file));
   return found;
+}
+
+std::optional<std::filesystem::path> Resources::DisplayFont() {
+  if (const char* env = std::getenv("ORVANTA_DISPLAY_FONT")) {
+    if (*env && IsFile(env)) return std::filesystem::path(env);
+    return std::nullopt;
+  }
+  if (const char* env = std::getenv("ORVANTA_FONTS"); env && *env) return std::nullopt;
+  return FindFont("Comfortaa Bold");
 }
 
 void Resources::ClearCache() {

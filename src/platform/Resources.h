@@ -57,6 +57,10 @@ class Resources {
   /// list of files) that exist when it is set, else DejaVu Sans (Latin, Cyrillic) then Droid Sans
   /// Fallback (CJK), those of them that are installed.
   static std::vector<std::filesystem::path> LabelFonts();
+  /// The display font that labels asking for it draw with where it has the glyph (the labels'
+  /// fonts stand in for the rest): $ORVANTA_DISPLAY_FONT when set (empty: none), none when
+  /// $ORVANTA_FONTS sets the fonts, else Comfortaa Bold when installed.
+  static std::optional<std::filesystem::path> DisplayFont();
 
  private:
   using Loader = std::shared_ptr<void> (*)(const std::filesystem::path&);

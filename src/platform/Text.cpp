@@ -55,6 +55,7 @@ void Text::Fields(FieldVisitor& v) {
   v("wrap", wrap);
   v("richText", richText);
   v("shrinkToFit", shrinkToFit);
+  v("displayFont", displayFont);
   v("outline", outline);
   v("outlineColor", outlineColor);
 }
@@ -89,7 +90,7 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
     // Laid out in face pixels: the box shrinks by the face's scale instead of the glyphs growing.
     boxW = width * ctx.pixelScale / sizing.faceScale;
     boxH = height * ctx.pixelScale / sizing.faceScale;
-    _layout.Build(_text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0);
+    _layout.Build(_text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0, displayFont);
     if (!shrinkToFit || drawn <= kSmallestFit) break;
     int lineHeight = 0, ascent = 0;
     _layout.Metrics(faces, lineHeight, ascent);

@@ -32,6 +32,9 @@ class Text final : public UiElement {
   /// lines than it holds): one label then fits a long word of one language and a short one of
   /// another.
   bool shrinkToFit = false;
+  /// Drawn in the display font (a game-like face for scores and titles) where it has the glyphs;
+  /// the usual fonts draw the rest, so every script still shows.
+  bool displayFont = false;
   int outline = 0;
   Color outlineColor{0, 0, 0, 0.6f};
 

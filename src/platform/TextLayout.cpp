@@ -10,20 +10,20 @@
 namespace eng {
 
 void TextLayout::Build(std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces,
-                       float maxWidth) {
-  Decode(text, richText, base);
+                       float maxWidth, bool display) {
+  Decode(text, richText, base, display);
   BreakLines(faces, maxWidth);
 }
 
-void TextLayout::Decode(std::string_view text, bool richText, Color base) {
+void TextLayout::Decode(std::string_view text, bool richText, Color base, bool display) {
   _glyphs.clear();
-  auto add = [this](std::string_view segment, Color color) {
+  auto add = [this, display](std::string_view segment, Color color) {
     for (size_t i = 0; i < segment.size();) {
       Glyph g;
       g.cp = NextCodepoint(segment, i);
       g.color = color;
       // Invisible code points keep the font of the glyph before them so they never split a run.
-      g.font = IsInvisible(g.cp) ? (_glyphs.empty() ? 0 : _glyphs.back().font) : FontLibrary::FontFor(g.cp);
+      g.font = IsInvisible(g.cp) ? (_glyphs.empty() ? 0 : _glyphs.back().font) : (display ? FontLibrary::DisplayFontFor(g.cp) : FontLibrary::FontFor(g.cp));
       _glyphs.push_back(g);
     }
   };

@@ -29,7 +29,9 @@ class TextLayout {
 
   /// Lays out `text` (its <color> markup applied when `richText`, `base` outside any tag) with
   /// `faces`, one per font of the chain, wrapping at `maxWidth` (0: only at "\n").
-  void Build(std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces, float maxWidth);
+  /// With `display`, glyphs come from the display font where it has them.
+  void Build(std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces, float maxWidth,
+             bool display = false);
 
   const std::vector<Glyph>& glyphs() const { return _glyphs; }
   const std::vector<Line>& lines() const { return _lines; }
@@ -43,7 +45,7 @@ class TextLayout {
   void Metrics(const std::vector<FontFace*>& faces, int& lineHeight, int& ascent) const;
 
  private:
-  void Decode(std::string_view text, bool richText, Color base);
+  void Decode(std::string_view text, bool richText, Color base, bool display);
   void BreakLines(const std::vector<FontFace*>& faces, float maxWidth);
   int TrimmedWidth(Line& line) const;
 

@@ -15,7 +15,9 @@
 #include "platform/Log.h"
 #include "platform/OffscreenTarget.h"
 #include "platform/Scene.h"
+#include "platform/FontLibrary.h"
 #include "platform/Text.h"
+#include "platform/TextLayout.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -38,7 +40,7 @@ std::string Describe(const std::vector<TextRun>& runs) {
 
 bool HaveDebianFonts() {
   const auto& paths = eng::FontLibrary::Paths();
-  return paths.size() == 2 && paths[0].find("DejaVuSans.ttf") != std::string::npos &&
+  return paths.size() >= 2 && paths[0].find("DejaVuSans.ttf") != std::string::npos &&
          paths[1].find("DroidSansFallbackFull.ttf") != std::string::npos;
 }
 
@@ -81,6 +83,27 @@ TEST(FontFallback, EachGlyphGoesToTheFirstFontThatHasIt) {
       {{{"分\n数", kWhite}}, {{"分\n数", kWhite, 1}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Describe(eng::SplitByFont(c.in)), Describe(c.out)) << c.in[0].text;
+}
+
+TEST(FontFallback, TheDisplayFontDrawsWhatItHasAndOnlyForLabelsThatAskForIt) {
+  if (!HaveDebianFonts()) GTEST_SKIP() << "DejaVu Sans and Droid Sans Fallback are not installed";
+  const int display = eng::FontLibrary::DisplayFont();
+  if (display < 0) GTEST_SKIP() << "no display font installed";
+  EXPECT_EQ(display, eng::FontLibrary::Count() - 1) << "last in the chain";
+  for (char32_t cp : {U'7', U'S', U':'}) {
+    EXPECT_EQ(eng::FontLibrary::DisplayFontFor(cp), display) << static_cast<int>(cp);
+    EXPECT_EQ(eng::FontLibrary::FontFor(cp), 0) << "other labels keep DejaVu Sans";
+  }
+  EXPECT_EQ(eng::FontLibrary::DisplayFontFor(U'分'), 1) << "CJK falls back to Droid Sans Fallback";
+
+  eng::TextLayout layout;
+  std::vector<eng::FontFace*> faces;
+  eng::FontLibrary::FacesAt(32, faces);
+  layout.Build("92 スコア", false, kWhite, faces, 0, /*display=*/true);
+  std::vector<int> fonts;
+  for (const auto& g : layout.glyphs()) fonts.push_back(g.font);
+  EXPECT_EQ(fonts.front(), display);
+  EXPECT_EQ(fonts.back(), 1);
 }
 
 class LineBreaking : public ::testing::Test {
