@@ -30,7 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 # --- The toolchain -------------------------------------------------------------------------------
-PACKAGES=(emscripten tcl dpkg-dev python3-fonttools vorbis-tools chromium cmake make pkg-config patch gzip)
+PACKAGES=(emscripten tcl dpkg-dev python3-fonttools vorbis-tools fonts-dejavu-core fonts-droid-fallback fonts-comfortaa chromium cmake make pkg-config patch gzip)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
