@@ -330,8 +330,11 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
 
   // Over the world: score and timer on one line under the top edge, 15 px in from the sides.
   GameObject* canvas = BuildCanvas(s);
-  eng::Text* scoreLabel = Label(s, canvas, "Score", {270, 64}, 44, eng::TextAnchor::MiddleLeft);
-  eng::AnchorTo(scoreLabel, eng::Anchor::TopLeft, eng::Anchor::Left, {15, -44});
+  // The score, after its star.
+  eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", "Ui/IconScore", {38, 38});
+  eng::AnchorTo(scoreIcon, eng::Anchor::TopLeft, eng::Anchor::Left, {13, -44});
+  eng::Text* scoreLabel = Label(s, canvas, "Score", {230, 64}, 44, eng::TextAnchor::MiddleLeft);
+  eng::AnchorTo(scoreLabel, eng::Anchor::TopLeft, eng::Anchor::Left, {57, -44});
   scoreLabel->outline = 2;
   scoreLabel->outlineColor = look.outline;
   scoreLabel->SetText("0");
