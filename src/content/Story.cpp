@@ -7,6 +7,7 @@
 #include "content/Art.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
+#include "frontend/BackButton.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
@@ -62,6 +63,9 @@ GameObject* RadioTemplate(eng::Scene& s, const char* name, std::span<const char*
   shade->SetColor({0.05f, 0.08f, 0.16f, style.tutorial ? 0.35f : 0.55f});
   eng::Fill(tap);
   auto* button = tap->AddComponent<eng::Button>();
+  // Back over a message is a tap on it (read on, or close on the last page), never the menu's or
+  // the run's back under it.
+  tap->AddComponent<BackButton>();
 
   eng::Image* card = Picture(s, panel, "Card", "Ui/RadioPanel", kCardSize);
   card->plainWhenEmpty = false;

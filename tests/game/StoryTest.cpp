@@ -9,6 +9,7 @@
 #include "TestEngine.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
+#include "frontend/BackKey.h"
 #include "content/Story.h"
 #include "content/Systems.h"
 #include "core/Contract.h"
@@ -243,6 +244,18 @@ TEST_F(FirstStart, TheMessageComesOverTheMenuUntilReadToItsEnd) {
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::MainMenu));
   t.Frames(1);
   EXPECT_EQ(Message(), nullptr) << "heard once: never again";
+}
+
+// Back while the message is up acts on the message: it never leaves the game from the menu under it.
+TEST_F(FirstStart, BackOverTheMessageIsATapOnItNotTheMenusBack) {
+  ASSERT_TRUE(t.engine->LoadSceneNow(scenes::MainMenu));
+  t.Frames(30);
+  ASSERT_NE(Message(), nullptr);
+  auto* back = scene().FindObjectOfType<BackKey>();
+  ASSERT_NE(back, nullptr);
+  eng::Button* target = back->Target();
+  ASSERT_NE(target, nullptr) << "with nothing to press, back would leave the game";
+  EXPECT_EQ(target->gameObject(), Below(Message(), std::string(objects::RadioTap)));
 }
 
 // ---- The tutorial's hints ----------------------------------------------------------------------
