@@ -98,10 +98,10 @@ struct AudioClipCheck {
   static std::shared_ptr<AudioClipCheck> LoadFile(const std::filesystem::path& file) {
     std::string why;
     if (file.extension() == ".wav") {
-      SDL_AudioSpec spec;
+      SDL_AudioSpec format;
       Uint8* samples = nullptr;
       Uint32 length = 0;
-      if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &length))
+      if (SDL_LoadWAV(file.string().c_str(), &format, &samples, &length))
         SDL_FreeWAV(samples);
       else
         why = SDL_GetError();
