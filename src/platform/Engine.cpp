@@ -201,8 +201,8 @@ void Engine::SwitchTo(const std::string& name, const SceneBuilder& builder) {
     _scene->DestroyAll();
     _scene.reset();
   }
-  // Scene loads wait for the writer and keep a backup of the last good settings.
-  if (_services.frameStore) _services.frameStore->Backup();
+  // Scene loads keep a backup of the last good settings, taken while the new scene is built.
+  if (_services.frameStore) _services.frameStore->StartBackup();
   _fixedAccumulator = 0;
   for (auto& s : _systems) s->SceneLoading(name);
   _scene = std::make_unique<Scene>(*this, name);

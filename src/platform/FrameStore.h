@@ -1,6 +1,6 @@
 #pragma once
 /// What the frame loop asks of the stored settings: hand over a frame's writes, wait for those
-/// handed over, keep a backup at scene loads. eng::Store is the one the game uses; the object core
+/// handed over, start a backup at scene loads. eng::Store is the one the game uses; the object core
 /// sees only this, so it links no database.
 namespace eng {
 
@@ -11,8 +11,9 @@ class FrameStore {
   virtual void EndFrame() = 0;
   /// When the engine shuts down.
   virtual void Flush() = 0;
-  /// At every scene load, before the new scene is built.
-  virtual void Backup() = 0;
+  /// At every scene load, before the new scene is built: starts a backup of what is stored,
+  /// which the game does not wait for.
+  virtual void StartBackup() = 0;
 };
 
 }  // namespace eng

@@ -14,6 +14,7 @@ namespace {
 struct Cache {
   std::filesystem::path root;
   bool rootSet = false;
+  std::filesystem::path realRoot;  // the root with its links resolved, once found
   std::unordered_map<std::string, std::unique_ptr<std::string>> texts;
   std::unordered_map<std::string, std::shared_ptr<void>> assets;
 };
@@ -49,6 +50,17 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& fo
   return f == folder.end() && p != path.end();
 }
 
+// Whether a link lies on the way from `root` to `root / relative` (the file itself included).
+bool PassesLink(const std::filesystem::path& root, const std::filesystem::path& relative) {
+  std::error_code ec;
+  std::filesystem::path at = root;
+  for (const auto& part : relative) {
+    at /= part;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return true;
+  }
+  return false;
+}
+
 // The folder of the running executable; empty where the system does not say.
 std::filesystem::path ExecutableDir() {
 #ifdef __linux__
@@ -64,6 +76,7 @@ std::filesystem::path ExecutableDir() {
 void Resources::SetRoot(const std::filesystem::path& root) {
   C().root = root;
   C().rootSet = true;
+  C().realRoot.clear();
   ClearCache();
 }
 
@@ -115,17 +128,28 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path, std:
   // A safe path can still pass through a link that leads elsewhere: what the file really is must
   // lie under the real assets folder (which may itself be reached through a link).
   std::error_code ec;
-  const std::filesystem::path base = std::filesystem::canonical(Root(), ec);
-  if (ec) return std::nullopt;
+  Cache& c = C();
+  if (c.realRoot.empty()) {
+    c.realRoot = std::filesystem::canonical(Root(), ec);
+    if (ec) {
+      c.realRoot.clear();
+      return std::nullopt;
+    }
+  }
+  const std::filesystem::path& base = c.realRoot;
   for (const char* ext : extensions) {
     const std::string name = std::string(path) + ext;
     const std::filesystem::path p = Root() / name;
     if (!std::filesystem::is_regular_file(p, ec)) continue;
-    const std::filesystem::path real = std::filesystem::canonical(p, ec);
-    if (ec) continue;
-    if (!IsInside(real, base)) {
-      LogWarning("resources", "refused resource \"" + name + "\": it leads outside the assets folder");
-      return std::nullopt;
+    // Folders and a file that are no links lie where they are named, under the root (a safe path
+    // never climbs); only a path through a link is resolved, which costs a look at each part.
+    if (PassesLink(Root(), name)) {
+      const std::filesystem::path real = std::filesystem::canonical(p, ec);
+      if (ec) continue;
+      if (!IsInside(real, base)) {
+        LogWarning("resources", "refused resource \"" + name + "\": it leads outside the assets folder");
+        return std::nullopt;
+      }
     }
     // The name as asked for, not the link's target: a sprite is named after its resource.
     return p;

@@ -178,8 +178,9 @@ int QuickCheck(sqlite3* db, std::string& problem) {
 
 /// Checks that "prefs" is the table the store writes (or absent, to be made): two columns, the key
 /// its primary key, STRICT and WITHOUT ROWID, no trigger on it. Anything else is damage: a view or
-/// a table of another layout would take writes and give nothing back, or refuse them all.
-int CheckLayout(sqlite3* db, std::string& problem) {
+/// a table of another layout would take writes and give nothing back, or refuse them all. `fresh`
+/// tells whether the table is still to be made.
+int CheckLayout(sqlite3* db, std::string& problem, bool* fresh = nullptr) {
   Statement st;
   int rc = st.Prepare(db,
                       "SELECT (SELECT group_concat(type, ',') FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE),"
@@ -201,6 +202,7 @@ int CheckLayout(sqlite3* db, std::string& problem) {
     return std::string(t ? t : "");
   };
   const std::string kinds = text(0);
+  if (fresh) *fresh = kinds.empty();
   if (kinds.empty()) return SQLITE_OK;  // no table yet: a new file
   if (kinds != "table") {
     problem = "\"prefs\" is a " + kinds + ", not the settings table";
@@ -285,8 +287,9 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
 
   // Check before anything writes to the file, so a damaged file is set aside exactly as found.
   std::string problem;
+  bool fresh = false;
   rc = QuickCheck(db, problem);
-  if (rc == SQLITE_OK) rc = CheckLayout(db, problem);
+  if (rc == SQLITE_OK) rc = CheckLayout(db, problem, &fresh);
   if (rc != SQLITE_OK) return fail(rc, problem);
 
   if (mode != OpenMode::Write) {
@@ -297,6 +300,11 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
     return o;
   }
 
+  // A file that does not hold the settings table yet has nothing to lose: it is set up (switched
+  // to WAL, the table made) without waiting for the disk, which on a first start costs more than
+  // everything else the store does. A cut in the middle leaves a file the next start sets aside.
+  if (fresh && (rc = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc, ErrorText(db, rc));
   {
     Statement st;
     rc = st.Prepare(db, "PRAGMA journal_mode=WAL");
@@ -311,9 +319,9 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
   // before SQLite's 1000 pages, and the size limit gives its space back afterwards: a settings file
   // never sits on disk space that a full disk needs, and a checkpoint never finds the file holding
   // so little that copying the -wal in needs more room than the disk has.
-  const std::string setup = "PRAGMA synchronous=NORMAL;PRAGMA wal_autocheckpoint=" +
-                            std::to_string(kWalCheckpointPages) + ";PRAGMA journal_size_limit=" +
-                            std::to_string(kJournalSizeLimit) + ";" + kCreatePrefs + ";";
+  const std::string setup = "PRAGMA wal_autocheckpoint=" + std::to_string(kWalCheckpointPages) +
+                            ";PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit) + ";" + kCreatePrefs +
+                            ";PRAGMA synchronous=NORMAL;";
   rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
   if ((rc = ReadRows(db, out)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
@@ -586,6 +594,7 @@ class DiskWriter {
     }
     if (rc == SQLITE_OK) {
       if (_failing) LogInfo(kTag, "settings are being saved again");
+      if (!batches.empty() || !_retry.empty()) _backupCurrent = false;
       _failing = false;
       _retry.clear();
       return;
@@ -627,11 +636,14 @@ class DiskWriter {
   }
 
   /// VACUUM INTO a temp name, check it, then rename it over the backup (atomic replace). A backup
-  /// that holds settings is never replaced by one that holds none.
+  /// that holds settings is never replaced by one that holds none, and a file that holds none is
+  /// not backed up at all (a first start has nothing to keep). Nothing is done while the backup
+  /// this writer took last is still in place and nothing was committed since.
   void Backup() {
     if (_lost) return;
     const fs::path temp = _files.dir / kBackupTemp;
     const fs::path backup = _files.BackupFile();
+    if (_backupCurrent && FileId::Of(backup) == _backupId) return;
     RemoveTemp(temp);  // left by a backup that was cut short
     if (CountRows() == 0) {
       const std::optional<size_t> kept = BackupRows(_files);
@@ -640,10 +652,13 @@ class DiskWriter {
           LogWarning(kTag, "the settings file holds no settings; kept the backup, which holds " +
                                std::to_string(*kept));
         _warnedEmpty = true;
-        return;
       }
+      return;
     }
     Statement st;
+    // The copy is synced once it is checked, below; SQLite need not wait for the disk while it
+    // writes it. No commit runs on this connection meanwhile.
+    sqlite3_exec(_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     int rc = st.Prepare(_db, "VACUUM INTO ?1");
     if (rc == SQLITE_OK) {
       const std::string name = temp.string();
@@ -651,8 +666,10 @@ class DiskWriter {
       rc = sqlite3_step(st.stmt);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
+    const std::string why = rc == SQLITE_OK ? std::string() : ErrorText(_db, rc);
+    st.Finalize();
+    sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-      std::string why = ErrorText(_db, rc);
       RemoveTemp(temp);
       if (IsDamage(rc)) Lose("taking a backup: " + why);
       else LogWarning(kTag, "could not back up settings (" + why + ")");
@@ -672,6 +689,8 @@ class DiskWriter {
       return;
     }
     SyncFile(_files.dir);
+    _backupId = FileId::Of(backup);
+    _backupCurrent = _backupId.known;
   }
 
   bool Lost() const { return _lost; }
@@ -752,6 +771,8 @@ class DiskWriter {
   bool _warnedRow = false;
   bool _warnedEmpty = false;
   bool _lost = false;
+  bool _backupCurrent = false;  // the backup at _backupId holds what the file holds
+  FileId _backupId;
 };
 
 /// Reads the changes a previous session left in the pending file.
@@ -1412,6 +1433,30 @@ void Store::Backup() {
     d.StopWriter(false);
     d.Rescue(d.disk->LostReason(), true);
   }
+}
+
+void Store::StartBackup() {
+  Impl& d = *_impl;
+  if (!d.onDisk) return;
+  if (!d.Threaded()) {
+    Backup();
+    return;
+  }
+  {
+    std::lock_guard held(d.mutex);
+    // What an idle writer found is safe to read here: a file it lost is rescued at once, by the
+    // waiting path.
+    if (d.doneSeq != d.handedSeq || !d.disk->Lost()) {
+      d.FillNext();
+      d.HandOverLocked();
+      d.backupWanted = true;
+      ++d.handedSeq;
+      d.asleep = false;
+      d.wake.notify_one();
+      return;
+    }
+  }
+  Backup();
 }
 
 size_t Store::QueuedChanges() const {

@@ -85,12 +85,16 @@ class Store final : public FrameStore {
   /// Hands this frame's writes to the writer thread, or commits inline when the interval is up
   /// (called once per frame by the engine).
   void EndFrame() override;
-  /// Returns once every write so far is committed (quit, focus loss, scene loads).
+  /// Returns once every write so far is committed, and any backup under way is taken (quit).
   void Flush() override;
   /// Flushes, checks the file and takes a backup of it (on the writer thread when there is one),
-  /// never replacing a backup that holds settings with an empty one. A file found damaged is
-  /// replaced by a fresh one holding the in-memory copy.
-  void Backup() override;
+  /// never replacing a backup that holds settings with an empty one; a file that holds none, or
+  /// nothing new since the last backup that is still in place, is not copied. A file found damaged
+  /// is replaced by a fresh one holding the in-memory copy.
+  void Backup();
+  /// Backup() without waiting for it: the writer thread takes it while the game goes on (inline,
+  /// the same as Backup()). Damage it finds is dealt with by the next backup or Close.
+  void StartBackup() override;
 
   /// Changes handed to the writer or waiting for it (at most one per key and batch: while the
   /// writer is busy, the changes of later frames are merged per key).

@@ -30,11 +30,14 @@ class FaultVfs {
   std::atomic<int> writeDelayUs{0};
   /// Writes refused as "disk full" so far.
   std::atomic<int> refused{0};
+  /// Times SQLite waited for the disk to hold what was written (syncs of files opened here).
+  std::atomic<int> syncs{0};
 
   void Reset() {
     capacity = -1;
     writeDelayUs = 0;
     refused = 0;
+    syncs = 0;
   }
 
   static long long FolderBytes(const std::filesystem::path& dir) {
@@ -89,7 +92,10 @@ class FaultVfs {
     self._methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) { return R(x)->pMethods->xRead(R(x), b, n, o); };
     self._methods.xWrite = &Write;
     self._methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) { return R(x)->pMethods->xTruncate(R(x), n); };
-    self._methods.xSync = [](sqlite3_file* x, int fl) { return R(x)->pMethods->xSync(R(x), fl); };
+    self._methods.xSync = [](sqlite3_file* x, int fl) {
+      ++Get().syncs;
+      return R(x)->pMethods->xSync(R(x), fl);
+    };
     self._methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) { return R(x)->pMethods->xFileSize(R(x), n); };
     self._methods.xLock = [](sqlite3_file* x, int l) { return R(x)->pMethods->xLock(R(x), l); };
     self._methods.xUnlock = [](sqlite3_file* x, int l) { return R(x)->pMethods->xUnlock(R(x), l); };

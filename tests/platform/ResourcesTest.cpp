@@ -79,6 +79,8 @@ TEST_F(ResourcesTest, LinksLeadingOutsideTheAssetsFolderLoadAsNothing) {
   fs::create_symlink(root / "Localization.csv", root / "AliasAbsolute.csv");
   fs::create_directory_symlink("Photos", root / "PhotosAlias");
   std::ofstream(root / "Photos" / "Notes.txt") << "notes";
+  fs::create_directory_symlink(outside, root / "Photos" / "Deeper");  // a link one folder down
+  fs::create_symlink(outside / "Secret.csv", root / "Photos" / "Secret.csv");
   fs::create_symlink("Nowhere.csv", root / "Dangling.csv");
   const fs::path rootLink = root.string() + "-link";
   fs::create_directory_symlink(root, rootLink);
@@ -93,6 +95,8 @@ TEST_F(ResourcesTest, LinksLeadingOutsideTheAssetsFolderLoadAsNothing) {
       {"FileRelative", nullptr, 1},        {"FileAbsolute", nullptr, 1},
       {"Alias", "id,English\nID_A,a\n", 0}, {"AliasAbsolute", "id,English\nID_A,a\n", 0},
       {"PhotosAlias/Notes", "notes", 0},   {"Dangling", nullptr, 0},
+      {"Photos/Deeper/Secret", nullptr, 1}, {"Photos/Secret", nullptr, 1},
+      {"PhotosAlias/Deeper/Secret", nullptr, 1},
   };
   for (const fs::path& given : {root, rootLink}) {
     eng::Resources::SetRoot(given);

@@ -97,6 +97,12 @@ void WriteBytes(const fs::path& p, const std::string& bytes, std::ios::openmode 
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+/// The file's inode: a file replaced by another (even of the same name) has another.
+unsigned long long FileInode(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
 std::string RandomBytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::string s(n, '\0');
@@ -733,6 +739,62 @@ class StoreDiskTest : public StoreTest {
   eng::StoreOptions options_;
 };
 
+TEST_F(StoreTest, ABackupIsTakenOnlyWhenItWouldHoldSomethingNew) {
+  const fs::path backup = dir_.Path() / "prefs.backup.sqlite3";
+  const fs::path taken = dir_.Path() / "taken";  // a second name of a backup holds its inode
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  s.Backup();  // a first start holds nothing worth keeping
+  EXPECT_FALSE(fs::exists(backup));
+
+  s.SetInt("Coins", 1);
+  s.Backup();
+  fs::create_hard_link(backup, taken);
+  s.Backup();  // nothing committed since: the same file stays
+  s.StartBackup();
+  s.Flush();
+  EXPECT_EQ(FileInode(backup), FileInode(taken));
+
+  s.SetInt("Coins", 2);
+  s.Backup();
+  EXPECT_NE(FileInode(backup), FileInode(taken));
+  EXPECT_EQ(Query(backup, "SELECT value FROM prefs WHERE key='Coins'"), "2");
+
+  fs::remove(backup);  // somebody else's doing: the next backup puts it back
+  s.Backup();
+  EXPECT_EQ(Query(backup, "SELECT value FROM prefs WHERE key='Coins'"), "2");
+}
+
+TEST_F(StoreDiskTest, ASceneLoadsBackupIsTakenWhileTheGameGoesOn) {
+  const fs::path backup = dir_.Path() / "prefs.backup.sqlite3";
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options_));
+  s.SetInt("Coins", 1);
+  s.Flush();
+  FaultVfs::Get().writeDelayUs = 100'000;  // every page of the copy waits a tenth of a second
+  s.StartBackup();
+  EXPECT_FALSE(fs::exists(backup)) << "the game waited for the backup";
+  s.SetInt("Coins", 2);  // play goes on meanwhile
+  s.EndFrame();
+  s.Flush();  // waits for the backup too (which may or may not have taken the new value)
+  FaultVfs::Get().writeDelayUs = 0;
+  EXPECT_EQ(Query(backup, "PRAGMA integrity_check"), "ok");
+  s.Close();
+  EXPECT_EQ(Query(backup, "SELECT value FROM prefs WHERE key='Coins'"), "2");
+}
+
+TEST_F(StoreDiskTest, ANewFileIsSetUpWithoutWaitingForTheDisk) {
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options_));
+  EXPECT_EQ(FaultVfs::Get().syncs.load(), 0);
+  s.SetInt("Coins", 1);
+  s.Close();
+  ASSERT_TRUE(s.Open(dir_.Str(), options_));
+  EXPECT_EQ(s.GetInt("Coins"), 1);
+  EXPECT_EQ(Query(File(), "PRAGMA journal_mode"), "wal");
+  s.Close();
+}
+
 TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
   FaultVfs& vfs = FaultVfs::Get();
   eng::LogCapture log;
@@ -810,10 +872,11 @@ TEST_F(StoreDiskTest, AFullDiskAtStartPlaysInMemoryAndSavesAtExitIfItCan) {
 // --- Damage in play -------------------------------------------------------------------------------
 
 TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
+  enum class FoundBy { Close, Backup, SceneLoad };  // a backup and a scene load's go on playing after
   struct Case {
     const char* name;
     std::function<void(const fs::path& main)> damage;
-    bool atBackup;  // found by a backup, with play going on after it; else by Close
+    FoundBy foundBy;
   };
   const auto garbage = [](const fs::path& main) {
     std::fstream f(main, std::ios::in | std::ios::out | std::ios::binary);
@@ -826,9 +889,13 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
     Exec(main, "CREATE TABLE other(x)");
   };
   const std::vector<Case> cases = {
-      {"overwritten, found at a backup", garbage, true}, {"overwritten, found at close", garbage, false},
-      {"removed, found at a backup", removed, true},     {"removed, found at close", removed, false},
-      {"replaced, found at close", replaced, false},
+      {"overwritten, found at a backup", garbage, FoundBy::Backup},
+      {"overwritten, found at close", garbage, FoundBy::Close},
+      {"overwritten, found at a scene load", garbage, FoundBy::SceneLoad},
+      {"removed, found at a backup", removed, FoundBy::Backup},
+      {"removed, found at close", removed, FoundBy::Close},
+      {"removed, found at a scene load", removed, FoundBy::SceneLoad},
+      {"replaced, found at close", replaced, FoundBy::Close},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -850,8 +917,14 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
       s.SetInt("Coins", 2);
       s.SetString("Name", "after the damage");
       s.EndFrame();
-      if (c.atBackup) {
-        s.Backup();
+      if (c.foundBy == FoundBy::Backup) s.Backup();
+      if (c.foundBy == FoundBy::SceneLoad) {
+        s.StartBackup();  // the writer finds the damage while the game goes on...
+        s.Flush();
+        EXPECT_EQ(log.Count("found damaged while the game ran"), 0) << log.Text();
+        s.StartBackup();  // ...and the next scene load writes the fresh file
+      }
+      if (c.foundBy != FoundBy::Close) {
         EXPECT_EQ(log.Count("found damaged while the game ran"), 1) << log.Text();
         s.SetInt("Coins", 3);  // saved to the fresh file
       }
@@ -862,7 +935,7 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
     Store again;
     ASSERT_TRUE(again.Open(dir.Str()));
     EXPECT_EQ(log.Text(), "");
-    EXPECT_EQ(again.GetInt("Coins"), c.atBackup ? 3 : 2);
+    EXPECT_EQ(again.GetInt("Coins"), c.foundBy == FoundBy::Close ? 2 : 3);
     EXPECT_EQ(again.GetString("Name"), "after the damage");
     EXPECT_EQ(again.GetString("Filler49"), std::string(200, 'f'));
   }
