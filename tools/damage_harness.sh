@@ -204,6 +204,11 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$TMP/disk" && mount -t tmpfs -o size=2m tmp
   game "$d" 900 3
   ok "full: the setup run works" "[ $code -eq 0 ]"
   before="$(py best "$d" "$SCENE")"
+  # The records of runs are kept off the small disk: the space left is the settings' alone (a
+  # record of a long run would otherwise take it all before the settings are first saved).
+  rm -rf "$d/replays"
+  mkdir -p "$TMP/replays"
+  ln -s "$TMP/replays" "$d/replays"
   # Fill the disk, leaving 48 KiB: less than the -wal takes between two of SQLite's checkpoints.
   dd if=/dev/zero of="$TMP/disk/filler" bs=4k 2> /dev/null
   truncate -s -48K "$TMP/disk/filler"
