@@ -205,7 +205,8 @@ struct Renderer::Impl {
       if (!o->activeInHierarchy()) continue;
       for (auto& c : o->components()) {
         // Both classes are final: a type compare is cheaper than a cast on every component.
-        const std::type_info& type = typeid(*c);
+        const Component& component = *c;
+        const std::type_info& type = typeid(component);
         if (type == typeid(SpriteRenderer)) {
           auto* s = static_cast<SpriteRenderer*>(c.get());
           if (s->enabled() && s->sprite) sprites.push_back({s->sortingOrder, index++, s});
