@@ -8,11 +8,11 @@ namespace eng {
 
 /// What one share hands over. Empty parts are left out.
 struct SharePayload {
-  std::string file;     // a path to attach
-  std::string subject;
-  std::string text;
-  std::string link;
-  std::string target;   // the package of the one app to share to; empty: the player chooses
+  std::string file{};     // a path to attach
+  std::string subject{};
+  std::string text{};
+  std::string link{};
+  std::string target{};   // the package of the one app to share to; empty: the player chooses
 };
 
 class ShareSheet {

@@ -62,13 +62,13 @@ TEST_F(SignIn, FailuresAreTriedFiveTimesMoreFiveSecondsApart) {
     TestEngine engine;
     engine.gameService.statuses = c.statuses;
     SignInProbe probe(*engine.engine);
-    InitGameServices* init = nullptr;
-    engine.Load([&](eng::Scene& s) { init = s.CreateObject("Init")->AddComponent<InitGameServices>(); });
+    InitGameServices* signIn = nullptr;
+    engine.Load([&](eng::Scene& s) { signIn = s.CreateObject("Init")->AddComponent<InitGameServices>(); });
     engine.Frames(60 * 5 * 4);
     EXPECT_LT(engine.gameService.attempts, 6) << "no more than one attempt each 5 s";
     engine.Frames(60 * 30);
     EXPECT_EQ(engine.gameService.attempts, c.attempts);
-    EXPECT_EQ(init->attempts(), c.attempts);
+    EXPECT_EQ(signIn->attempts(), c.attempts);
     EXPECT_EQ(probe.raises, c.raises);
     EXPECT_TRUE(engine.gameService.savedGames);
     EXPECT_EQ(engine.gameService.lastPrompt, eng::SignInPrompt::AtMostOnce);
@@ -118,7 +118,9 @@ TEST(AppServices, TheCheckStoresItsOutcome) {
     EXPECT_EQ(t.store.GetInt(keys::InitAppServices, -1), status == 0 ? 1 : 0);
     EXPECT_EQ(controller->app().valid(), status == 0);
     EXPECT_EQ(log.Text().empty(), status == 0) << log.Text();
-    if (status) EXPECT_NE(log.Text().find("3"), std::string::npos) << "the status is logged";
+    if (status) {
+      EXPECT_NE(log.Text().find("3"), std::string::npos) << "the status is logged";
+    }
   }
 }
 
