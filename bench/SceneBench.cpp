@@ -26,6 +26,7 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
+#include "Timing.h"
 
 // Heap blocks handed out through new and not yet given back.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -47,15 +48,8 @@ void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
-double Now() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::Now;
 
 long ResidentKiB() {
   std::ifstream statm("/proc/self/statm");

@@ -23,18 +23,12 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
+#include "Timing.h"
 
 namespace {
 
-double Now() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::Now;
 
 constexpr double kDt = 1.0 / 60.0;
 
