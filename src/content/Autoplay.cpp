@@ -215,14 +215,8 @@ void Autoplay::OnEndPanel(eng::Engine& engine, eng::Scene& scene) {
   auto* look = o ? o->GetComponent<eng::UiElement>() : nullptr;
   if (!button || !look || !button->interactable) return;
   // A click in the middle of the button: pressed and let go, arriving with the next frame.
-  eng::UiRect r = look->rect();
-  eng::InputEvent e;
-  e.x = r.x + r.w / 2;
-  e.y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);  // the window's y runs down
-  e.kind = eng::InputEvent::Kind::MouseDown;
-  eng::FrameEvents::Push(e);
-  e.kind = eng::InputEvent::Kind::MouseUp;
-  eng::FrameEvents::Push(e);
+  const eng::UiRect r = look->rect();
+  eng::FrameEvents::PushClick(r.x + r.w / 2, r.y + r.h / 2);
 }
 
 void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initializer_list<std::string_view> names) {
@@ -250,14 +244,8 @@ void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initial
   constexpr int kLookFrames = 60, kRetryFrames = 120;
   const int frame = _menuFrames++;
   if (frame < kLookFrames || (frame - kLookFrames) % kRetryFrames != 0) return;
-  // Pressed and let go in the middle, arriving with the next frame; the window's y runs down.
-  eng::InputEvent e;
-  e.x = middle.x;
-  e.y = static_cast<float>(eng::Screen::height()) - middle.y;
-  e.kind = eng::InputEvent::Kind::MouseDown;
-  eng::FrameEvents::Push(e);
-  e.kind = eng::InputEvent::Kind::MouseUp;
-  eng::FrameEvents::Push(e);
+  // Pressed and let go in the middle, arriving with the next frame.
+  eng::FrameEvents::PushClick(middle.x, middle.y);
 }
 
 bool Autoplay::ReadRadio(eng::Scene& scene) {
@@ -273,15 +261,9 @@ bool Autoplay::ReadRadio(eng::Scene& scene) {
   eng::Transform* tap = radio->transform()->Find(objects::RadioTap);
   auto* look = tap ? tap->gameObject()->GetComponent<eng::UiElement>() : nullptr;
   if (!look) return true;
-  // A tap in the middle of the message, arriving with the next frame; the window's y runs down.
-  eng::UiRect r = look->rect();
-  eng::InputEvent e;
-  e.x = r.x + r.w / 2;
-  e.y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
-  e.kind = eng::InputEvent::Kind::MouseDown;
-  eng::FrameEvents::Push(e);
-  e.kind = eng::InputEvent::Kind::MouseUp;
-  eng::FrameEvents::Push(e);
+  // A tap in the middle of the message, arriving with the next frame.
+  const eng::UiRect r = look->rect();
+  eng::FrameEvents::PushClick(r.x + r.w / 2, r.y + r.h / 2);
   return true;
 }
 

@@ -39,14 +39,8 @@ class Presses final : public eng::EngineSystem {
     if (++_ready < kSettleFrames) return;
     _ready = 0;
     _next++;
-    // Pressed and let go in the middle, arriving with the next frame; the window's y runs down.
-    eng::InputEvent e;
-    e.x = middle.x;
-    e.y = static_cast<float>(eng::Screen::height()) - middle.y;
-    e.kind = eng::InputEvent::Kind::MouseDown;
-    eng::FrameEvents::Push(e);
-    e.kind = eng::InputEvent::Kind::MouseUp;
-    eng::FrameEvents::Push(e);
+    // Pressed and let go in the middle, arriving with the next frame.
+    eng::FrameEvents::PushClick(middle.x, middle.y);
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "Events.h"
 
+#include "Camera.h"
+
 namespace eng {
 namespace {
 struct Queues {
@@ -14,6 +16,15 @@ Queues& Q() {
 }  // namespace
 
 void FrameEvents::Push(const InputEvent& event) { Q().pending.push_back(event); }
+void FrameEvents::PushClick(float x, float y) {
+  InputEvent e;
+  e.x = x;
+  e.y = static_cast<float>(Screen::height()) - y;  // the window's y runs down
+  e.kind = InputEvent::Kind::MouseDown;
+  Push(e);
+  e.kind = InputEvent::Kind::MouseUp;
+  Push(e);
+}
 const std::vector<InputEvent>& FrameEvents::Current() { return Q().current; }
 bool FrameEvents::Consumed(size_t index) { return index < Q().consumed.size() && Q().consumed[index]; }
 void FrameEvents::Consume(size_t index) {

@@ -13,6 +13,9 @@ class FrameEvents {
  public:
   /// Queues an event for the next frame (tests, scripted input).
   static void Push(const InputEvent& event);
+  /// Queues a press and its release at (x, y) of the canvas, y up (as UI rects are given), for the
+  /// next frame: a click or a tap there (the bot, scripted presses, tests).
+  static void PushClick(float x, float y);
   /// This frame's events, in arrival order.
   static const std::vector<InputEvent>& Current();
   static bool Consumed(size_t index);

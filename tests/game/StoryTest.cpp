@@ -197,14 +197,8 @@ struct FirstStart : ::testing::Test {
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void ClickOn(GameObject* o) {
-    eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    eng::InputEvent e;
-    e.x = r.x + r.w / 2;
-    e.y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
-    e.kind = eng::InputEvent::Kind::MouseDown;
-    eng::FrameEvents::Push(e);
-    e.kind = eng::InputEvent::Kind::MouseUp;
-    eng::FrameEvents::Push(e);
+    const eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
+    eng::FrameEvents::PushClick(r.x + r.w / 2, r.y + r.h / 2);
     t.Frames(1);
   }
   /// The first-start message on the menu's canvas, or null.
