@@ -26,6 +26,7 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
+#include "Game.h"
 #include "Timing.h"
 
 // Heap blocks handed out through new and not yet given back.
@@ -90,16 +91,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 15; i++) window.push_back(BareSdlWindowStart());
   const char* driver = display ? "the display's" : "the dummy";
 
-  eng::Store store;
-  store.OpenInMemory();
-  eng::Random::InitState(1);
-  eng::Services services;
-  services.UseStore(store);
-  auto engine = std::make_unique<eng::Engine>(services);
   content::SystemOptions options;
   options.headless = true;
-  content::InstallSystems(*engine, options);
-  content::RegisterScenes(*engine);
+  bench::Game game(options);
+  std::unique_ptr<eng::Engine>& engine = game.engine;
 
   // A scene change as the play and menu buttons make it: asked for during a frame, done at its end
   // (the old scene's objects destroyed, the new one built); the next frame starts it (World1's

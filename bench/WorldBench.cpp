@@ -23,6 +23,7 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
+#include "Game.h"
 #include "Timing.h"
 
 namespace {
@@ -39,17 +40,12 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  eng::Store store;
-  store.OpenInMemory();
-  eng::Random::InitState(1);
-  eng::Services services;
-  services.UseStore(store);
-  auto engine = std::make_unique<eng::Engine>(services);
   content::SystemOptions options;
   options.headless = true;
   options.drawHeadless = true;  // every frame drawn, pictures rasterised as on a screen
-  content::InstallSystems(*engine, options);
-  content::RegisterScenes(*engine);
+  bench::Game game(options);
+  eng::Store& store = game.store;
+  std::unique_ptr<eng::Engine>& engine = game.engine;
   engine->RegisterScene("Empty", [](eng::Scene&) {});
 
   struct Figures {

@@ -1,0 +1,30 @@
+#pragma once
+// The game as the scene and world benches drive it: its systems and scenes on an engine whose
+// settings live in memory, with the random source seeded alike for every run.
+#include <memory>
+
+#include "content/Content.h"
+#include "content/Systems.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+namespace bench {
+
+struct Game {
+  eng::Store store;
+  eng::Services services;
+  std::unique_ptr<eng::Engine> engine;  // goes first: it holds the services
+
+  explicit Game(const content::SystemOptions& options) {
+    store.OpenInMemory();
+    eng::Random::InitState(1);
+    services.UseStore(store);
+    engine = std::make_unique<eng::Engine>(services);
+    content::InstallSystems(*engine, options);
+    content::RegisterScenes(*engine);
+  }
+};
+
+}  // namespace bench
