@@ -27,6 +27,17 @@ std::string AchievementLine(const std::string& id, int language) {
 
 bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads,
                          const std::string& gameService, eng::StoreOptions storeOptions) {
+  Build((std::filesystem::path(dataDir) / kReportFile).string(), cacheDir, ads, gameService);
+  return _store.Open(dataDir, std::move(storeOptions));
+}
+
+void LocalServices::OpenForPlayback(const std::string& ads, const std::string& gameService) {
+  Build(std::string(), std::string(), ads, gameService);
+  _store.OpenInMemory();
+}
+
+void LocalServices::Build(const std::string& reportFile, const std::string& cacheDir, const std::string& ads,
+                          const std::string& gameService) {
   eng::LocalAdOptions options;
   options.fill = ads == "nofill" ? eng::AdFill::NoFill : ads == "slow" ? eng::AdFill::Slow : eng::AdFill::Fill;
   options.look.card = "Ui/AdCard";
@@ -46,7 +57,7 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   games.answer = gameService == "fail"   ? eng::SignInAnswer::Fail
                  : gameService == "slow" ? eng::SignInAnswer::Slow
                                          : eng::SignInAnswer::Ok;
-  games.reportFile = (std::filesystem::path(dataDir) / kReportFile).string();
+  games.reportFile = reportFile;
   games.card = "Ui/PanelTall";
   games.closeButton = "Ui/ButtonRoundRed";
   games.closeIcon = "Ui/IconClose";
@@ -67,7 +78,6 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;
-  return _store.Open(dataDir, std::move(storeOptions));
 }
 
 eng::Services LocalServices::table() {

@@ -29,6 +29,10 @@ class LocalServices {
   /// shared pictures go to `cacheDir`. False when the folder cannot be used.
   bool Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads = "fill",
             const std::string& gameService = "ok", eng::StoreOptions storeOptions = {});
+  /// The same services for a record played back: the settings in memory (the record brings its
+  /// own), the game service's reports kept nowhere, no cache folder. Nothing on disk is touched,
+  /// so a playback that is killed leaves nothing behind.
+  void OpenForPlayback(const std::string& ads = "fill", const std::string& gameService = "ok");
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();
   /// Adds the services' own engine systems (the advertisement's card, the game service's screen,
@@ -37,6 +41,9 @@ class LocalServices {
   eng::Store& store() { return _store; }
 
  private:
+  void Build(const std::string& reportFile, const std::string& cacheDir, const std::string& ads,
+             const std::string& gameService);
+
   eng::Store _store;
   eng::BrowserUrlOpener _opener;
   std::unique_ptr<eng::LocalAdvertising> _ads;

@@ -45,10 +45,13 @@ class Replays final : public eng::EngineSystem {
   /// The run of `world` is being recorded now.
   bool Recording(std::string_view world) const { return _world.recording() && _worldRun == world; }
   /// Watches the kept record of `world` from the next scene load on, then goes back to the menu.
-  /// Latest while that world's run is on ends the run's record first. False (one log line) when
-  /// there is no record or it cannot be played.
+  /// Latest while that world's run is on ends the run's record first. False (one log line, and a
+  /// notice on the screen for a few seconds) when there is no record or it cannot be played: one
+  /// of another version, damaged, holding no frames or playing no world. While it plays the game
+  /// service, the share sheet and the opener are stand-ins that reach nothing of the player's.
   bool Watch(std::string_view world, Which which);
-  /// Plays `record` from the next scene load on (the caller loads its scene). `backToMenu`: at its
+  /// Plays `record` from the next scene load on (the caller loads its scene); one without frames
+  /// is not played (one log line). `backToMenu`: at its
   /// end, or on a skip, the menu follows; otherwise the playback just ends (ended()).
   void Play(eng::RunRecord record, bool backToMenu);
   /// A record is playing.
@@ -77,6 +80,8 @@ class Replays final : public eng::EngineSystem {
   void StopWatching();
   bool KeepDuringReplay(const eng::InputEvent& e);
   void BuildMarker(eng::Scene& scene);
+  /// Says on the screen, for a few seconds, that the record asked for cannot be played.
+  void ShowRefusal();
   void ShowSpeed();
 
   ReplayOptions _options;
@@ -102,6 +107,10 @@ class Replays final : public eng::EngineSystem {
   std::unique_ptr<eng::Store> _copy;
   eng::Ref<eng::UiElement> _speedButton, _skipButton;
   eng::Ref<eng::Text> _speedLabel;
+  eng::Services _real;  // the player's services, put back after watching
+  static constexpr float kRefusalSeconds = 3;
+  eng::Ref<eng::GameObject> _refusal;
+  float _refusalLeft = 0;
 };
 
 /// The "watch" button's action: plays the run of the world it is in that just ended (or the kept

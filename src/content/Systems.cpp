@@ -12,6 +12,8 @@
 #include "platform/Engine.h"
 #include "platform/EventPump.h"
 #include "platform/InputSystem.h"
+#include "platform/Log.h"
+#include "platform/OwnFiles.h"
 #include "platform/Physics.h"
 #include "platform/Input.h"
 #include "platform/Renderer.h"
@@ -67,8 +69,11 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::move(renderer));
   engine.AddSystem(std::make_unique<eng::AudioSystem>(options.headless));
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
-  if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path)
-    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
+  if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path) {
+    std::string why;
+    if (std::FILE* out = eng::OpenRegularForWriting(path, &why)) engine.AddSystem(std::make_unique<SteeringTrace>(out));
+    else eng::LogWarning("trace", why);
+  }
   return r;
 }
 

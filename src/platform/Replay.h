@@ -35,7 +35,9 @@ class RunRecorder final : public EngineSystem {
   RunRecorder();
   ~RunRecorder() override;
 
-  /// Records from the next frame on into each file of `paths`, starting them afresh.
+  /// Records from the next frame on into each file of `paths`, starting them afresh. A record
+  /// stops by itself (no end, one log line) before it would hold more than a record may
+  /// (RunRecord::kMaxBytes, kMaxFrames, kMaxEvents), so that every record made can be played.
   void Start(const RecordStart& start, std::vector<std::string> paths);
   /// Hands over the frames not yet written and, when given, the end of the run; the files are then
   /// complete once the writer is done (writer().Flush()).
@@ -49,6 +51,7 @@ class RunRecorder final : public EngineSystem {
 
  private:
   void HandOver(std::string block);
+  void StopAtLimit(const char* what);
 
   std::unique_ptr<RecordWriter> _writer;
   bool _recording = false;
@@ -57,6 +60,8 @@ class RunRecorder final : public EngineSystem {
   std::vector<RecordedEvent> _events;  // this frame's, reused
   bool _mouseHeld = false;
   long _frames = 0;
+  size_t _bytes = 0;   // handed over to each file so far
+  size_t _eventsKept = 0;
 };
 
 class RunPlayer final : public EngineSystem {

@@ -158,9 +158,16 @@ TEST(RunRecord, InputIsKeptOnAGridTheGameReadsExactly) {
 
 TEST(RunRecord, ATornTailIsCutOffAndTheWholeBlocksBeforeItAreKept) {
   Sample s = MakeSample(false);
-  // Every cut inside the frame blocks: the blocks whole before the cut survive.
+  // Every cut inside the frame blocks: the blocks whole before the cut survive. Cut before the
+  // first block of frames is whole, there is nothing to play: refused, not a playback that waits
+  // for a frame for ever.
   for (size_t cut = s.blockEnds[0]; cut < s.bytes.size(); cut++) {
     eng::RecordReadResult r = eng::ParseRunRecord(std::string_view(s.bytes).substr(0, cut));
+    if (cut < s.blockEnds[1]) {
+      EXPECT_EQ(r.error, eng::RecordError::NothingToPlay) << "cut at " << cut;
+      EXPECT_FALSE(r.message.empty());
+      continue;
+    }
     ASSERT_EQ(r.error, eng::RecordError::None) << "cut at " << cut << ": " << r.message;
     size_t whole = 0;
     while (whole + 1 < s.blockEnds.size() && s.blockEnds[whole + 1] <= cut) whole++;
