@@ -16,4 +16,8 @@ if [ "$(node -p "try{require('$NPM_DIR/node_modules/playwright-core/package.json
   mkdir -p "$NPM_DIR"
   (cd "$NPM_DIR" && npm install --no-audit --no-fund --silent "playwright-core@$PLAYWRIGHT_VERSION")
 fi
-PLAYWRIGHT_CORE="$NPM_DIR/node_modules/playwright-core" node tools/web/smoke.js build/web/site build/web/smoke
+# Chromium's profiles and the page's IndexedDB folders go to a temporary folder of this run's own,
+# removed at exit however the run ends.
+SMOKE_TMP="$(mktemp -d)"
+trap 'rm -rf "$SMOKE_TMP"' EXIT
+TMPDIR="$SMOKE_TMP" PLAYWRIGHT_CORE="$NPM_DIR/node_modules/playwright-core" node tools/web/smoke.js build/web/site build/web/smoke

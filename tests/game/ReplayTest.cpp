@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TempDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("orv_replay_" + std::to_string(::getpid())) / name;
+  fs::path d = ProcessTempDir() / "replay" / name;
   fs::remove_all(d);
   fs::create_directories(d);
   return d;

@@ -107,7 +107,7 @@ void ExpectFramesMatch(const Sample& s, const eng::RunRecord& r, size_t count) {
 
 std::string TempFile(const std::string& name) {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("orv_record_" + std::to_string(::getpid()));
+    fs::path d = ProcessTempDir() / "record";
     fs::create_directories(d);
     return d;
   }();
