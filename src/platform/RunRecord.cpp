@@ -157,6 +157,8 @@ bool ParseStart(std::string_view payload, RecordStart& start, uint16_t& format) 
   start.build = r.String();
   start.scene = r.String();
   for (uint32_t& w : start.random) w = r.U32();
+  // The game's random source is never all zeros; from all zeros it would give zeros for ever.
+  if (!(start.random[0] | start.random[1] | start.random[2] | start.random[3])) return false;
   start.timeScale = r.F32();
   start.screenWidth = static_cast<int>(std::min<uint64_t>(r.Var(), 1 << 20));
   start.screenHeight = static_cast<int>(std::min<uint64_t>(r.Var(), 1 << 20));

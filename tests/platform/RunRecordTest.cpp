@@ -203,6 +203,11 @@ TEST(RunRecord, StrangersDamageAndNewerFormatsAreRefusedWithOneLine) {
   std::string start = s.bytes;
   start[12] ^= 0x40;
   std::string twice = s.bytes.substr(0, s.blockEnds[0]) + s.bytes.substr(8, s.blockEnds[0] - 8);
+  // A random source of all zeros gives zeros for ever (the game's never is): a quest picked until
+  // it differs would be picked for ever.
+  eng::RecordStart zeroStart = SampleStart();
+  for (uint32_t& w : zeroStart.random) w = 0;
+  const std::string zeros = eng::RunRecordEncoder::Begin(zeroStart) + s.bytes.substr(s.blockEnds[0]);
   struct Case {
     const char* name;
     std::string bytes;
@@ -217,6 +222,7 @@ TEST(RunRecord, StrangersDamageAndNewerFormatsAreRefusedWithOneLine) {
       {"a broken block with more after it", middle, eng::RecordError::Damaged},
       {"a second start", twice, eng::RecordError::Damaged},
       {"a newer format", future, eng::RecordError::FutureFormat},
+      {"a random source of zeros", zeros, eng::RecordError::Damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
