@@ -203,7 +203,10 @@ std::FILE* OpenRegularForWriting(const std::string& path, std::string* why) {
   // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Say(why, "cannot write \"" + path + "\": " + std::strerror(errno));
+    const int err = errno;
+    struct stat st {};
+    const bool other = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    Say(why, "cannot write \"" + path + "\": " + (other ? "it is " + Kind(st.st_mode) : std::strerror(err)));
     return nullptr;
   }
   struct stat st {};
