@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "OwnFiles.h"
 
@@ -49,13 +48,12 @@ bool PrepareDataDir(const std::string& dir, std::string& why) {
     why = "cannot use data folder \"" + dir + "\": it cannot be created";
     return false;
   }
+  // A new file renamed into place, as every file of the folder is: a link left at the probe's
+  // name is replaced, never written through.
   auto probe = std::filesystem::path(dir) / ".write-test";
-  {
-    std::ofstream out(probe);
-    if (!out || !(out << "ok")) {
-      why = "cannot use data folder \"" + dir + "\": it is not writable";
-      return false;
-    }
+  if (!ReplaceFile(probe.string(), "ok")) {
+    why = "cannot use data folder \"" + dir + "\": it is not writable";
+    return false;
   }
   std::filesystem::remove(probe, ec);
   return true;

@@ -247,6 +247,30 @@ TEST(RunRecord, AFileOverFiftyMegabytesIsRefusedUnread) {
   EXPECT_EQ(eng::ReadRunRecord(fs::path(path).parent_path().string()).error, eng::RecordError::NotARecord);
 }
 
+// Bytes are not all a record may be judged by: a frame can take a byte, and a byte of the file a
+// frame in memory, so a record holds at most kMaxFrames (what it takes to play stays bounded).
+TEST(RunRecord, ARecordOfMoreFramesThanARecordMayHoldIsRefused) {
+  eng::RecordStart start = SampleStart();
+  eng::RunRecordEncoder enc;
+  std::string bytes = eng::RunRecordEncoder::Begin(start);
+  eng::RecordedFrame f;
+  f.step = 1.0 / 60.0;
+  for (size_t i = 0; i < eng::RunRecord::kMaxFrames; i++) {
+    enc.Add(f, nullptr, 0);
+    if (enc.BlockFull()) bytes += enc.TakeBlock();
+  }
+  bytes += enc.TakeBlock();
+  ASSERT_LT(bytes.size(), eng::RunRecord::kMaxBytes / 4) << "the cap on frames comes long before the cap on bytes";
+  eng::RecordReadResult full = eng::ParseRunRecord(bytes);
+  ASSERT_EQ(full.error, eng::RecordError::None) << full.message;
+  EXPECT_EQ(full.record.frames.size(), eng::RunRecord::kMaxFrames);
+  enc.Add(f, nullptr, 0);
+  bytes += enc.TakeBlock();
+  eng::RecordReadResult over = eng::ParseRunRecord(bytes);
+  EXPECT_EQ(over.error, eng::RecordError::TooBig);
+  EXPECT_TRUE(over.record.frames.empty());
+}
+
 TEST(RecordWriter, WritesAppendsAndReplacesInTheOrderHandedOver) {
   const std::string a = TempFile("sub/a.orvrec"), b = TempFile("b.orvrec");
   {
