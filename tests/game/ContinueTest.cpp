@@ -13,6 +13,7 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
+#include "frontend/CVSParser.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
@@ -20,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
 #include "worlds/ChangeLevel.h"
 
@@ -187,6 +189,39 @@ TEST(Continue, TheButtonFollowsWhatCanBeOfferedAtOnceAndThreeSecondsLater) {
     f.w.Frames(3 * 60);
     EXPECT_EQ(f.button->interactable, c.later);
   }
+}
+
+// The panel stops game time: the second look at the load still comes, and a pale button says why.
+TEST(Continue, ADeathSoonAfterTheRequestStillSeesTheAdvertisementLoadAndAPaleButtonSaysWhy) {
+  ContinueRun f;
+  f.Start(Fill::WhenTold, false);
+  f.w.Frames(30);
+  f.Die();
+  ASSERT_TRUE(f.OnPanel());
+  GameObject* notice = Named(f.w.scene(), "NoOfferText");
+  ASSERT_NE(notice, nullptr);
+  auto* caption = f.button->transform()->Find("Row")->Find("Label")->gameObject()->GetComponent<eng::Text>();
+  auto* icon = f.button->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>();
+  EXPECT_FALSE(f.button->interactable);
+  EXPECT_TRUE(notice->activeInHierarchy()) << "nothing to offer, and the panel says so";
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), CVSParser::GetTextFromId("ID_NO_CONTINUE", 0));
+  EXPECT_EQ(caption->DisabledFactor(), 0.5f) << "the caption dims with its button";
+  EXPECT_EQ(icon->DisabledFactor(), 0.5f) << "and so does the icon";
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->DisabledFactor(), 1.0f) << "the notice does not";
+
+  f.w.t.ads.FillNow();
+  f.w.Frames(3 * 60);
+  EXPECT_TRUE(f.OnPanel());
+  EXPECT_TRUE(f.button->interactable) << "the advertisement that loaded meanwhile is offered";
+  EXPECT_FALSE(notice->activeInHierarchy());
+  EXPECT_EQ(caption->DisabledFactor(), 1.0f);
+  RespawnProbe probe;
+  f.button->Click();
+  EXPECT_EQ(f.w.t.ads.shows, 1);
+  f.w.t.ads.shown()->End(true);
+  f.w.Frames(1);
+  EXPECT_EQ(probe.raises, 1);
+  f.ExpectBackInTheRun();
 }
 
 TEST(Continue, ASecondDeathOffersAgainAndNothingLoadedStillContinuesWithALoadingError) {
