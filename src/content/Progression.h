@@ -23,7 +23,8 @@ eng::GameObject* BuildShopPanel(eng::Scene& scene);
 const char* AchievementDescriptionId(size_t index);
 /// A round share button under `parent`: shares the current scene's last score with a picture.
 eng::Button* AddShareButton(eng::Scene& scene, eng::GameObject* parent, float diameter);
-/// Dresses the character under `player` (its "Body" sprite) in the worn skin.
+/// Dresses the character under `player` (its "Body" sprite) in the worn skin; every character the
+/// scenes build wears it (BuildCharacter).
 void WearSkin(eng::GameObject* player);
 
 /// Developers' scenes to look at the progression's screens: a panel open over a world's backdrop,
