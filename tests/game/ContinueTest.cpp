@@ -13,12 +13,14 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
+#include "core/Score.h"
 #include "frontend/CVSParser.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
 #include "platform/LocalAdvertising.h"
 #include "platform/Log.h"
+#include "platform/Number.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
@@ -133,6 +135,48 @@ TEST(Continue, ALifeShieldOrAnAdvertisementWatchedToTheEndContinuesTheRun) {
     EXPECT_EQ(f.w.t.store.GetInt(keys::LifeShield), 0) << "a life shield is used up";
     f.ExpectBackInTheRun();
   }
+}
+
+/// Lifts the character by a unit and ends its run in the same frame, as a contact during a climb
+/// does: the camera has not followed yet.
+class DeathInAClimb final : public eng::Behaviour {
+  ENG_COMPONENT(DeathInAClimb)
+ public:
+  eng::Ref<GameObject> player;
+  bool armed = false;
+  void Update() override {
+    if (!armed) return;
+    armed = false;
+    GameObject* p = player.Get();
+    p->transform()->Translate({0, 1, 0});
+    EventManager::SendPlayerDead();
+  }
+};
+
+TEST(Continue, ThePanelAndTheStoredScoresShowTheSameNumberAfterADeathInAClimb) {
+  ContinueRun f;
+  f.Start(Fill::Never, false);
+  f.w.Frames(60);
+  auto* killer = f.w.scene().CreateObject("Killer")->AddComponent<DeathInAClimb>();
+  killer->player = f.character.Get();
+  f.w.Frames(1);
+  auto* score = f.w.scene().FindObjectOfType<Score>();
+  ASSERT_NE(score, nullptr);
+  const double before = score->score();
+  killer->armed = true;
+  f.w.Frames(60);
+  ASSERT_TRUE(f.OnPanel());
+  const std::string shown = eng::FormatNumber(score->score());
+  EXPECT_EQ(score->score(), before) << "nothing is paid once the run is over";
+  EXPECT_EQ(f.w.t.store.GetString(keys::LastScore(scenes::World1)), shown);
+  EXPECT_EQ(f.w.t.store.GetString(keys::BestScore(scenes::World1)), shown);
+  auto* endScore = Named(f.w.scene(), "EndScore")->GetComponent<eng::Text>();
+  EXPECT_EQ(endScore->text(), CVSParser::GetTextFromId("ID_SCORE", 0) + " " + shown);
+
+  // After a continue the camera follows and pays again.
+  EventManager::SendRewardedAdsRespawn();
+  f.w.Frames(30);
+  EXPECT_GT(score->score(), before);
 }
 
 TEST(Continue, TheRespawnPutsTheCharacterAtTheCamera) {
