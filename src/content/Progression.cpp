@@ -331,9 +331,10 @@ void AddServices(eng::Scene& s) {
   s.CreateObject("AppServicesController")->AddComponent<AppServicesController>();
 }
 
-eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter) {
+eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter, bool lastWorldPlayed) {
   eng::Button* button = RoundButton(s, parent, "ShareButton", "Ui/ButtonRoundBlue", "Ui/IconShare", diameter);
   auto* share = button->gameObject()->AddComponent<Share>();
+  eng::Set(*share, Share::lastWorldPlayedField, lastWorldPlayed);
   button->onClick.persistent.push_back(eng::CallTo(*share, Share::shareResultOp));
   return button;
 }

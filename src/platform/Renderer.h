@@ -42,6 +42,10 @@ class Renderer final : public EngineSystem {
   /// The running scene's frame as drawn now, at the canvas size, as CaptureRGB gives it; a headless
   /// run that does not draw every frame draws it on the software canvas first.
   bool CaptureFrame(std::vector<unsigned char>& rgb, int& width, int& height);
+  /// The running scene's frame as the screen shows it, at its full pixel size: in a window the
+  /// letterboxed view as large as it is drawn (1080x1920 in a window of that size), headless the
+  /// canvas as CaptureFrame gives it.
+  bool CaptureScreen(std::vector<unsigned char>& rgb, int& width, int& height);
   /// Writes the last drawn frame as a PNG; false (and a log line) on failure.
   bool WriteScreenshot(const std::string& path);
   /// Encodes 24-bit RGB pixels as PNG bytes.

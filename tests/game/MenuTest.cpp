@@ -580,3 +580,24 @@ TEST_F(Scenes, EveryCharacterWearsTheSkinTheMenuFigureIncluded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scenes, TheMenuSharesTheLastWorldPlayedAndHidesItsButtonBeforeAnyWorld) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  EXPECT_EQ(scene().Find("ShareButton"), nullptr) << "no world played: nothing to share";
+
+  // A run in World2, then back in the menu.
+  t.store.SetString(keys::ResetWorldName, "World2");
+  t.store.SetString(keys::LastScore("World2"), "4321");
+  t.store.SetString(keys::LastScore("World1"), "99");
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  ClickOn("ShareButton");
+  t.Frames(2);
+  ASSERT_EQ(t.shareSheet.shared.size(), 1u);
+  EXPECT_EQ(t.shareSheet.shared[0].text, "I was able to earn 4321 points in Orvanta!");
+}
+
+}  // namespace
