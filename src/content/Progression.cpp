@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "platform/Camera.h"
@@ -388,6 +389,7 @@ void AddRunProgression(eng::Scene& s) {
     if (eng::Transform* card = panel->Find("Card")) {
       eng::Button* share = AddShareButton(s, card->gameObject(), 84);
       eng::AnchorTo(share, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -16});
+      share->gameObject()->AddComponent<HiddenWhileWatching>();
     }
 }
 

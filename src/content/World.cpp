@@ -195,6 +195,9 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
                           GameObject* camera, GameObject* player, const RunTemplates& t) {
   GameObject* buttons = s.CreateObject("Buttons", card->transform());
   eng::VerticalStack(buttons, {.spacing = 14});
+  // A watched run's panels offer nothing to the watcher.
+  buttons->AddComponent<HiddenWhileWatching>();
+  noticeSlot->AddComponent<HiddenWhileWatching>();
   PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
@@ -252,6 +255,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   eng::Button* button = RoundButton(s, canvas, "PauseButton", "Ui/ButtonRound", "Ui/IconPause", 76);
   eng::AnchorTo(button, eng::Anchor::TopRight, {-15, -84});
   button->gameObject()->AddComponent<BackButton>();
+  button->gameObject()->AddComponent<HiddenWhileWatching>();
 
   GameObject* panel = s.CreateObject("PausePanel", canvas->transform());
   eng::Fill(panel);

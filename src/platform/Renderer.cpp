@@ -113,6 +113,7 @@ struct Renderer::Impl {
   std::unique_ptr<OffscreenTarget> canvas;  // headless drawing target
   DrawContext* context = nullptr;           // the one of the two in use
   bool drawHeadless = false;
+  bool paused = false;
   bool drawn = false;
   bool fullscreen = false;
   std::vector<DrawItem<SpriteRenderer>> sprites;
@@ -358,6 +359,8 @@ bool Renderer::hasWindow() const { return _impl->window != nullptr; }
 
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 
+void Renderer::SetPaused(bool paused) { _impl->paused = paused; }
+
 void Renderer::BeginFrame() {
   Impl& m = *_impl;
   if (!m.window) return;
@@ -375,7 +378,7 @@ void Renderer::BeginFrame() {
 
 void Renderer::Render(Scene& scene) {
   Impl& m = *_impl;
-  if (!m.ok) return;
+  if (!m.ok || m.paused) return;
   if (m.window) {
     m.Draw(scene, OverlaysOf(engine()));
     if (!m.options.screenshotPath.empty()) m.ReadWindow(m.kept);

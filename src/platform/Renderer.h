@@ -54,6 +54,9 @@ class Renderer final : public EngineSystem {
   static bool EncodePng(const Bitmap& pixels, std::vector<unsigned char>& png);
   /// Draws even when headless (a screenshot or a capture is wanted).
   void SetDrawHeadless(bool draw);
+  /// While paused, frames are not drawn (the window keeps showing the last one): for frames run
+  /// faster than they could be shown.
+  void SetPaused(bool paused);
   /// Whether it draws to a window (headless runs have none, and so no letterbox bars).
   bool hasWindow() const;
   /// Whether the window fills the screen (F11 or Alt+Enter toggle it).
