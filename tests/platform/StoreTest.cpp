@@ -63,11 +63,27 @@ class TempDir {
   fs::path _path;
 };
 
-/// First column of the first row of `sql` on the file, read over a connection of its own.
+/// First column of the first row of `sql` on the file as it stands, committed changes in its -wal
+/// included. An open store holds the file's lock for as long as it runs, so the query reads a copy
+/// of the file and its -wal, made beside them and removed afterwards.
 std::string Query(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   std::string result;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  static std::atomic<int> copies{0};
+  const fs::path copy = file.string() + ".query" + std::to_string(copies++);
+  struct RemoveCopy {
+    const fs::path& p;
+    ~RemoveCopy() {
+      std::error_code ec;
+      for (const char* s : {"", "-wal", "-shm", "-journal"}) fs::remove(p.string() + s, ec);
+    }
+  } removeCopy{copy};
+  std::error_code ec;
+  fs::copy_file(file, copy, ec);
+  if (!ec && fs::exists(file.string() + "-wal")) fs::copy_file(file.string() + "-wal", copy.string() + "-wal", ec);
+  if (ec) {
+    result = "<open failed: " + ec.message() + ">";
+  } else if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     result = std::string("<open failed: ") + sqlite3_errmsg(db) + ">";
   } else {
     sqlite3_stmt* st = nullptr;
@@ -808,7 +824,7 @@ TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
     // commits' pages, no more.
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));
-    vfs.capacity = FaultVfs::FolderBytes(dir_.Path()) + 12 * 4096;
+    vfs.capacity = FaultVfs::FolderBytes(dir_.Path()) + 12 * (512 + 24);  // a page and its -wal header
     for (int frame = 1; frame <= 200; ++frame) {
       s.SetString("BestScoreWorld1", std::to_string(frame * 10));
       s.EndFrame();
@@ -877,6 +893,7 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
     const char* name;
     std::function<void(const fs::path& main)> damage;
     FoundBy foundBy;
+    bool atCommit = false;  // a file that is not the one opened is noticed by the next commit
   };
   const auto garbage = [](const fs::path& main) {
     std::fstream f(main, std::ios::in | std::ios::out | std::ios::binary);
@@ -894,7 +911,7 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
       {"overwritten, found at a scene load", garbage, FoundBy::SceneLoad},
       {"removed, found at a backup", removed, FoundBy::Backup},
       {"removed, found at close", removed, FoundBy::Close},
-      {"removed, found at a scene load", removed, FoundBy::SceneLoad},
+      {"removed, found at a scene load", removed, FoundBy::SceneLoad, true},
       {"replaced, found at close", replaced, FoundBy::Close},
   };
   for (const Case& c : cases) {
@@ -919,10 +936,15 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
       s.EndFrame();
       if (c.foundBy == FoundBy::Backup) s.Backup();
       if (c.foundBy == FoundBy::SceneLoad) {
-        s.StartBackup();  // the writer finds the damage while the game goes on...
-        s.Flush();
-        EXPECT_EQ(log.Count("found damaged while the game ran"), 0) << log.Text();
-        s.StartBackup();  // ...and the next scene load writes the fresh file
+        if (c.atCommit) {
+          s.Flush();        // the commit finds the file gone...
+          s.StartBackup();  // ...and the scene load, the writer idle, writes the fresh file at once
+        } else {
+          s.StartBackup();  // the writer finds the damage while the game goes on...
+          s.Flush();
+          EXPECT_EQ(log.Count("found damaged while the game ran"), 0) << log.Text();
+          s.StartBackup();  // ...and the next scene load writes the fresh file
+        }
       }
       if (c.foundBy != FoundBy::Close) {
         EXPECT_EQ(log.Count("found damaged while the game ran"), 1) << log.Text();
@@ -946,12 +968,17 @@ TEST_F(StoreDiskTest, ALockHeldPastExitKeepsTheChangesForTheNextStart) {
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));
     s.SetInt("Coins", 1);
-    s.Flush();
-    // Another program holds the write lock, past the game's exit.
+  }
+  {
+    // Another program holds the write lock from before the game starts to past its exit (while
+    // the game runs, the file's lock is the game's).
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     eng::LogCapture log;
+    Store s;
+    EXPECT_FALSE(s.Open(dir_.Str(), options_));
+    EXPECT_EQ(s.GetInt("Coins"), 1);
     s.SetInt("Coins", 2);
     s.SetString("BestScoreWorld1", "42302");
     s.DeleteKey("Missing");
