@@ -175,6 +175,7 @@ void Api::Mount(httplib::Server& server) {
     res.set_content(j.dump(), "application/json");
   };
   auto limit = [this](RateLimiter& limiter, const std::string& key) {
+    if (!_options.rateLimits) return;
     const double t = MonotonicSeconds();
     if (int wait = limiter.Take(key, t))
       throw Refusal{429, "rate-limited", "too many requests", wait};
@@ -212,7 +213,7 @@ void Api::Mount(httplib::Server& server) {
         return httplib::Server::HandlerResponse::Handled;
       }
     }
-    if (int wait = _perAddress.Take(ClientAddress(req), MonotonicSeconds())) {
+    if (int wait = _options.rateLimits ? _perAddress.Take(ClientAddress(req), MonotonicSeconds()) : 0) {
       res.status = 429;
       res.set_header("Retry-After", std::to_string(wait));
       res.set_content(json{{"error", "rate-limited"}, {"message", "too many requests"}}.dump(), "application/json");

@@ -22,6 +22,7 @@ struct ApiOptions {
   /// Limits per second and burst, as docs/protocol.md gives them (tests may tighten them).
   double addressRate = 50, addressBurst = 200;
   double playerRate = 20, playerBurst = 60;
+  bool rateLimits = true;
 };
 
 class Api {

@@ -15,6 +15,7 @@ const char* ServerUsage() {
          "  --cors-origin ORIGIN   let pages from ORIGIN call the service (repeatable)\n"
          "  --verifiers N          verifier threads in this process (default 1; 0: none)\n"
          "  --verify-only          run verifiers only, no HTTP (more verifier machines)\n"
+         "  --no-rate-limits       answer every request (benchmarks; a front that limits)\n"
          "  --threads N            HTTP worker threads (default: the cores, at least 8)\n"
          "  --work-dir DIR         where records are played (default: the temporary folder)\n"
          "  --version              print the version and exit\n"
@@ -77,6 +78,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       o.corsOrigins.insert(v);
     } else if (a == "--allow-plain-remote") o.allowPlainRemote = true;
     else if (a == "--verify-only") o.verifyOnly = true;
+    else if (a == "--no-rate-limits") o.rateLimits = false;
     else if (a == "--verifiers") {
       if (!number(o.verifiers, 0, 256)) return std::nullopt;
     } else if (a == "--threads") {

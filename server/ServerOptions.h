@@ -16,6 +16,7 @@ struct ServerOptions {
   std::set<std::string> corsOrigins;
   int verifiers = 1;              // verifier threads in this process
   bool verifyOnly = false;        // no HTTP: only verifiers
+  bool rateLimits = true;         // off only for benchmarks, or behind a front that limits
   int threads = 0;                // HTTP worker threads (0: the machine's cores, at least 8)
   std::string workDir;            // where verifications play (default: the system's temporary folder)
   std::string verifyRecord;       // internal: play this record and print what it reached

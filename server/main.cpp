@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     server->set_keep_alive_max_count(1000);
     ApiOptions ao;
     ao.corsOrigins = o.corsOrigins;
+    ao.rateLimits = o.rateLimits;
     static Api api(store, metrics, ao);
     api.Mount(*server);
   }
