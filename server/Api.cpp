@@ -12,28 +12,13 @@
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
 #include "server/DisplayName.h"
+#include "server/RequestParsing.h"
 #include "server/SaveMerge.h"
 
 namespace orv::server {
 namespace {
 
 using json = nlohmann::json;
-constexpr size_t kSmallBody = 16 * 1024;
-constexpr size_t kSaveBody = 256 * 1024;
-constexpr size_t kRunBody = 2 * 1024 * 1024;
-constexpr size_t kMaxRecord = 1024 * 1024;
-
-/// An answer that is not a success; thrown inside a handler, written by Handle.
-struct Refusal {
-  int status;
-  std::string code, message;
-  int retryAfter = 0;
-};
-
-[[noreturn]] void Refuse(int status, std::string code, std::string message) {
-  throw Refusal{status, std::move(code), std::move(message)};
-}
-
 double MonotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -58,27 +43,6 @@ std::string RouteOf(const std::string& method, const std::string& path) {
   return method + " " + route;
 }
 
-json ParseObject(const httplib::Request& req, size_t limit, std::initializer_list<const char*> allowed) {
-  if (req.body.size() > limit) Refuse(413, "too-large", "the body is over " + std::to_string(limit) + " bytes");
-  json j = json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) Refuse(400, "bad-request", "the body is not a JSON object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    bool known = false;
-    for (const char* a : allowed) known |= it.key() == a;
-    if (!known) Refuse(400, "bad-request", "unknown member \"" + it.key() + "\"");
-  }
-  return j;
-}
-
-std::string StringMember(const json& j, const char* name, bool required) {
-  if (!j.contains(name)) {
-    if (required) Refuse(400, "bad-request", std::string("\"") + name + "\" is missing");
-    return {};
-  }
-  if (!j[name].is_string()) Refuse(400, "bad-request", std::string("\"") + name + "\" is not a string");
-  return j[name].get<std::string>();
-}
-
 json PlayerJson(const Player& p) { return {{"id", p.id}, {"name", p.name}, {"created", p.created}}; }
 
 json UnlockedJson(const Unlocked& u) { return {{"name", u.name}, {"unlocked", u.unlocked}}; }
@@ -87,33 +51,6 @@ bool IsAchievementName(const std::string& name) {
   for (const auto& row : Achievements::kTable)
     if (row.name == name) return true;
   return false;
-}
-
-Settings SettingsFromJson(const json& j) {
-  Settings out;
-  if (!j.is_object()) Refuse(400, "bad-request", "\"settings\" is not an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const json& v = it.value();
-    if (v.is_number_integer()) {
-      const auto n = v.get<int64_t>();
-      if (n < INT32_MIN || n > INT32_MAX) Refuse(400, "bad-request", "\"" + it.key() + "\" is out of range");
-      out.emplace(it.key(), static_cast<int>(n));
-    } else if (v.is_number_float()) {
-      out.emplace(it.key(), v.get<float>());
-    } else if (v.is_string()) {
-      out.emplace(it.key(), v.get<std::string>());
-    } else {
-      Refuse(400, "bad-request", "\"" + it.key() + "\" is neither a number nor a string");
-    }
-  }
-  return out;
-}
-
-json SettingsToJson(const Settings& s) {
-  json out = json::object();
-  for (const auto& [key, value] : s)
-    std::visit([&](const auto& v) { out[key] = v; }, value);
-  return out;
 }
 
 json RunJson(const RunInfo& r) {
@@ -249,7 +186,7 @@ void Api::Mount(httplib::Server& server) {
              }));
 
   server.Post("/v1/players", handle([=, this](Req req, Res res) {
-                const json j = ParseObject(req, kSmallBody, {"name"});
+                const json j = ParseObject(req.body, kSmallBody, {"name"});
                 std::string name = StringMember(j, "name", false);
                 if (j.contains("name")) {
                   name = CheckedDisplayName(name);
@@ -281,7 +218,7 @@ void Api::Mount(httplib::Server& server) {
 
   server.Post("/v1/session", handle([=, this](Req req, Res res) {
                 const Player p = signedIn(req);
-                const json j = ParseObject(req, kSmallBody, {"achievements"});
+                const json j = ParseObject(req.body, kSmallBody, {"achievements"});
                 if (j.contains("achievements")) reportAll(p, j["achievements"]);
                 json list = json::array();
                 for (const Unlocked& u : _store.Achievements(p.id)) list.push_back(UnlockedJson(u));
@@ -290,7 +227,7 @@ void Api::Mount(httplib::Server& server) {
   server.Get("/v1/me", handle([=](Req req, Res res) { send(res, 200, PlayerJson(signedIn(req))); }));
   server.Put("/v1/me/name", handle([=, this](Req req, Res res) {
                Player p = signedIn(req);
-               const json j = ParseObject(req, kSmallBody, {"name"});
+               const json j = ParseObject(req.body, kSmallBody, {"name"});
                const std::string name = CheckedDisplayName(StringMember(j, "name", true));
                if (name.empty()) Refuse(400, "bad-name", "the name is not one the service accepts");
                _store.Rename(p.id, name);
@@ -320,27 +257,12 @@ void Api::Mount(httplib::Server& server) {
              }));
   server.Post("/v1/me/save", handle([=, this](Req req, Res res) {
                 const Player p = signedIn(req);
-                const json j = ParseObject(req, kSaveBody, {"version", "settings", "base"});
-                if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int64_t>() < 0)
-                  Refuse(400, "bad-request", "\"version\" is missing or not a whole number");
-                if (!j.contains("settings")) Refuse(400, "bad-request", "\"settings\" is missing");
-                const Settings incoming = SettingsFromJson(j["settings"]);
-                int crystalBase = 0;
-                if (j.contains("base")) {
-                  const json& base = j["base"];
-                  if (!base.is_object()) Refuse(400, "bad-request", "\"base\" is not an object");
-                  for (auto it = base.begin(); it != base.end(); ++it)
-                    if (it.key() != "Crystal" || !it.value().is_number_integer())
-                      Refuse(400, "bad-request", "\"base\" holds only \"Crystal\", a whole number");
-                  if (base.contains("Crystal")) crystalBase = base["Crystal"].get<int>();
-                }
-                // Checked once before the transaction, so that a refusal costs the database nothing.
-                if (std::string e = MergeSave({}, incoming, 0).error; !e.empty()) Refuse(400, "bad-request", e);
+                const SaveRequest in = ParseSaveRequest(req.body);
                 const SaveRow merged = _store.UpdateSave(
                     p.id,
                     [&](const SaveRow& current) {
                       const Settings have = SettingsFromJson(json::parse(current.settings));
-                      return SettingsToJson(MergeSave(have, incoming, crystalBase).merged).dump();
+                      return SettingsToJson(MergeSave(have, in.settings, in.crystalBase).merged).dump();
                     },
                     now());
                 send(res, 200, {{"version", merged.version}, {"settings", json::parse(merged.settings)}});
@@ -355,7 +277,7 @@ void Api::Mount(httplib::Server& server) {
                       {"expires", now() + ServiceStore::kLinkCodeSeconds}});
               }));
   server.Post("/v1/link", handle([=, this](Req req, Res res) {
-                const json j = ParseObject(req, kSmallBody, {"code"});
+                const json j = ParseObject(req.body, kSmallBody, {"code"});
                 std::string code;
                 for (char c : StringMember(j, "code", true))
                   if (c != '-' && c != ' ') code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -374,32 +296,11 @@ void Api::Mount(httplib::Server& server) {
   server.Post("/v1/runs", handle([=, this](Req req, Res res) {
                 const Player p = signedIn(req);
                 limit(_runs, p.id);
-                const json j = ParseObject(req, kRunBody, {"world", "score", "record", "daily"});
-                RunInfo run;
-                run.player = p.id;
-                run.world = StringMember(j, "world", true);
-                if (!content::FindWorld(run.world)) Refuse(400, "bad-request", "\"world\" is not a world of the game");
-                if (!j.contains("score") || !j["score"].is_number()) Refuse(400, "bad-request", "\"score\" is not a number");
-                run.score = j["score"].get<double>();
-                if (!std::isfinite(run.score) || run.score < 0) Refuse(400, "bad-request", "\"score\" is out of range");
-                run.daily = StringMember(j, "daily", false);
-                run.submitted = now();
-                if (!run.daily.empty()) {
-                  if (!IsDay(run.daily)) Refuse(400, "bad-request", "\"daily\" is not a day");
-                  const int64_t start = StartOfDay(run.daily);
-                  if (run.submitted < start - 86400 || run.submitted >= start + 2 * 86400)
-                    Refuse(400, "bad-request", "the daily climb of " + run.daily + " is closed");
-                }
-                const std::string text = StringMember(j, "record", true);
-                if (text.size() > (kMaxRecord + 2) / 3 * 4) Refuse(413, "too-large", "the record is over 1 MiB");
-                const std::optional<std::string> bytes = FromBase64(text, kMaxRecord);
-                if (!bytes) Refuse(400, "bad-request", "\"record\" is not base64");
-                const eng::RecordReadResult read = eng::ParseRunRecord(*bytes);
-                if (read.error != eng::RecordError::None) Refuse(400, "bad-request", "the record " + read.message);
-                run.id = Hex(Sha256(*bytes));
+                RunRequest in = ParseRunRequest(req.body, now());
+                in.run.player = p.id;
                 RunInfo stored;
-                const bool isNew = _store.SubmitRun(run, Base64(*bytes), stored);
-                send(res, isNew ? 202 : 200, isNew ? json{{"id", run.id}, {"status", "pending"}} : RunJson(stored));
+                const bool isNew = _store.SubmitRun(in.run, Base64(in.bytes), stored);
+                send(res, isNew ? 202 : 200, isNew ? json{{"id", in.run.id}, {"status", "pending"}} : RunJson(stored));
               }));
   server.Get(R"(/v1/runs/([0-9a-f]{64}))", handle([=, this](Req req, Res res) {
                const std::optional<RunInfo> run = _store.FindRun(req.matches[1]);
