@@ -16,6 +16,7 @@
 #include "server/Database.h"
 #include "server/DailyClimb.h"
 #include "ServerProcess.h"
+#include "TcpProxy.h"
 
 using json = nlohmann::json;
 using orv::server::Base64;
@@ -277,6 +278,65 @@ TEST_P(Protocol, TheDailyClimbIsTheWrittenRulesAndHealthAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Protocol, ::testing::Values("sqlite", "postgres"));
+
+// The port of the PostgreSQL database a URL names.
+int PortOf(const std::string& url) {
+  const size_t at = url.rfind(':');
+  return std::stoi(url.substr(at + 1, url.find('/', at) - at - 1));
+}
+
+int64_t Metric(Service& svc, const std::string& name) {
+  const std::string text = svc.Call("GET", "/metrics").raw;
+  int64_t sum = 0;
+  for (size_t at = text.find("\n" + name); at != std::string::npos; at = text.find("\n" + name, at + 1)) {
+    const size_t end = text.find('\n', at + 1);
+    sum += std::stoll(text.substr(text.rfind(' ', end) + 1, end - text.rfind(' ', end) - 1));
+  }
+  return sum;
+}
+
+TEST(ProtocolScale, TwoServersAndTwoVerifiersShareOnePostgresAndVerifyEachRunOnce) {
+  orvtest::PostgresDatabase pg;
+  if (pg.url.empty()) GTEST_SKIP() << "ORVANTA_TEST_POSTGRES names no PostgreSQL server";
+  orvtest::TempFolder dir;
+  orvtest::ServerProcess a, b;
+  ASSERT_TRUE(a.Start({"--db", pg.url, "--verifiers", "1", "--work-dir", dir.path.string()}));
+  ASSERT_TRUE(b.Start({"--db", pg.url, "--verifiers", "1", "--work-dir", dir.path.string()}));
+  Service viaA(a.port), viaB(b.port);
+  const BotRun& bot = TheBotRun();
+  auto [id, token] = viaA.NewPlayer();
+  std::vector<std::string> runs = {viaA.Submit(token, "World1", bot.record.end->score, bot.bytes).body["id"]};
+  for (int i = 0; i < 5; i++) {
+    eng::RunRecord r = bot.record;
+    r.frames.resize(r.frames.size() - 60 * (i + 1));  // each a run cut before its end
+    runs.push_back(viaB.Submit(token, "World1", bot.record.end->score, Encode(r)).body["id"]);
+  }
+  EXPECT_EQ(viaB.Settled(runs[0])["status"], "verified");
+  for (size_t i = 1; i < runs.size(); i++) EXPECT_EQ(viaA.Settled(runs[i])["reason"], "not-ended") << i;
+  EXPECT_EQ(viaB.Call("GET", "/v1/boards/World1").body["entries"][0]["run"], runs[0]);
+  EXPECT_EQ(Metric(viaA, "orvanta_verifications_total") + Metric(viaB, "orvanta_verifications_total"),
+            static_cast<int64_t>(runs.size()));
+}
+
+TEST(ProtocolReliability, ADatabaseThatGoesAwayAnswers503AndRecovers) {
+  orvtest::PostgresDatabase pg;
+  if (pg.url.empty()) GTEST_SKIP() << "ORVANTA_TEST_POSTGRES names no PostgreSQL server";
+  orvtest::TcpProxy proxy(PortOf(pg.url));
+  std::string url = pg.url;
+  url.replace(url.rfind(':') + 1, std::to_string(PortOf(pg.url)).size(), std::to_string(proxy.port));
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", url, "--verifiers", "1"}));
+  Service svc(server.port);
+  auto [id, token] = svc.NewPlayer();
+  proxy.Cut();
+  auto away = svc.Call("GET", "/v1/me", token);
+  EXPECT_EQ(away.status, 503);
+  EXPECT_EQ(away.body["error"], "unavailable");
+  EXPECT_EQ(svc.Call("GET", "/healthz").status, 503);
+  proxy.Mend();
+  EXPECT_EQ(svc.Call("GET", "/healthz").status, 200);
+  EXPECT_EQ(svc.Call("GET", "/v1/me", token).status, 200);
+}
 
 TEST(ProtocolLimits, TooManyRequestsAnswer429WithRetryAfter) {
   orvtest::TempFolder dir;
