@@ -63,7 +63,7 @@ Settings SettingsFromJson(const json& j) {
 
 json SettingsToJson(const Settings& s) {
   json out = json::object();
-  for (const auto& [key, value] : s) std::visit([&](const auto& v) { out[key] = v; }, value);
+  for (const auto& entry : s) std::visit([&](const auto& v) { out[entry.first] = v; }, entry.second);
   return out;
 }
 

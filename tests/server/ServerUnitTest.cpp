@@ -145,6 +145,7 @@ eng::RunRecord SmallRecord(const std::string& world, double score) {
   r.start.screenWidth = 540;
   r.start.screenHeight = 960;
   r.start.settings = {{"LifeShield", 0}, {"BestScoreWorld1", std::string("100")}, {"Crystal", 12}};
+  r.start.random[0] = 7;
   eng::RecordedFrame frame;
   frame.step = 1.0 / 60;
   r.frames.resize(10, frame);
@@ -173,6 +174,7 @@ TEST(CheckBeforePlaying, NamesWhatIsWrongWithARecord) {
        "start-state"},
       {"a best that is no number", [](eng::RunRecord& r, RunInfo&) { r.start.settings[1].value = std::string("x"); },
        "start-state"},
+      {"a random source stuck at zero", [](eng::RunRecord& r, RunInfo&) { r.start.random[0] = 0; }, "start-state"},
       {"a clock running fast", [](eng::RunRecord& r, RunInfo&) { r.start.timeScale = 4; }, "start-state"},
       {"a claim above its end", [](eng::RunRecord&, RunInfo& c) { c.score = 251; }, "score"},
       {"not the day's seed",

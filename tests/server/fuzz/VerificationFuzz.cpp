@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/EngineStatics.h"
+#include "platform/Random.h"
 #include "platform/RunRecord.h"
 #include "server/ReplayCheck.h"
 #include "server/Verifier.h"
@@ -24,6 +25,8 @@ eng::RunRecord FromInput(const uint8_t* data, size_t size) {
   r.start.screenWidth = 540;
   r.start.screenHeight = 960;
   r.start.settings = {{"LifeShield", size > 1 ? data[1] % 2 : 0}, {"Crystal", 20}};
+  eng::Random::InitState(size > 1 ? data[1] : 1);
+  eng::Random::GetState(r.start.random);
   // Three bytes a frame, at most 240 frames (four seconds): tilt, what is pressed, where.
   for (size_t i = 2; i + 2 < size && r.frames.size() < 240; i += 3) {
     eng::RecordedFrame f;
