@@ -15,7 +15,8 @@ if [ "${ORVANTA_FRAME_COST_BUILD:-1}" = 1 ]; then
   cmake --preset release -DORVANTA_TESTS=OFF > /dev/null
   cmake --build --preset release -j"${JOBS:-$(nproc)}" --target orvanta orv_b2_baseline > /dev/null
 fi
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=dummy
+unset SDL_AUDIODRIVER  # as a user's headless run: the game opens no sound device
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 
