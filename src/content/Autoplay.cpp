@@ -249,7 +249,12 @@ void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initial
 }
 
 bool Autoplay::ReadRadio(eng::Scene& scene) {
-  Radio* radio = scene.FindObjectOfType<Radio>();
+  Radio* radio = nullptr;
+  for (Radio* r : Radio::enabledRadios())
+    if (r->scene() == &scene) {
+      radio = r;
+      break;
+    }
   if (!radio) return false;
   if (!radio->takesTap()) {
     _radioFrames = 0;
