@@ -51,6 +51,8 @@ class Component : public Object {
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
+  /// A Behaviour (receives the per-frame hooks).
+  bool isBehaviour() const { return _isBehaviour; }
   /// Enabled, on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
@@ -77,7 +79,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Behaviour;
   GameObject* _gameObject = nullptr;
+  bool _isBehaviour = false;  // set by Behaviour: the engine tells them apart without a cast
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;
