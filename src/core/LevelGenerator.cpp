@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "core/PlatformPoints.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
@@ -19,6 +20,8 @@ void LevelGenerator::OnEnable() { EventManager::OnDestroyPlatform.Subscribe<&Lev
 void LevelGenerator::OnDisable() {
   EventManager::OnDestroyPlatform.Unsubscribe<&LevelGenerator::CreatePlatforms>(this);
 }
+
+int LevelGenerator::livePlatforms() const { return PlatformPoints::live(); }
 
 float LevelGenerator::TemplateScaleX(const eng::Ref<eng::GameObject>& tpl) const {
   eng::GameObject* t = tpl.Get();
@@ -48,7 +51,7 @@ void LevelGenerator::Start() {
 
 void LevelGenerator::CreatePlatforms() {
   // Live cap: 80 at the start, one less every 50 platforms.
-  if (scene()->CountActiveWithTag(tags::PlatformPoint) > 80 - _platformsCount / 50) return;
+  if (livePlatforms() > 80 - _platformsCount / 50) return;
   _spawnPosition.y += U(_minY, _maxY);
   _spawnPosition.x = U(-_levelWidth, _levelWidth);
   eng::GameObject* tpl = GetPlatform();

@@ -19,6 +19,8 @@ class LevelGenerator final : public eng::Behaviour {
   void CreatePlatforms();
 
   int platformsCount() const { return _platformsCount; }
+  /// The generated platforms alive now (those the live cap counts).
+  int livePlatforms() const;
   float minY() const { return _minY; }
   float maxY() const { return _maxY; }
   float levelWidth() const { return _levelWidth; }

@@ -205,6 +205,29 @@ TEST(LevelGenerator, StartUpRunsEightyStepsUntilTheLiveCapStopsThem) {
   EXPECT_LE(std::abs(g.player->transform()->position().x), g.gen->levelWidth());
 }
 
+// The live count the cap and the run report read is kept by the markers, not looked up: it must
+// match the markers in the scene as platforms go, hide and the scene ends.
+TEST(LevelGenerator, TheLiveCountIsTheMarkersInTheScene) {
+  Generator g(7);
+  auto counted = [&] { return g.t.scene().CountActiveWithTag(tags::PlatformPoint); };
+  EXPECT_EQ(g.gen->livePlatforms(), 80);
+  g.Clean();
+  EXPECT_EQ(counted(), 79);
+  EXPECT_EQ(g.gen->livePlatforms(), 79);
+  std::vector<GameObject*> points;
+  g.t.scene().FindGameObjectsWithTag(tags::PlatformPoint, points);
+  GameObject* platform = points.front()->transform()->parent()->gameObject();
+  platform->SetActive(false);
+  EXPECT_EQ(g.gen->livePlatforms(), 78);
+  platform->SetActive(true);
+  g.t.scene().Destroy(platform);
+  EXPECT_EQ(g.gen->livePlatforms(), 79) << "alive until the end of the frame";
+  g.t.scene().ApplyDestroys();
+  EXPECT_EQ(g.gen->livePlatforms(), counted());
+  g.t.Load([](eng::Scene&) {});
+  EXPECT_EQ(PlatformPoints::live(), 0);
+}
+
 TEST(LevelGenerator, OnlyStandardPlatformsBeforeThirtyOneAndSlowOnesLater) {
   for (uint64_t seed = 1; seed <= 40; seed++) {
     Generator g(seed);
