@@ -30,7 +30,17 @@ float LevelGenerator::TemplateScaleX(const eng::Ref<eng::GameObject>& tpl) const
 
 eng::GameObject* LevelGenerator::Create(const eng::Ref<eng::GameObject>& tpl, eng::Vector3 position) {
   eng::GameObject* t = tpl.Get();
-  return t ? scene()->Instantiate(*t, position) : nullptr;
+  eng::GameObject* made = t ? scene()->Instantiate(*t, position) : nullptr;
+  if (made) _placed.emplace_back(made);
+  return made;
+}
+
+const std::vector<eng::Ref<eng::GameObject>>& LevelGenerator::placed() {
+  std::erase_if(_placed, [](const eng::Ref<eng::GameObject>& r) {
+    eng::GameObject* o = r.Get();
+    return !o || o->transform()->parent();
+  });
+  return _placed;
 }
 
 void LevelGenerator::Start() {
@@ -56,6 +66,7 @@ void LevelGenerator::CreatePlatforms() {
   _spawnPosition.x = U(-_levelWidth, _levelWidth);
   eng::GameObject* tpl = GetPlatform();
   eng::GameObject* platform = tpl ? scene()->Instantiate(*tpl, _spawnPosition) : nullptr;
+  if (platform) _placed.emplace_back(platform);
   _platform = platform;
   IncreaseNumbers();
   SpawnEnemy();

@@ -228,6 +228,27 @@ TEST(LevelGenerator, TheLiveCountIsTheMarkersInTheScene) {
   EXPECT_EQ(PlatformPoints::live(), 0);
 }
 
+// The bot sees what the generator placed through this list: every root object it made, in the
+// order made, and none once destroyed.
+TEST(LevelGenerator, PlacedListsItsLiveRootObjectsInOrder) {
+  Generator g(7);
+  std::vector<GameObject*> roots;
+  for (auto& o : g.t.scene().objects())
+    if (o->GetComponent<Recorder>() && !o->isTemplate() && !o->transform()->parent()) roots.push_back(o.get());
+  auto placed = [&] {
+    std::vector<GameObject*> out;
+    for (auto& r : g.gen->placed()) out.push_back(r.Get());
+    return out;
+  };
+  ASSERT_GE(roots.size(), 80u);
+  EXPECT_EQ(placed(), roots);
+  g.Clean();
+  roots.clear();
+  for (auto& o : g.t.scene().objects())
+    if (o->GetComponent<Recorder>() && !o->isTemplate() && !o->transform()->parent()) roots.push_back(o.get());
+  EXPECT_EQ(placed(), roots);
+}
+
 TEST(LevelGenerator, OnlyStandardPlatformsBeforeThirtyOneAndSlowOnesLater) {
   for (uint64_t seed = 1; seed <= 40; seed++) {
     Generator g(seed);
