@@ -206,12 +206,11 @@ struct Renderer::Impl {
       if (!o->activeInHierarchy()) continue;
       for (auto& c : o->components()) {
         // Both classes are final: a type compare is cheaper than a cast on every component.
-        const Component& component = *c;
-        const std::type_info& type = typeid(component);
-        if (type == typeid(SpriteRenderer)) {
+        const ComponentTypeId type = c->TypeId();
+        if (type == ComponentType<SpriteRenderer>::id()) {
           auto* s = static_cast<SpriteRenderer*>(c.get());
           if (s->enabled() && s->sprite) sprites.push_back({s->sortingOrder, index++, s});
-        } else if (type == typeid(Canvas)) {
+        } else if (type == ComponentType<Canvas>::id()) {
           auto* cv = static_cast<Canvas*>(c.get());
           if (cv->enabled() && !HasCanvasAbove(o->transform()))
             canvases.push_back({cv->sortingOrder, index++, cv});
