@@ -44,6 +44,15 @@ fs::path TempDir(const std::string& name) {
   return d;
 }
 
+/// Removes a test's folder when the test ends, failed or not.
+struct RemovedAtEnd {
+  fs::path dir;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
 /// The report's figures a run is judged by.
 std::map<std::string, std::string> Figures(const std::string& json) {
   std::map<std::string, std::string> out;
@@ -149,6 +158,7 @@ TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
 // the worn skin.
 TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   const fs::path dir = TempDir("settings");
+  const RemovedAtEnd removed{dir};
   Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 3);
   const float tilt = 0.37f, volume = 0.63f;  // neither is a short decimal in binary
   g.t.store.SetFloat(keys::AccelerationSpeed, tilt);
@@ -247,6 +257,7 @@ PanelState PanelNow(eng::Scene& scene) {
 // of the settings and with nothing of the panel's to press, then comes back to that panel.
 TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   const fs::path dir = TempDir("watch");
+  const RemovedAtEnd removed{dir};
   const std::string data = (dir / "data").string();
   Game g({.build = "", .dataDir = data, .recordFile = ""}, 5);
   g.InstallClumsyBot();
