@@ -294,9 +294,12 @@ void AddRunProgression(eng::Scene& s) {
   WearSkin(s.FindWithTag(tags::Player));
   s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   if (!canvas) return;
+  // The run's lines go under the panels when the world has a place for them there.
+  GameObject* hud = s.Find(kRunHud);
+  if (!hud) hud = canvas;
 
   // The crystals held, at the top right under the pause button, clear of the quest lines.
-  GameObject* crystals = s.CreateObject("Crystals", canvas->transform());
+  GameObject* crystals = s.CreateObject("Crystals", hud->transform());
   eng::HorizontalStack(crystals, {.spacing = 6});
   eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-24, -186});
   Picture(s, crystals, "Icon", "Ui/CrystalIcon", {34, 34})->preserveAspect = true;
@@ -306,7 +309,7 @@ void AddRunProgression(eng::Scene& s) {
   count->gameObject()->AddComponent<CrystalBalance>();
 
   // The quest lines: small, under the best score on the left, clear of the middle of the view.
-  GameObject* lines = s.CreateObject("Quests", canvas->transform());
+  GameObject* lines = s.CreateObject("Quests", hud->transform());
   eng::VerticalStack(lines, {.spacing = 2});
   eng::AnchorTo(lines, eng::Anchor::TopLeft, eng::Anchor::TopLeft, {15, -118});
   std::vector<eng::Ref<eng::Text>> labels;

@@ -1,0 +1,128 @@
+// What the screens look like as rectangles and draw order: what covers what in a run, and the
+// pieces of the panels that must keep clear of each other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "content/Scenes.h"
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+
+namespace {
+
+using content::GameObject;
+
+bool Overlap(const eng::UiRect& a, const eng::UiRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+/// The path of an object from its root, "Canvas/EndGamePanel/Card".
+std::string PathOf(const eng::Transform* t) {
+  std::string path = t->gameObject()->name;
+  for (const eng::Transform* p = t->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+  return path;
+}
+
+/// Every shown UI element of the scene with its path, in the order they draw (the last on top).
+std::vector<std::pair<std::string, eng::UiElement*>> DrawOrder(const eng::Scene& s) {
+  std::vector<std::pair<std::string, eng::UiElement*>> out;
+  std::vector<eng::Canvas*> canvases;
+  eng::CanvasesInDrawOrder(s, canvases);
+  auto walk = [&](auto& self, const eng::Transform* t) -> void {
+    if (!t->gameObject()->activeSelf()) return;
+    if (auto* e = t->gameObject()->GetComponent<eng::UiElement>(); e && e->enabled()) out.emplace_back(PathOf(t), e);
+    for (const eng::Transform* c : t->children()) self(self, c);
+  };
+  for (eng::Canvas* c : canvases) walk(walk, c->transform());
+  return out;
+}
+
+GameObject* FindAny(const eng::Scene& s, std::string_view name) {
+  for (auto& o : s.objects())
+    if (o->name == name) return o.get();
+  return nullptr;
+}
+
+struct RunScreen : ::testing::Test {
+  TestEngine t;
+  void SetUp() override {
+    EventManager::ResetForTests();
+    t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); }, "World1");
+  }
+  void TearDown() override { EventManager::ResetForTests(); }
+  /// A copy of the world's portal `above` units over the character.
+  GameObject* PortalAbove(float above, float dx = 0) {
+    GameObject* tpl = FindAny(t.scene(), "Portal");
+    GameObject* player = t.scene().FindWithTag(tags::Player);
+    EXPECT_TRUE(tpl && player);
+    if (!tpl || !player) return nullptr;
+    const eng::Vector3 p = player->transform()->position();
+    return t.scene().Instantiate(*tpl, {p.x + dx, p.y + above, 0});
+  }
+};
+
+// The panels, the new-best ribbon and the unlock banner come after the run's own lines (quests,
+// crystals, the portal's arrow and label), so they cover those lines and never the other way.
+TEST_F(RunScreen, PanelsRibbonAndBannersDrawOverTheRunsLines) {
+  ASSERT_NE(PortalAbove(20), nullptr);
+  t.Frames(2);
+  for (const char* name : {"EndGamePanel", "NewBestRibbon", "PausePanel"}) {
+    GameObject* o = FindAny(t.scene(), name);
+    ASSERT_NE(o, nullptr) << name;
+    o->SetActive(true);
+  }
+  EventManager::SendAchievement("GreenPlatformJumps", 5000);  // unlocks: its banner shows
+  t.Frames(1);
+  const auto order = DrawOrder(t.scene());
+  auto first = [&](std::string_view part) {
+    for (size_t i = 0; i < order.size(); i++)
+      if (order[i].first.find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  auto last = [&](std::string_view part) {
+    int found = -1;
+    for (size_t i = 0; i < order.size(); i++)
+      if (order[i].first.find(part) != std::string::npos) found = static_cast<int>(i);
+    return found;
+  };
+  struct Case {
+    const char* over;
+    const char* under;
+  } cases[] = {
+      {"EndGamePanel/Card", "/Quests/"},   {"EndGamePanel/Card", "/Crystals/"}, {"NewBestRibbon", "/Quests/"},
+      {"NewBestRibbon", "/Crystals/"},     {"PausePanel/Card", "/Quests/"},     {"EndGamePanel/Card", "Hud/Arrow"},
+      {"EndGamePanel/Card", "Hud/Name"},   {"AchievementUnlock", "/Quests/"},   {"AchievementUnlock", "/Crystals/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.over) + " over " + c.under);
+    ASSERT_GE(first(c.over), 0);
+    ASSERT_GE(last(c.under), 0);
+    EXPECT_GT(first(c.over), last(c.under));
+  }
+}
+
+// The arrow that announces a portal above sits at the view's top edge, where the quest lines are:
+// wherever the line from the character leaves the view, the arrow stays off them.
+TEST_F(RunScreen, ThePortalsArrowKeepsClearOfTheQuestLinesAndCrystals) {
+  for (float dx : {-2.0f, 0.0f, 1.5f}) {
+    SCOPED_TRACE(dx);
+    SetUp();
+    GameObject* portal = PortalAbove(20, dx);
+    ASSERT_NE(portal, nullptr);
+    t.Frames(3);
+    GameObject* arrow = portal->transform()->Find("Hud")->Find("Arrow")->gameObject();
+    ASSERT_TRUE(arrow->activeInHierarchy()) << "20 units above: announced";
+    const eng::UiRect a = arrow->GetComponent<eng::UiElement>()->rect();
+    for (const auto& [path, e] : DrawOrder(t.scene())) {
+      if (path.find("/Quests/") == std::string::npos && path.find("/Crystals/") == std::string::npos) continue;
+      EXPECT_FALSE(Overlap(a, e->rect())) << path;
+    }
+  }
+}
+
+}  // namespace
