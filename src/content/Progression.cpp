@@ -183,9 +183,10 @@ GameObject* BuildAchievementsPanel(eng::Scene& s) {
   const Vector2 size{510, 900};
   GameObject* body = nullptr;
   GameObject* panel = PanelFrame(s, "AchievementsPanel", size, "ID_ACHIEVEMENTS", body);
+  // The 23 rows (32 px apart) fill the card between its corner sparkles, a little clear of each.
   GameObject* list = s.CreateObject("Cards", body->transform());
   eng::VerticalStack(list, {.spacing = 1});
-  eng::AnchorTo(list, eng::Anchor::Top, {0, -96});
+  eng::AnchorTo(list, eng::Anchor::Top, {0, -(size.y * panelTall::sparkleTop + 12)});
   for (size_t i = 0; i < Achievements::kTable.size(); i++) {
     const auto& row = Achievements::kTable[i];
     GameObject* card = s.CreateObject(std::string(row.name), list->transform());

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "content/Art.h"
+#include "content/Progression.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
@@ -123,6 +125,47 @@ TEST_F(RunScreen, ThePortalsArrowKeepsClearOfTheQuestLinesAndCrystals) {
       EXPECT_FALSE(Overlap(a, e->rect())) << path;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+/// A menu panel built by `build`, shown on a canvas of its own, laid out.
+struct PanelScreen {
+  TestEngine t;
+  GameObject* panel = nullptr;
+  explicit PanelScreen(GameObject* (*build)(eng::Scene&)) {
+    EventManager::ResetForTests();
+    t.Load([&](eng::Scene& s) {
+      GameObject* canvas = content::BuildCanvas(s);
+      panel = s.Instantiate(*build(s));
+      panel->transform()->SetParent(canvas->transform(), false);
+    });
+    t.Frames(3);
+  }
+  ~PanelScreen() { EventManager::ResetForTests(); }
+};
+
+// The achievement rows fill the card between its corner sparkles: neither the first nor the last
+// row runs into one.
+TEST(AchievementsPanelLayout, NoRowRunsIntoACornerSparkle) {
+  PanelScreen p(content::BuildAchievementsPanel);
+  const eng::UiRect card = p.panel->transform()->Find("Card")->gameObject()->GetComponent<eng::UiElement>()->rect();
+  const float side = card.w * content::panelTall::sparkleSide;
+  const float top = card.h * content::panelTall::sparkleTop, bottom = card.h * content::panelTall::sparkleBottom;
+  const eng::UiRect sparkles[] = {{card.x, card.y + card.h - top, side, top},
+                                  {card.x + card.w - side, card.y + card.h - top, side, top},
+                                  {card.x, card.y, side, bottom},
+                                  {card.x + card.w - side, card.y, side, bottom}};
+  eng::Transform* rows = p.panel->transform()->Find("Card")->Find("Cards");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->children().size(), 23u);
+  for (eng::Transform* row : rows->children())
+    for (eng::Transform* part : row->children()) {
+      const eng::UiRect r = part->gameObject()->GetComponent<eng::UiElement>()->rect();
+      for (const eng::UiRect& sparkle : sparkles) EXPECT_FALSE(Overlap(r, sparkle)) << row->gameObject()->name;
+    }
 }
 
 }  // namespace
