@@ -170,6 +170,25 @@ TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
   }
 }
 
+// Japanese breaks where a word of sense starts (the script turning to kanji or katakana), not one
+// character short of the end: a kana alone on the last line reads as a slip.
+TEST_F(LineBreaking, JapaneseBreaksBeforeAWordOfSense) {
+  if (!HaveDebianFonts()) GTEST_SKIP() << "Droid Sans Fallback is not installed";
+  struct Case {
+    const char* text;
+    const char* fits;  // the box is as wide as this
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"クリスタルが足りない", "クリスタルが足りな", {"クリスタルが", "足りない"}},
+      {"クリスタルを集めよう", "クリスタルを集めよ", {"クリスタルを", "集めよう"}},
+      // A word start that would leave the line less than half full is passed over.
+      {"あいうえおかきくけこ漢", "あいうえおかきくけこ", {"あいうえおかきくけこ", "漢"}},
+      {"分分分分", "分分分", {"分分分", "分"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(eng::Text::LayoutLines(c.text, 20, eng::Text::LineWidth(c.fits, 20)), c.lines) << c.text;
+}
+
 TEST(FontFaces, SizesRoundToFewFacesNeverFarOff) {
   for (int pixels = 1; pixels <= 400; ++pixels) {
     const int face = eng::FontLibrary::FaceSize(pixels);
