@@ -46,6 +46,8 @@ using eng::Vector2;
 using P = eng::AnimProperty;
 
 constexpr int kQuestLines = 3;
+// From 15 px in from the left edge to 16 px short of the crystal count's icon.
+constexpr float kQuestLineWidth = 355;
 
 /// The run's crystal count beside its icon: the stored balance, again at every change of it.
 class CrystalBalance final : public eng::Behaviour {
@@ -59,6 +61,38 @@ class CrystalBalance final : public eng::Behaviour {
     if (auto* label = gameObject()->GetComponent<eng::Text>())
       label->SetText(std::to_string(services().store->GetInt(keys::Crystal)));
   }
+};
+
+/// Draws the quest lines at one size: the largest at which every line so far fits its box. A long
+/// line in a wordy language makes all three smaller together, never one alone, and the size
+/// only steps down within a climb, so it does not flicker as the counts grow.
+class SameSizeLines final : public eng::Behaviour {
+  ENG_COMPONENT(SameSizeLines)
+ public:
+  std::vector<eng::Ref<eng::Text>> lines;
+  int fontSize = 19;
+  static constexpr eng::Field linesField{"lines", &SameSizeLines::lines};
+  static constexpr eng::Field fontSizeField{"fontSize", &SameSizeLines::fontSize};
+  void Fields(eng::FieldVisitor& v) override { v(*this, linesField, fontSizeField); }
+  void LateUpdate() override {
+    int size = fontSize;
+    for (size_t i = 0; i < lines.size(); i++) {
+      eng::Text* line = lines[i].Get();
+      if (!line) continue;
+      if (_seen.size() <= i) _seen.resize(i + 1);
+      if (_seen[i] != line->text()) {
+        _seen[i] = line->text();
+        _fits = std::min(_fits, FittingSize(_seen[i], fontSize, line->size.x));
+      }
+    }
+    size = std::min(size, _fits);
+    for (const eng::Ref<eng::Text>& ref : lines)
+      if (eng::Text* line = ref.Get()) line->fontSize = size;
+  }
+
+ private:
+  std::vector<std::string> _seen;
+  int _fits = 1 << 20;
 };
 
 /// The banner pops up, stays a while and shrinks away; the end of its clip removes it.
@@ -299,7 +333,8 @@ void AddRunProgression(eng::Scene& s) {
   GameObject* hud = s.Find(kRunHud);
   if (!hud) hud = canvas;
 
-  // The crystals held, at the top right under the pause button, clear of the quest lines.
+  // The crystals held, at the top right under the pause button, clear of the quest lines (which
+  // end 16 px short of the crystal's icon).
   GameObject* crystals = s.CreateObject("Crystals", hud->transform());
   eng::HorizontalStack(crystals, {.spacing = 6});
   eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-24, -186});
@@ -316,16 +351,16 @@ void AddRunProgression(eng::Scene& s) {
   std::vector<eng::Ref<eng::Text>> labels;
   for (int i = 0; i < kQuestLines; i++) {
     // Ends short of the crystal count and the pause button; a long line in a wordy language is
-    // drawn smaller rather than running under them.
-    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {370, 26}, 19,
+    // drawn smaller rather than running under them, and the others with it.
+    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {kQuestLineWidth, 26}, 19,
                             eng::TextAnchor::MiddleLeft);
     line->wrap = false;
-    line->shrinkToFit = true;
     line->outline = 2;
     line->outlineColor = {0.1f, 0.16f, 0.29f, 0.7f};
     labels.emplace_back(line);
   }
   eng::Set(*s.CreateObject("MiniQuests")->AddComponent<MiniQuests>(), MiniQuests::questsTextField, labels);
+  eng::Set(*lines->AddComponent<SameSizeLines>(), SameSizeLines::linesField, labels);
 
   AddAchievements(s);
   AddServices(s);

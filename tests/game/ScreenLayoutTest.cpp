@@ -13,6 +13,7 @@
 #include "core/EventManager.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -124,6 +125,38 @@ TEST_F(RunScreen, ThePortalsArrowKeepsClearOfTheQuestLinesAndCrystals) {
       if (path.find("/Quests/") == std::string::npos && path.find("/Crystals/") == std::string::npos) continue;
       EXPECT_FALSE(Overlap(a, e->rect())) << path;
     }
+  }
+}
+
+// The three quest lines share one size, the largest at which the longest of them fits, and end
+// clear of the crystal count beside them, in the wordy languages too.
+TEST_F(RunScreen, QuestLinesShareOneSizeThatFitsAndKeepClearOfTheCrystals) {
+  const char* texts[][3] = {
+      {"Прыгай по замедляющим платформам 0 / 10", "Набери очки 1606 / 200000", "Растопчи монстров 0 / 10"},
+      {"Springe auf langsame Plattformen 0 / 10", "Sammle Punkte 1606 / 200000", "Zertrample Monster 0 / 10"},
+      {"Bounce on slow platforms 0 / 10", "Score points 1606 / 200000", "Stomp monsters 0 / 10"},
+  };
+  for (const auto& lines : texts) {
+    SCOPED_TRACE(lines[0]);
+    SetUp();
+    t.Frames(2);
+    GameObject* quests = t.scene().Find("Quests");
+    ASSERT_NE(quests, nullptr);
+    ASSERT_EQ(quests->transform()->children().size(), 3u);
+    for (size_t i = 0; i < 3; i++)
+      quests->transform()->children()[i]->gameObject()->GetComponent<eng::Text>()->SetText(lines[i]);
+    t.Frames(1);
+    const eng::UiRect icon = t.scene().Find("Crystals")->transform()->Find("Icon")->gameObject()->GetComponent<eng::UiElement>()->rect();
+    int size = -1;
+    for (eng::Transform* child : quests->transform()->children()) {
+      auto* line = child->gameObject()->GetComponent<eng::Text>();
+      if (size < 0) size = line->fontSize;
+      EXPECT_EQ(line->fontSize, size) << line->text();
+      const eng::UiRect r = line->rect();
+      EXPECT_LE(eng::Text::LineWidth(line->text(), line->fontSize), r.w) << line->text();
+      EXPECT_LE(r.x + r.w + 12, icon.x) << "ends clear of the crystal";
+    }
+    EXPECT_GE(size, 14) << "still readable";
   }
 }
 
