@@ -11,6 +11,8 @@
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "frontend/CVSParser.h"
+#include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -199,6 +201,53 @@ TEST(AchievementsPanelLayout, NoRowRunsIntoACornerSparkle) {
       const eng::UiRect r = part->gameObject()->GetComponent<eng::UiElement>()->rect();
       for (const eng::UiRect& sparkle : sparkles) EXPECT_FALSE(Overlap(r, sparkle)) << row->gameObject()->name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct MenuScreen : ::testing::Test {
+  TestEngine t;
+  void SetUp() override {
+    EventManager::ResetForTests();
+    t.store.SetInt(keys::StartInfo, 1);
+    t.Load(content::BuildMainMenu, "MainMenu");
+    t.Frames(2);
+  }
+  void TearDown() override { EventManager::ResetForTests(); }
+};
+
+// The share button is one more round button of the menu's rows, as large as the others.
+TEST_F(MenuScreen, EveryRoundButtonUnderPlayIsOneSize) {
+  std::vector<float> sizes;
+  for (const char* row : {"Panels", "Progress"})
+    for (eng::Transform* b : t.scene().Find(row)->transform()->children()) {
+      SCOPED_TRACE(b->gameObject()->name);
+      auto* look = b->gameObject()->GetComponent<eng::UiElement>();
+      ASSERT_NE(look, nullptr);
+      EXPECT_EQ(look->size.x, look->size.y) << "round";
+      sizes.push_back(look->size.x);
+    }
+  ASSERT_GE(sizes.size(), 8u);
+  for (float size : sizes) EXPECT_EQ(size, sizes.front());
+}
+
+// The About panel's "Version 0.1.0" is one line, word and number together, centred on the card.
+TEST_F(MenuScreen, TheAboutPanelsVersionLineIsCentredAsAWhole) {
+  t.scene().Find("AboutButton")->GetComponent<eng::Button>()->Click();
+  t.Frames(40);
+  GameObject* version = t.scene().Find("Version");
+  ASSERT_NE(version, nullptr);
+  auto* line = version->GetComponent<eng::Text>();
+  ASSERT_NE(line, nullptr) << "one label for the whole line";
+  const std::string word = CVSParser::GetTextFromId("ID_VERSION", 0);
+  EXPECT_EQ(line->text().rfind(word + " ", 0), 0u) << line->text();
+  EXPECT_GT(line->text().size(), word.size() + 1) << "the number follows the word";
+  EXPECT_EQ(line->alignment, eng::TextAnchor::MiddleCenter);
+  const eng::UiRect card = version->transform()->parent()->gameObject()->GetComponent<eng::UiElement>()->rect();
+  const eng::UiRect r = line->rect();
+  EXPECT_NEAR(r.x + r.w / 2, card.x + card.w / 2, 0.5f);
 }
 
 }  // namespace
