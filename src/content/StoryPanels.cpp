@@ -68,8 +68,12 @@ constexpr Vector2 kDiarySize{460, 600};
 constexpr float kDiaryY = 5;
 constexpr Vector3 kHeadingPosition{-4, 240, 0};
 constexpr Vector2 kHeadingSize{260, 48};
-constexpr Vector3 kStoryPosition{-4, -40, 0};
+// The page's ruled lines are 40 px apart, the first 160 px under the page's top: each line of the
+// story stands on one, its baseline 4 px above the rule (the box's top is the first line's top).
+constexpr float kRulePitch = 40;
 constexpr Vector2 kStorySize{364, 420};
+constexpr float kStoryTop = 600.0f / 2 - (140 - 4 - 28);  // 28: the font's ascent at 30 px
+constexpr Vector3 kStoryPosition{-4, kStoryTop - kStorySize.y / 2, 0};
 
 // A best-score card (Ui/BestScoreCard, 460 x 170): the photo slot on the left, the world's name
 // beside the cup, the score in the bar under it.
@@ -464,8 +468,9 @@ GameObject* BuildHistoryPanel(eng::Scene& s) {
   std::vector<eng::Ref<GameObject>> pages;
   for (int world = 1; world <= scenes::WorldCount; world++) {
     GameObject* page = Child(s, book, ("Page" + std::to_string(world)).c_str());
-    LocalizedAt(s, page, "Story", "ID_HISTORY_" + std::to_string(world), kStorySize, 30, palette::Ink, kStoryPosition,
-                eng::TextAnchor::UpperLeft);
+    eng::Text* story = LocalizedAt(s, page, "Story", "ID_HISTORY_" + std::to_string(world), kStorySize, 30,
+                                   palette::Ink, kStoryPosition, eng::TextAnchor::UpperLeft);
+    story->lineSpacing = kRulePitch;
     page->SetActive(false);
     pages.emplace_back(page);
   }

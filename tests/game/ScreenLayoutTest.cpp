@@ -2,6 +2,9 @@
 // pieces of the panels that must keep clear of each other.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -9,11 +12,17 @@
 #include "content/Art.h"
 #include "content/Progression.h"
 #include "content/Scenes.h"
+#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/FontLibrary.h"
 #include "platform/GameObject.h"
+#include "platform/OffscreenTarget.h"
+#include "platform/Resources.h"
+#include "platform/Sprite.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
@@ -211,6 +220,7 @@ struct MenuScreen : ::testing::Test {
   TestEngine t;
   void SetUp() override {
     EventManager::ResetForTests();
+    content::InstallSystems(*t.engine, content::SystemOptions{});  // the panels animate in
     t.store.SetInt(keys::StartInfo, 1);
     t.Load(content::BuildMainMenu, "MainMenu");
     t.Frames(2);
@@ -248,6 +258,70 @@ TEST_F(MenuScreen, TheAboutPanelsVersionLineIsCentredAsAWhole) {
   const eng::UiRect card = version->transform()->parent()->gameObject()->GetComponent<eng::UiElement>()->rect();
   const eng::UiRect r = line->rect();
   EXPECT_NEAR(r.x + r.w / 2, card.x + card.w / 2, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+/// The heights of the diary page's ruled lines, in its picture's pixels from the top.
+std::vector<float> RuledLines() {
+  std::vector<float> rules;
+  const auto file = eng::Resources::Find("Ui/HistoryPage", eng::Sprite::Extensions());
+  if (!file) return rules;
+  std::ifstream in(*file);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex rule(R"re(<rect x="44" y="([0-9.]+)" width="364" height="2")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rule); it != std::sregex_iterator(); ++it)
+    rules.push_back(std::stof((*it)[1]));
+  return rules;
+}
+
+// The diary's story stands on the page's ruled lines: every line's baseline just above a rule,
+// none struck through by one.
+TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
+  if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
+  t.Load(content::BuildMainMenu, "MainMenu");
+  t.Frames(2);
+  t.scene().Find("HistoryButton")->GetComponent<eng::Button>()->Click();
+  t.Frames(40);
+  GameObject* page = t.scene().Find("Diary");
+  ASSERT_NE(page, nullptr);
+  eng::Text* story = page->transform()->Find("Page1")->Find("Story")->gameObject()->GetComponent<eng::Text>();
+  ASSERT_TRUE(story->gameObject()->activeInHierarchy());
+  const std::vector<float> rules = RuledLines();
+  ASSERT_GE(rules.size(), 8u);
+
+  // Capital H on every line: the bottom of its ink is the line's baseline.
+  std::string lines;
+  for (size_t i = 0; i < rules.size(); i++) lines += i ? "\nH" : "H";
+  story->SetText(lines);
+  eng::OffscreenTarget target(eng::Screen::width(), eng::Screen::height());
+  ASSERT_TRUE(target.ok());
+  target.context().Clear({0, 0, 0, 1});
+  story->Draw(target.context());
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(target.ReadRGB(rgb));
+  std::vector<int> baselines;  // rows (from the top) where a run of inked rows ends
+  bool inked = false;
+  for (int y = 0; y < target.pixelHeight(); y++) {
+    bool any = false;
+    for (int x = 0; x < target.pixelWidth() && !any; x++) {
+      const unsigned char* p = &rgb[(static_cast<size_t>(y) * target.pixelWidth() + x) * 3];
+      any = p[0] + p[1] + p[2] > 60;
+    }
+    if (inked && !any) baselines.push_back(y - 1);
+    inked = any;
+  }
+  const eng::UiRect r = page->GetComponent<eng::UiElement>()->rect();
+  const float pageTop = static_cast<float>(eng::Screen::height()) - (r.y + r.h);
+  ASSERT_EQ(baselines.size(), rules.size());
+  for (size_t i = 0; i < rules.size(); i++) {
+    const float rule = pageTop + rules[i];
+    EXPECT_LE(baselines[i], rule) << "line " << i << " is not struck through";
+    EXPECT_GE(baselines[i], rule - 8) << "line " << i << " stands on its rule";
+  }
 }
 
 }  // namespace

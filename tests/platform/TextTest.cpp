@@ -408,6 +408,28 @@ TEST_F(TextDrawing, AlignmentPlacesTheBlockInTheBox) {
   }
 }
 
+// With a line spacing the baselines stand that many pixels apart (a ruled page), at every pixel
+// scale; without one the fonts' own line height holds.
+TEST_F(TextDrawing, LineSpacingSetsTheDistanceBetweenBaselines) {
+  for (int factor : {1, 2}) {
+    SCOPED_TRACE(factor);
+    UseScale(factor);
+    label->size = {120, 170};
+    label->fontSize = 20;
+    label->alignment = TextAnchor::UpperLeft;
+    label->lineSpacing = 40;
+    label->SetText("H");
+    Draw();
+    const int one = Measure().bottom;
+    label->SetText("H\nH\nH");
+    Draw();
+    EXPECT_NEAR(Measure().bottom - one, 80 * factor, 1);
+    label->lineSpacing = 0;
+    Draw();
+    EXPECT_LT(Measure().bottom - one, 60 * factor) << "the font's own, tighter";
+  }
+}
+
 TEST_F(TextDrawing, TintMultipliesRunColoursAndOutlineDrawsUnderneath) {
   struct Case {
     const char* text;
