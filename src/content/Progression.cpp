@@ -117,12 +117,14 @@ GameObject* UnlockBannerTemplate(eng::Scene& s) {
   card->sprite = Sprite("Ui/Header");
   card->size = {440, 110};
   card->raycastTarget = false;
+  card->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched
   eng::AnchorTo(banner, eng::Anchor::Top, {0, -215});
   auto* image = s.CreateObject(std::string(objects::AchievementImage), banner->transform())->AddComponent<eng::Image>();
   image->size = {84, 84};
   image->preserveAspect = true;
   image->plainWhenEmpty = false;
   image->raycastTarget = false;
+  image->rasteriseUnscaled = true;
   eng::AnchorTo(image, eng::Anchor::Left, {58, 8});
   eng::Text* words = LocalizedLabel(s, banner, "Text", "ID_ACHIEVEMENT_UNLOCKED", {260, 70}, 28);
   words->SetColor(palette::White);

@@ -73,6 +73,10 @@ void AddRunFeedback(eng::Scene& scene, GameObject* player, eng::Text* scoreLabel
 
 // ---- Interface pieces shared by the scenes' panels ---------------------------------------------
 
+/// Marks every image under `root` to be rasterised ahead while hidden (Image::prepareWhileHidden):
+/// for a panel that opens in the middle of a run.
+void PrepareWhileHidden(GameObject* root);
+
 /// A label of `size` pixels under `parent` that lets presses through.
 eng::Text* Label(eng::Scene& scene, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,
                  eng::TextAnchor align);

@@ -39,6 +39,12 @@ GameObject* BuildCanvas(eng::Scene& s) {
   return canvas;
 }
 
+void PrepareWhileHidden(GameObject* root) {
+  if (!root) return;
+  if (auto* image = root->GetComponent<eng::Image>()) image->prepareWhileHidden = true;
+  for (eng::Transform* child : root->transform()->children()) PrepareWhileHidden(child->gameObject());
+}
+
 eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,
                  eng::TextAnchor align) {
   GameObject* o = s.CreateObject(name, parent->transform());

@@ -462,6 +462,12 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*change, ChangeBackground::bestScoreField, bestScore);
   if (look.tutorial) AddTutorial(s, canvas, player);  // the hints and their markers
   AddRunProgression(s);
+  // What opens in the middle of a climb has its pictures ready by then: drawn at the moment of a
+  // death or a pause, a card and its buttons cost a frame of 20 ms or more.
+  PrepareWhileHidden(panel);
+  if (eng::Transform* pause = canvas->transform()->Find("PausePanel")) PrepareWhileHidden(pause->gameObject());
+  for (auto& o : s.objects())
+    if (o->name == "AchievementUnlock") PrepareWhileHidden(o.get());
 }
 
 }  // namespace content

@@ -325,3 +325,37 @@ TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// What opens in the middle of a climb (here the end-of-run panel at a death) draws from pictures
+// rasterised ahead on worker threads: rasterising its card as it was first drawn made a frame of
+// 20 to 60 ms.
+TEST(RunHitches, TheEndOfRunPanelIsDrawnFromPicturesMadeAhead) {
+  TestEngine t;
+  EventManager::ResetForTests();
+  content::SystemOptions options;
+  options.drawHeadless = true;
+  content::InstallSystems(*t.engine, options);
+  t.ads.fill = FakeAdvertising::Fill::AtOnce;
+  t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); }, "World1");
+  t.Frames(5);
+  // Every picture of the panel, and the card's.
+  std::vector<const eng::Image*> pictures;
+  auto collect = [&](auto& self, const eng::Transform* at) -> void {
+    if (auto* image = at->gameObject()->GetComponent<eng::Image>(); image && image->sprite) pictures.push_back(image);
+    for (const eng::Transform* c : at->children()) self(self, c);
+  };
+  GameObject* panel = FindAny(t.scene(), "EndGamePanel");
+  ASSERT_NE(panel, nullptr);
+  collect(collect, panel->transform());
+  ASSERT_GE(pictures.size(), 8u);
+  EventManager::SendPlayerDead();
+  t.Frames(90);
+  ASSERT_TRUE(panel->activeInHierarchy());
+  for (const eng::Image* image : pictures)
+    EXPECT_EQ(image->sprite->rasterisedAtDraw(), 0) << image->gameObject()->name << " " << image->sprite->name();
+  EventManager::ResetForTests();
+}
+
+}  // namespace
