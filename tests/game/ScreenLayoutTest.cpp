@@ -359,3 +359,37 @@ TEST(RunHitches, TheEndOfRunPanelIsDrawnFromPicturesMadeAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A best-score card keeps its parts apart: the watch button covers neither the cup nor the score,
+// the world's name ends before the cup, and the cup shows only for a world with a best score.
+TEST_F(MenuScreen, BestScoreCardsKeepTheirPartsApartAndShowTheCupOnlyForAScore) {
+  t.store.SetString(keys::BestScore(scenes::World1), "12345");
+  t.Load(content::BuildMainMenu, "MainMenu");
+  t.Frames(2);
+  t.scene().Find("BestScoreButton")->GetComponent<eng::Button>()->Click();
+  t.Frames(40);
+  auto part = [&](const std::string& card, const char* name) -> GameObject* {
+    GameObject* c = t.scene().Find(card + "Card");  // the panel shown, not its template
+    if (!c) return nullptr;
+    eng::Transform* p = c->transform()->Find(name);
+    return p ? p->gameObject() : nullptr;
+  };
+  auto rectOf = [](GameObject* o) { return o->GetComponent<eng::UiElement>()->rect(); };
+  for (const char* world : {"TutorialWorld", "World1", "World2"}) {
+    SCOPED_TRACE(world);
+    GameObject* trophy = part(world, "Trophy");
+    GameObject* watch = part(world, std::string(objects::WatchButton).c_str());
+    GameObject* name = part(world, "Name");
+    GameObject* score = part(world, "Score");
+    ASSERT_TRUE(trophy && watch && name && score);
+    EXPECT_EQ(trophy->activeSelf(), std::string(world) == "World1") << "a cup for a best score only";
+    EXPECT_FALSE(Overlap(rectOf(watch), rectOf(trophy)));
+    EXPECT_FALSE(Overlap(rectOf(watch), rectOf(score)));
+    EXPECT_FALSE(Overlap(rectOf(watch), rectOf(name)));
+    EXPECT_FALSE(Overlap(rectOf(name), rectOf(trophy)));
+  }
+}
+
+}  // namespace
