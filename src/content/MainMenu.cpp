@@ -266,7 +266,7 @@ void BuildMainMenu(eng::Scene& s) {
   };
   progressPanels.Add("AchievementsButton", "Ui/ButtonRound", "Achievements/TotalPointsEarned", animated(BuildAchievementsPanel(s)));
   progressPanels.Add("ShopButton", "Ui/ButtonRoundBlue", "Ui/CrystalIcon", animated(BuildShopPanel(s)));
-  AddShareButton(s, progress, kPanelButton);  // as large as every other round button
+  AddShareButton(s, progress, kPanelButton, /*lastWorldPlayed=*/true);  // as large as every other round button
   AddServices(s);
   AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once
 }

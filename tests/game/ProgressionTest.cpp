@@ -28,6 +28,7 @@
 #include "progression/ChangeSkin.h"
 #include "progression/GameServiceAchievements.h"
 #include "progression/IsPurchasedSkin.h"
+#include "progression/StoredKeyRules.h"
 #include "progression/MiniQuests.h"
 #include "progression/Shop.h"
 
@@ -413,3 +414,44 @@ TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
 }
 
 }  // namespace
+
+TEST(StoredKeyRules, EachKeyIsKeptAndMergedAsTheGameWritesIt) {
+  using eng::KeyType;
+  using eng::MergeRule;
+  struct Case {
+    std::string key;
+    KeyType type;
+    MergeRule merge;
+  };
+  const std::vector<Case> cases = {
+      {keys::BestScore("World3"), KeyType::NumberText, MergeRule::Higher},
+      {keys::LastScore("World3"), KeyType::NumberText, MergeRule::Later},
+      {"GreenPlatformJumps", KeyType::NumberText, MergeRule::Higher},
+      {"TotalPointsEarned", KeyType::NumberText, MergeRule::Higher},
+      // Counter text first, then the integer 1 for good.
+      {keys::PortalJumps("World2"), KeyType::Any, MergeRule::Reached},
+      {keys::PortalJumps(scenes::TutorialWorld), KeyType::Any, MergeRule::Reached},
+      {keys::Achievement("EnemyJumps"), KeyType::Int, MergeRule::Flag},
+      {keys::GameServiceReported("EnemyJumps"), KeyType::Int, MergeRule::Flag},
+      {scenes::World(5), KeyType::Int, MergeRule::Flag},
+      {std::string(scenes::TutorialWorld), KeyType::Int, MergeRule::Flag},
+      {"PlayerGirlSkin", KeyType::Int, MergeRule::Flag},
+      {keys::TutorialCount(3), KeyType::Int, MergeRule::Flag},
+      {std::string(keys::StartInfo), KeyType::Int, MergeRule::Flag},
+      {std::string(keys::Crystal), KeyType::Int, MergeRule::Later},
+      {std::string(keys::LangId), KeyType::Int, MergeRule::Later},
+      {std::string(keys::Volume), KeyType::Float, MergeRule::Later},
+      {std::string(keys::ResetWorldName), KeyType::Any, MergeRule::Later},
+      // Only the worn skin is ever deleted.
+      {std::string(keys::PlayerSkin), KeyType::Any, MergeRule::Removable},
+      {std::string(keys::ActiveSkinShop), KeyType::Any, MergeRule::Removable},
+      {"TutorialCountX", KeyType::Any, MergeRule::Later},
+      {"SomeRadioMessage", KeyType::Any, MergeRule::Later},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const eng::KeyRule rule = StoredKeyRule(c.key);
+    EXPECT_EQ(rule.type, c.type);
+    EXPECT_EQ(rule.merge, c.merge);
+  }
+}

@@ -1,6 +1,6 @@
 // Records of whole runs: a bot's run in a loop with steps that vary as a window's do, played back
 // headless, ends the same; the end-of-run panel's watch button plays the run that just ended on a
-// throw-away copy of the settings, marked as a replay, and goes back to the menu.
+// throw-away copy of the settings, marked as a replay, and comes back to that panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,11 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/Sprite.h"
+#include "platform/RunRecord.h"
+#include "platform/Number.h"
+#include "platform/Image.h"
+#include "core/Score.h"
 #include "platform/Button.h"
 #include "platform/InputSystem.h"
 #include "platform/LocalAdvertising.h"
@@ -135,9 +140,45 @@ TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
 // The run that just ended, watched from its end-of-run panel: the world again from its start on a
 // copy of the settings it started with, with the replay's marker; the same score at the end, the
 // player's settings untouched, then the menu, running.
-TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
+/// What the end-of-run panel shows and offers, as a player reads it.
+struct PanelState {
+  bool shown = false;
+  float timeScale = -1;
+  std::string score, best;
+  bool canContinue = false;
+  const eng::Sprite* offer = nullptr;
+  std::vector<std::string> buttons;  // the panel's buttons a player sees
+  bool operator==(const PanelState&) const = default;
+};
+PanelState PanelNow(eng::Scene& scene) {
+  PanelState p;
+  eng::GameObject* panel = nullptr;
+  for (auto& o : scene.objects())
+    if (o->name == "EndGamePanel" && !o->isTemplate()) panel = o.get();
+  if (!panel) return p;
+  p.shown = panel->activeInHierarchy();
+  p.timeScale = eng::Time::timeScale();
+  auto text = [&](const char* name) {
+    eng::GameObject* o = scene.Find(name);
+    return o ? o->GetComponent<eng::Text>()->text() : std::string("(none)");
+  };
+  p.score = text("EndScore");
+  p.best = text("BestScore");
+  if (eng::GameObject* c = scene.Find(objects::ContinueButton)) {
+    p.canContinue = c->GetComponent<eng::Button>()->interactable;
+    p.offer = c->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>()->sprite.get();
+  }
+  for (const char* name : {"ContinueButton", "PlayAgainButton", "MenuButton", "WatchButton", "ShareButton"})
+    if (eng::GameObject* o = scene.Find(name); o && o->GetComponent<eng::Image>()->tint.a > 0) p.buttons.push_back(name);
+  return p;
+}
+
+// The panel's watch button plays the run that just ended, marked as a replay, on a throw-away copy
+// of the settings and with nothing of the panel's to press, then comes back to that panel.
+TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   const fs::path dir = TempDir("watch");
-  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
+  const std::string data = (dir / "data").string();
+  Game g({.build = "", .dataDir = data, .recordFile = ""}, 5);
   g.InstallClumsyBot();
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
   // Climb until the first fall's panel is up and its watch button is on.
@@ -148,36 +189,80 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
     if (o && o->activeInHierarchy() && eng::Time::timeScale() == 0) watch = o->GetComponent<eng::Button>();
   }
   ASSERT_TRUE(watch) << "no end-of-run panel in 6000 frames";
+  g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
+  g.t.Frames(5 * 60);  // the panel settles and the advertisement has loaded
   const std::string scoreBefore = Figures(g.report->Json(*g.t.engine))["score"];
   EXPECT_NE(scoreBefore, "0") << "the run scored";
+  const PanelState before = PanelNow(g.t.scene());
+  ASSERT_TRUE(before.shown);
+  EXPECT_TRUE(before.canContinue);
+  EXPECT_EQ(before.buttons, (std::vector<std::string>{"ContinueButton", "PlayAgainButton", "MenuButton",
+                                                     "WatchButton", "ShareButton"}));
   const std::string settingsBefore = g.t.store.GetString(keys::ResetWorldName);
-  g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
-  watch->Click();
-  g.t.Frames(1);  // the world loads again at the end of the frame
-  ASSERT_TRUE(g.replays->watching());
-  EXPECT_EQ(g.t.scene().name(), scenes::World1);
-  EXPECT_NE(g.t.engine->services().store, &g.t.store) << "a throw-away copy";
-  eng::GameObject* marker = g.t.scene().Find(objects::ReplayMarker);
-  ASSERT_TRUE(marker);
-  g.t.engine->Frame(*g.replays->player().NextStep());
-  eng::Text* tag = marker->GetComponentInChildren<eng::Text>();
-  ASSERT_TRUE(tag);
-  EXPECT_EQ(tag->text(), "Replay");
+  const size_t loads = g.t.engine->scenesLoaded().size();
 
-  std::string scoreAtEnd;
-  while (g.replays->watching()) {
-    std::optional<double> step = g.replays->player().NextStep();
-    ASSERT_TRUE(step);
-    if (g.replays->player().played() + 1 == g.replays->player().record().frames.size())
-      scoreAtEnd = Figures(g.report->Json(*g.t.engine))["score"];
-    g.t.engine->Frame(*step);
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "watched to the end");
+    g.t.scene().Find(objects::WatchButton)->GetComponent<eng::Button>()->Click();
+    g.t.Frames(1);  // the world loads again at the end of the frame
+    ASSERT_TRUE(g.replays->watching());
+    EXPECT_EQ(g.t.scene().name(), scenes::World1);
+    EXPECT_NE(g.t.engine->services().store, &g.t.store) << "a throw-away copy";
+    eng::GameObject* marker = g.t.scene().Find(objects::ReplayMarker);
+    ASSERT_TRUE(marker);
+    g.t.engine->Frame(*g.replays->player().NextStep());
+    eng::Text* tag = marker->GetComponentInChildren<eng::Text>();
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->text(), "Replay");
+    EXPECT_EQ(g.t.scene().Find("PauseButton")->GetComponent<eng::Image>()->tint.a, 0)
+        << "the pause button cannot act while watching";
+    if (skip) {
+      g.replays->Skip();
+      EXPECT_TRUE(g.replays->fastForwarding());
+      EXPECT_GT(g.replays->speed(), 100) << "the rest is run many frames at a time";
+    }
+
+    std::string scoreAtEnd;
+    bool panelButtonsHidden = true;
+    while (g.replays->watching()) {
+      std::optional<double> step = g.replays->player().NextStep();
+      ASSERT_TRUE(step);
+      if (g.replays->player().played() + 1 == g.replays->player().record().frames.size()) {
+        scoreAtEnd = Figures(g.report->Json(*g.t.engine))["score"];
+        panelButtonsHidden = PanelNow(g.t.scene()).buttons.empty();
+      }
+      g.t.engine->Frame(*step);
+    }
+    EXPECT_EQ(scoreAtEnd, scoreBefore) << "the same run, to the same score";
+    EXPECT_TRUE(panelButtonsHidden) << "the replay's own panel offers nothing";
+    g.t.Frames(1);
+    EXPECT_EQ(g.t.engine->scenesLoaded().size(), loads + (skip ? 2 : 1)) << "no scene left or loaded: the run is back";
+    EXPECT_EQ(g.t.engine->services().store, &g.t.store) << "the player's settings again";
+    EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
+    EXPECT_EQ(g.t.scene().Find(objects::ReplayMarker), nullptr);
+    EXPECT_EQ(PanelNow(g.t.scene()), before) << "the same panel, the same offers";
+    EXPECT_NE(g.t.scene().Find("PauseButton"), nullptr);
   }
-  EXPECT_EQ(scoreAtEnd, scoreBefore) << "the same run, to the same score";
-  EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
-  EXPECT_EQ(g.t.engine->services().store, &g.t.store) << "the player's settings again";
-  EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
-  EXPECT_EQ(eng::Time::timeScale(), 1) << "the menu runs";
-  EXPECT_TRUE(fs::exists(content::Replays::PathOf((dir / "data").string(), scenes::World1, content::Replays::Which::Best)));
+
+  // The run is the player's again: the continue offer is taken and the climb goes on.
+  auto* score = g.t.scene().FindObjectOfType<Score>();
+  ASSERT_TRUE(score);
+  g.t.scene().Find(objects::ContinueButton)->GetComponent<eng::Button>()->Click();
+  for (int i = 0; i < 900 && eng::Time::timeScale() == 0; i++) g.t.Frames(1);
+  EXPECT_EQ(eng::Time::timeScale(), 1) << "continued after the advertisement";
+  g.t.Frames(60);
+  EXPECT_GT(score->score(), std::stod(scoreBefore));
+  // And its record went on with it: what it keeps ends with the score the run reached.
+  g.t.engine->LoadScene(scenes::MainMenu);
+  g.t.Frames(1);
+  g.replays->Finish();
+  eng::RecordReadResult latest = eng::ReadRunRecord(content::Replays::PathOf(data, scenes::World1,
+                                                                             content::Replays::Which::Latest));
+  ASSERT_EQ(latest.error, eng::RecordError::None) << latest.message;
+  ASSERT_TRUE(latest.record.end);
+  EXPECT_GT(latest.record.end->score, std::stod(scoreBefore));
+  EXPECT_TRUE(fs::exists(content::Replays::PathOf(data, scenes::World1, content::Replays::Which::Best)));
+  eng::Time::SetTimeScale(1);
 
   // The menu's best-score card of World1 watches the best run kept; a world with none has no button.
   g.t.Frames(2);
