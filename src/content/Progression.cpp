@@ -135,6 +135,7 @@ GameObject* UnlockBannerTemplate(eng::Scene& s) {
   eng::AnchorTo(words, eng::Anchor::Right, {-52, 8});
   banner->AddComponent<eng::Animator>()->controller = BannerController();
   banner->AddComponent<DestroyObject>();
+  PrepareWhileHidden(banner);  // its card is ready before the first unlock
   return banner;
 }
 

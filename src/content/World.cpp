@@ -341,6 +341,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
                           .button;
   auto* change = menu->gameObject()->AddComponent<ChangeLevel>();
   menu->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
+  PrepareWhileHidden(panel);  // ready before the first pause
   panel->SetActive(false);
 }
 
@@ -496,11 +497,8 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   if (look.tutorial) AddTutorial(s, canvas, player);  // the hints and their markers
   AddRunProgression(s);
   // What opens in the middle of a climb has its pictures ready by then: drawn at the moment of a
-  // death or a pause, a card and its buttons cost a frame of 20 ms or more.
+  // death, a card and its buttons cost a frame of 20 ms or more. (Its share button came last.)
   PrepareWhileHidden(panel);
-  if (eng::Transform* pause = canvas->transform()->Find("PausePanel")) PrepareWhileHidden(pause->gameObject());
-  for (auto& o : s.objects())
-    if (o->name == "AchievementUnlock") PrepareWhileHidden(o.get());
 }
 
 }  // namespace content

@@ -328,10 +328,10 @@ TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
 
 namespace {
 
-// What opens in the middle of a climb (here the end-of-run panel at a death) draws from pictures
-// rasterised ahead on worker threads: rasterising its card as it was first drawn made a frame of
-// 20 to 60 ms.
-TEST(RunHitches, TheEndOfRunPanelIsDrawnFromPicturesMadeAhead) {
+// What opens in the middle of a climb (the pause panel, the end-of-run panel at a death) draws
+// from pictures rasterised ahead on worker threads: rasterising a card as it was first drawn made
+// a frame of 20 to 60 ms.
+TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   TestEngine t;
   EventManager::ResetForTests();
   content::SystemOptions options;
@@ -347,9 +347,17 @@ TEST(RunHitches, TheEndOfRunPanelIsDrawnFromPicturesMadeAhead) {
     for (const eng::Transform* c : at->children()) self(self, c);
   };
   GameObject* panel = FindAny(t.scene(), "EndGamePanel");
-  ASSERT_NE(panel, nullptr);
+  GameObject* pause = FindAny(t.scene(), "PausePanel");
+  ASSERT_TRUE(panel && pause);
   collect(collect, panel->transform());
-  ASSERT_GE(pictures.size(), 8u);
+  collect(collect, pause->transform());
+  ASSERT_GE(pictures.size(), 12u);
+  // A pause first, then a death.
+  t.scene().Find("PauseButton")->GetComponent<eng::Button>()->Click();
+  t.Frames(5);
+  ASSERT_TRUE(pause->activeInHierarchy());
+  t.scene().Find("ResumeButton")->GetComponent<eng::Button>()->Click();
+  t.Frames(2);
   EventManager::SendPlayerDead();
   t.Frames(90);
   ASSERT_TRUE(panel->activeInHierarchy());
