@@ -44,7 +44,8 @@ shot() {
 }
 
 # Three worlds done: their photos are in the album and their best scores on the cards.
-PLAYED="TutorialWorld int 1;World1 int 1;World2 int 1;BestScoreWorld1 string 12840;BestScoreWorld2 string 9315;Crystal int 35"
+PLAYED="TutorialWorld int 1;World1 int 1;World2 int 1;BestScoreWorld1 string 12840;BestScoreWorld2 string 9315"
+PLAYED="$PLAYED;ResetWorldName string World2;LastScoreWorld2 string 7420;Crystal int 35"
 
 shot menu "$PLAYED" --scene MainMenu --frames 150
 shot world1 "" --scene World1 --autoplay --seed 4 --frames 1500
