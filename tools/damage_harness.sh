@@ -24,6 +24,7 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 SCENE=World1
+RUNAS=()  # what game() runs the game as (the player's user for one case, when run as root)
 failures=0
 checks=0
 ok() {
@@ -35,7 +36,7 @@ ok() {
 game() {
   local out="$TMP/out"
   err="$TMP/err"
-  timeout 60 "$GAME" --headless --scene "$SCENE" --autoplay --seed "${3:-7}" --frames "$2" --report \
+  timeout 60 "${RUNAS[@]}" "$GAME" --headless --scene "$SCENE" --autoplay --seed "${3:-7}" --frames "$2" --report \
     --data-dir "$1" > "$out" 2> "$err"
   code=$?
   score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$out" | tail -1)"
@@ -236,22 +237,19 @@ ok "types: the crystals are written back as an integer, none lost" \
 ok "types: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
 
 echo "== what two sessions in a row could not save"
-# Another program holds the file's lock over two sessions: the first keeps its changes aside, the
-# second (a shorter run, a lower score) must start from them and never lower them.
+# The settings file cannot be opened by the player's user (as root, the sessions run as nobody):
+# each session plays on the backup's copy and keeps its changes aside; the second (a shorter run,
+# a lower score) must start from what the first kept, and never lower it.
 d="$(fresh pending-two)"
 f="$d/prefs.sqlite3"
 py sql "$f" "UPDATE prefs SET value = '1' WHERE key = 'BestScoreWorld1'"
-rm -f "$TMP/lock-taken" "$TMP/lock-release"
-python3 -c "
-import sqlite3, sys
-db = sqlite3.connect('$f', isolation_level=None)
-db.execute('BEGIN IMMEDIATE')
-open('$TMP/lock-taken', 'w').close()
-sys.stdin.read()
-db.execute('ROLLBACK')
-" < <(while [ ! -e "$TMP/lock-release" ]; do sleep 0.1; done) &
-holder=$!
-while [ ! -e "$TMP/lock-taken" ]; do sleep 0.05; done
+py sql "$d/prefs.backup.sqlite3" "UPDATE prefs SET value = '1' WHERE key = 'BestScoreWorld1'"
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 711 "$TMP"
+  chown -R 65534:65534 "$d"
+  RUNAS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+chmod 000 "$f"
 game "$d" 3000 13
 first="$score"
 ok "pending-two: the first session ends normally and keeps its changes aside" \
@@ -259,8 +257,8 @@ ok "pending-two: the first session ends normally and keeps its changes aside" \
 game "$d" 300 7
 second="$score"
 ok "pending-two: the second session ends normally" "[ $code -eq 0 ]"
-touch "$TMP/lock-release"
-wait "$holder"
+RUNAS=()
+chmod 644 "$f"
 game "$d" 60
 want="$(python3 -c "print(max(float('$first'), float('$second')))")"
 ok "pending-two: the next start saves what was kept" "grep -q 'left from the last session' '$err'"
