@@ -51,7 +51,9 @@ constexpr const char* kSidecars[] = {"-wal", "-shm"};
 // SQLite's own side files of a database written in rollback mode (the temp files made here).
 constexpr const char* kTempSidecars[] = {"-journal", "-wal", "-shm"};
 constexpr int kJournalSizeLimit = 256 * 1024;
-constexpr int kWalCheckpointPages = 64;
+// 128 KB of small pages; each checkpoint writes the file's pages and waits for the disk twice, so
+// the fewer, the less the store writes.
+constexpr int kWalCheckpointPages = 256;
 // The page size of a new settings file: SQLite's smallest.
 constexpr int kPageSize = 512;
 // How many keys a log line about unsaved settings names before it only counts the rest.

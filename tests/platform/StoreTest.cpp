@@ -1101,9 +1101,10 @@ TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
 
 TEST_F(StoreDiskTest, TheWalNeverFillsADiskThatHasRoomForTheSettings) {
   // Each frame's commit adds a page to the -wal; a -wal left to grow to SQLite's default of 1000
-  // pages (4 MB) fills this disk, and then cannot be checkpointed: the file needs a page more.
+  // pages (half a megabyte of small pages) fills this disk, and then cannot be checkpointed: the
+  // file needs a page more.
   FaultVfs& vfs = FaultVfs::Get();
-  vfs.capacity = 600 * 1024;
+  vfs.capacity = 300 * 1024;
   {
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));
