@@ -1,6 +1,10 @@
 #include "server/ServiceStore.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
@@ -208,27 +212,97 @@ LinkOutcome ServiceStore::UseLinkCode(const std::string& code, int64_t now, NewP
   return outcome;
 }
 
+bool ServiceStore::StoreRun(Transaction& t, const RunInfo& run, const std::string& recordBase64, RunInfo& stored) {
+  SqlRows added = t.Run(
+      "INSERT INTO runs (id, player, world, score, daily, day, submitted, status, record) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, 'pending', $8) ON CONFLICT (id) DO NOTHING RETURNING id",
+      {run.id, run.player, run.world, run.score, run.daily.empty() ? SqlValue{} : SqlValue{run.daily},
+       DayOf(run.submitted), run.submitted, recordBase64});
+  if (!added.empty()) {
+    t.Run("INSERT INTO jobs (run, state, tries, created) VALUES ($1, 'queued', 0, $2)", {run.id, run.submitted});
+    stored = run;
+    stored.status = "pending";
+    return true;
+  }
+  SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {run.id});
+  if (!r.empty()) stored = RunFrom(r[0]);
+  return false;
+}
+
+/// Gathers the submissions that arrive while a commit is under way and commits them in the next
+/// transaction, one writer thread for the store: the disk's flush is paid once per batch.
+class ServiceStore::SubmitBatcher {
+ public:
+  explicit SubmitBatcher(ServiceStore& store) : _store(store), _writer([this] { Write(); }) {}
+  ~SubmitBatcher() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _wake.notify_all();
+    _writer.join();
+  }
+  bool Submit(const RunInfo& run, const std::string& record, RunInfo& stored) {
+    Pending p{&run, &record, &stored, false, false, {}};
+    std::unique_lock lock(_mutex);
+    _queue.push_back(&p);
+    _wake.notify_all();
+    _done.wait(lock, [&] { return p.finished; });
+    if (p.error) std::rethrow_exception(p.error);
+    return p.isNew;
+  }
+
+ private:
+  struct Pending {
+    const RunInfo* run;
+    const std::string* record;
+    RunInfo* stored;
+    bool isNew = false, finished = false;
+    std::exception_ptr error;
+  };
+  void Write() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+      _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+      if (_queue.empty() && _stop) return;
+      std::vector<Pending*> batch;
+      while (!_queue.empty() && batch.size() < 512) {
+        batch.push_back(_queue.front());
+        _queue.pop_front();
+      }
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        _store._db.Transact(
+            [&](Transaction& t) {
+              for (Pending* p : batch) p->isNew = _store.StoreRun(t, *p->run, *p->record, *p->stored);
+            },
+            true);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      for (Pending* p : batch) {
+        p->error = error;
+        p->finished = true;
+      }
+      _done.notify_all();
+    }
+  }
+  ServiceStore& _store;
+  std::mutex _mutex;
+  std::condition_variable _wake, _done;
+  std::deque<Pending*> _queue;
+  bool _stop = false;
+  std::thread _writer;
+};
+
+ServiceStore::ServiceStore(Database& db) : _db(db), _batcher(std::make_unique<SubmitBatcher>(*this)) {}
+
+ServiceStore::~ServiceStore() = default;
+
 bool ServiceStore::SubmitRun(const RunInfo& run, const std::string& recordBase64, RunInfo& stored) {
-  bool isNew = false;
-  _db.Transact(
-      [&](Transaction& t) {
-        SqlRows added = t.Run(
-            "INSERT INTO runs (id, player, world, score, daily, day, submitted, status, record) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, 'pending', $8) ON CONFLICT (id) DO NOTHING RETURNING id",
-            {run.id, run.player, run.world, run.score, run.daily.empty() ? SqlValue{} : SqlValue{run.daily},
-             DayOf(run.submitted), run.submitted, recordBase64});
-        isNew = !added.empty();
-        if (isNew) {
-          t.Run("INSERT INTO jobs (run, state, tries, created) VALUES ($1, 'queued', 0, $2)", {run.id, run.submitted});
-          stored = run;
-          stored.status = "pending";
-          return;
-        }
-        SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {run.id});
-        if (!r.empty()) stored = RunFrom(r[0]);
-      },
-      true);
-  return isNew;
+  return _batcher->Submit(run, recordBase64, stored);
 }
 
 std::optional<RunInfo> ServiceStore::FindRun(const std::string& id) {

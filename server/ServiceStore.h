@@ -4,6 +4,7 @@
 /// is one transaction; none keeps state of its own, so any number of servers share one database.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,7 +75,8 @@ class ServiceStore {
   static constexpr int kMaxTries = 3;
   static constexpr int64_t kLinkCodeSeconds = 600;
 
-  explicit ServiceStore(Database& db) : _db(db) {}
+  explicit ServiceStore(Database& db);
+  ~ServiceStore();
   Database& db() { return _db; }
 
   NewPlayer CreatePlayer(const std::string& name, int64_t now);
@@ -98,7 +100,9 @@ class ServiceStore {
   LinkOutcome UseLinkCode(const std::string& code, int64_t now, NewPlayer& linked);
 
   /// Stores a run and its job once (its id is the record's hash). True when it is new; `run` gets
-  /// the run as stored (the first submission's, when it was sent before).
+  /// the run as stored (the first submission's, when it was sent before). Submissions arriving
+  /// together are committed together (one durable commit for all), and each returns only once
+  /// that commit is done.
   bool SubmitRun(const RunInfo& run, const std::string& recordBase64, RunInfo& stored);
   std::optional<RunInfo> FindRun(const std::string& id);
   /// The record (base64) of a verified run.
@@ -125,7 +129,10 @@ class ServiceStore {
 
  private:
   NewPlayer AddToken(Transaction& t, Player p, int64_t now);
+  bool StoreRun(Transaction& t, const RunInfo& run, const std::string& recordBase64, RunInfo& stored);
+  class SubmitBatcher;
   Database& _db;
+  std::unique_ptr<SubmitBatcher> _batcher;
 };
 
 }  // namespace orv::server
