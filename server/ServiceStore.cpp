@@ -1,9 +1,13 @@
 #include "server/ServiceStore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "server/Crypto.h"
@@ -297,7 +301,8 @@ class ServiceStore::SubmitBatcher {
   std::thread _writer;
 };
 
-ServiceStore::ServiceStore(Database& db) : _db(db), _batcher(std::make_unique<SubmitBatcher>(*this)) {}
+ServiceStore::ServiceStore(Database& db)
+    : _db(db), _boards(std::make_unique<BoardCache>()), _batcher(std::make_unique<SubmitBatcher>(*this)) {}
 
 ServiceStore::~ServiceStore() = default;
 
@@ -404,43 +409,129 @@ int64_t ServiceStore::QueueDepth() {
   return n;
 }
 
+/// The tops and spreads of boards, as last read.
+class ServiceStore::BoardCache {
+ public:
+  struct Top {
+    double read = -1e9;
+    int64_t total = 0;
+    std::vector<BoardEntry> entries;
+    std::shared_ptr<const std::string> json;
+  };
+  struct Spread {
+    double read = -1e9;
+    bool refreshing = false;
+    std::vector<double> scores;  // every thousandth of the board, best first
+  };
+  std::mutex mutex;
+  std::map<std::pair<std::string, int>, Top> tops;
+  std::map<std::string, Spread> spreads;
+};
+
+namespace {
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void ServiceStore::ForgetBoards() {
+  std::lock_guard lock(_boards->mutex);
+  _boards->tops.clear();
+  _boards->spreads.clear();
+}
+
 Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::string& me) {
   Board out;
+  const double now = SteadySeconds();
+  bool fresh = false;
+  {
+    std::lock_guard lock(_boards->mutex);
+    auto it = _boards->tops.find({board, limit});
+    if (it != _boards->tops.end() && now - it->second.read < 1.0) {
+      out.total = it->second.total;
+      out.entries = it->second.entries;
+      out.entriesJson = it->second.json;
+      fresh = true;
+    }
+  }
+  if (!fresh) {
+    _db.Transact(
+        [&](Transaction& t) {
+          out.entries.clear();
+          SqlRows total = t.Run("SELECT total FROM board_sizes WHERE board = $1", {board});
+          out.total = total.empty() ? 0 : total[0].Int(0);
+          int64_t rank = 0;
+          for (const SqlRow& r : t.Run("SELECT b.player, p.name, b.score, b.at, b.run FROM bests b JOIN players p ON "
+                                       "p.id = b.player WHERE b.board = $1 ORDER BY b.score DESC, b.at, b.player "
+                                       "LIMIT $2",
+                                       {board, int64_t{limit}}))
+            out.entries.push_back({++rank, r.Text(0), r.Text(1), r.Text(4), r.Real(2), r.Int(3)});
+        },
+        false);
+    nlohmann::json list = nlohmann::json::array();
+    for (const BoardEntry& e : out.entries)
+      list.push_back({{"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"score", e.score}, {"at", e.at},
+                      {"run", e.run}});
+    out.entriesJson = std::make_shared<const std::string>(list.dump());
+    std::lock_guard lock(_boards->mutex);
+    _boards->tops[{board, limit}] = {now, out.total, out.entries, out.entriesJson};
+  }
+  if (me.empty()) return out;
+
+  std::optional<double> score;
+  bool beyond = false;
   _db.Transact(
       [&](Transaction& t) {
-        out = {};
-        SqlRows total = t.Run("SELECT total FROM board_sizes WHERE board = $1", {board});
-        out.total = total.empty() ? 0 : total[0].Int(0);
-        int64_t rank = 0;
-        for (const SqlRow& r : t.Run("SELECT b.player, p.name, b.score, b.at, b.run FROM bests b JOIN players p ON "
-                                     "p.id = b.player WHERE b.board = $1 ORDER BY b.score DESC, b.at, b.player LIMIT $2",
-                                     {board, int64_t{limit}}))
-          out.entries.push_back({++rank, r.Text(0), r.Text(1), r.Text(4), r.Real(2), r.Int(3)});
-        if (me.empty()) return;
         SqlRows mine = t.Run("SELECT score, at FROM bests WHERE board = $1 AND player = $2", {board, me});
         if (mine.empty()) return;
-        const double score = mine[0].Real(0);
+        score = mine[0].Real(0);
         const int64_t at = mine[0].Int(1);
-        static constexpr const char* kAhead =
-            "board = $1 AND (score > $2 OR (score = $2 AND (at < $3 OR (at = $3 AND player < $4))))";
-        BoardPlace place;
-        place.score = score;
-        const int64_t near =
-            t.Run(std::string("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE ") + kAhead + " LIMIT $5) AS ahead",
-                  {board, score, at, me, kExactRanks})
+        const int64_t ahead =
+            t.Run("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE board = $1 AND (score > $2 OR (score = $2 AND "
+                  "(at < $3 OR (at = $3 AND player < $4)))) LIMIT $5) AS ahead",
+                  {board, *score, at, me, kExactRanks})
                 .at(0)
                 .Int(0);
-        if (near < kExactRanks) {
-          place.rank = near + 1;
-        } else {
-          const int64_t ahead =
-              t.Run(std::string("SELECT COUNT(*) FROM bests WHERE ") + kAhead, {board, score, at, me}).at(0).Int(0);
-          const double share = 100.0 * static_cast<double>(ahead + 1) / static_cast<double>(std::max<int64_t>(out.total, 1));
-          place.percentile = std::min(100.0, std::ceil(share * 10.0) / 10.0);
-        }
-        out.me = place;
+        if (ahead < kExactRanks) out.me = BoardPlace{ahead + 1, std::nullopt, *score};
+        else beyond = true;
       },
       false);
+  if (!beyond) return out;
+
+  // Beyond the exact ranks: the share of the board at or above the player, from its spread.
+  bool refresh = false;
+  {
+    std::lock_guard lock(_boards->mutex);
+    BoardCache::Spread& spread = _boards->spreads[board];
+    if (now - spread.read >= 30.0 && !spread.refreshing) spread.refreshing = refresh = true;
+  }
+  if (refresh) {
+    std::vector<double> scores;
+    try {
+      _db.Transact(
+          [&](Transaction& t) {
+            scores.clear();
+            const int64_t step = std::max<int64_t>(1, out.total / 1000);
+            for (const SqlRow& r : t.Run("SELECT score FROM (SELECT score, ROW_NUMBER() OVER (ORDER BY score DESC) AS n "
+                                         "FROM bests WHERE board = $1) AS ranked WHERE n % $2 = 0 ORDER BY n",
+                                         {board, step}))
+              scores.push_back(r.Real(0));
+          },
+          false);
+    } catch (...) {
+      std::lock_guard lock(_boards->mutex);
+      _boards->spreads[board].refreshing = false;
+      throw;
+    }
+    std::lock_guard lock(_boards->mutex);
+    _boards->spreads[board] = {now, false, std::move(scores)};
+  }
+  std::lock_guard lock(_boards->mutex);
+  const std::vector<double>& q = _boards->spreads[board].scores;
+  // Thousandths of the board scoring at least as much as the player.
+  const auto above = std::upper_bound(q.begin(), q.end(), *score, std::greater<double>()) - q.begin();
+  const double share = q.empty() ? 100.0 : 100.0 * static_cast<double>(above + 1) / static_cast<double>(q.size());
+  out.me = BoardPlace{std::nullopt, std::min(100.0, std::ceil(share * 10.0) / 10.0), *score};
   return out;
 }
 

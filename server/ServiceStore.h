@@ -64,6 +64,8 @@ struct BoardPlace {
 struct Board {
   int64_t total = 0;
   std::vector<BoardEntry> entries;
+  /// `entries` as the JSON list the protocol answers, made once per read of the top.
+  std::shared_ptr<const std::string> entriesJson;
   std::optional<BoardPlace> me;
 };
 
@@ -119,8 +121,12 @@ class ServiceStore {
   void RetryOrReject(const std::string& runId, int tries, const std::string& reason);
   int64_t QueueDepth();
 
-  /// A board's top `limit` and, when `me` is given, that player's place.
+  /// A board's top `limit` and, when `me` is given, that player's place. The top is read again at
+  /// most once a second per board and process, and the board's spread (for percentiles) every 30
+  /// seconds: a busy board costs the database little, and is never more than that old.
   Board ReadBoard(const std::string& board, int limit, const std::string& me);
+  /// Forgets what ReadBoard keeps (tests).
+  void ForgetBoards();
 
   /// The board keys: a world's of all time, of a day, and the daily climb's of a day.
   static std::string AllTimeBoard(const std::string& world) { return "all:" + world; }
@@ -131,7 +137,9 @@ class ServiceStore {
   NewPlayer AddToken(Transaction& t, Player p, int64_t now);
   bool StoreRun(Transaction& t, const RunInfo& run, const std::string& recordBase64, RunInfo& stored);
   class SubmitBatcher;
+  class BoardCache;
   Database& _db;
+  std::unique_ptr<BoardCache> _boards;
   std::unique_ptr<SubmitBatcher> _batcher;
 };
 
