@@ -479,59 +479,76 @@ Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::st
   if (me.empty()) return out;
 
   std::optional<double> score;
-  bool beyond = false;
+  int64_t at = 0;
   _db.Transact(
       [&](Transaction& t) {
         SqlRows mine = t.Run("SELECT score, at FROM bests WHERE board = $1 AND player = $2", {board, me});
         if (mine.empty()) return;
         score = mine[0].Real(0);
-        const int64_t at = mine[0].Int(1);
-        const int64_t ahead =
-            t.Run("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE board = $1 AND (score > $2 OR (score = $2 AND "
-                  "(at < $3 OR (at = $3 AND player < $4)))) LIMIT $5) AS ahead",
-                  {board, *score, at, me, kExactRanks})
-                .at(0)
-                .Int(0);
-        if (ahead < kExactRanks) out.me = BoardPlace{ahead + 1, std::nullopt, *score};
-        else beyond = true;
+        at = mine[0].Int(1);
       },
       false);
-  if (!beyond) return out;
+  if (!score) return out;
 
-  // Beyond the exact ranks: the share of the board at or above the player, from its spread.
-  bool refresh = false;
-  {
-    std::lock_guard lock(_boards->mutex);
-    BoardCache::Spread& spread = _boards->spreads[board];
-    if (now - spread.read >= 30.0 && !spread.refreshing) spread.refreshing = refresh = true;
-  }
-  if (refresh) {
-    std::vector<double> scores;
-    try {
-      _db.Transact(
-          [&](Transaction& t) {
-            scores.clear();
-            const int64_t step = std::max<int64_t>(1, out.total / 1000);
-            for (const SqlRow& r : t.Run("SELECT score FROM (SELECT score, ROW_NUMBER() OVER (ORDER BY score DESC) AS n "
-                                         "FROM bests WHERE board = $1) AS ranked WHERE n % $2 = 0 ORDER BY n",
-                                         {board, step}))
-              scores.push_back(r.Real(0));
-          },
-          false);
-    } catch (...) {
+  // Thousandths of the board scoring at least as much as `score`, from its spread (read again
+  // when it is older than 30 seconds); nothing while a board this small needs none.
+  auto share = [&]() -> std::optional<double> {
+    if (out.total <= kExactRanks) return std::nullopt;
+    bool refresh = false;
+    {
       std::lock_guard lock(_boards->mutex);
-      _boards->spreads[board].refreshing = false;
-      throw;
+      BoardCache::Spread& spread = _boards->spreads[board];
+      if (now - spread.read >= 30.0 && !spread.refreshing) spread.refreshing = refresh = true;
+    }
+    if (refresh) {
+      std::vector<double> scores;
+      try {
+        _db.Transact(
+            [&](Transaction& t) {
+              scores.clear();
+              const int64_t step = std::max<int64_t>(1, out.total / 1000);
+              for (const SqlRow& r :
+                   t.Run("SELECT score FROM (SELECT score, ROW_NUMBER() OVER (ORDER BY score DESC) AS n "
+                         "FROM bests WHERE board = $1) AS ranked WHERE n % $2 = 0 ORDER BY n",
+                         {board, step}))
+                scores.push_back(r.Real(0));
+            },
+            false);
+      } catch (...) {
+        std::lock_guard lock(_boards->mutex);
+        _boards->spreads[board].refreshing = false;
+        throw;
+      }
+      std::lock_guard lock(_boards->mutex);
+      _boards->spreads[board] = {now, false, std::move(scores)};
     }
     std::lock_guard lock(_boards->mutex);
-    _boards->spreads[board] = {now, false, std::move(scores)};
+    const std::vector<double>& q = _boards->spreads[board].scores;
+    if (q.empty()) return std::nullopt;
+    const auto above = std::upper_bound(q.begin(), q.end(), *score, std::greater<double>()) - q.begin();
+    return 100.0 * static_cast<double>(above + 1) / static_cast<double>(q.size());
+  };
+  auto percentile = [](double p) { return std::min(100.0, std::ceil(p * 10.0) / 10.0); };
+
+  // Well beyond the exact ranks by the spread (bests only rise, so more are ahead by now, not
+  // fewer): the percentile alone, without counting.
+  const std::optional<double> spreadShare = share();
+  if (spreadShare && *spreadShare / 100.0 * static_cast<double>(out.total) > 1.2 * kExactRanks) {
+    out.me = BoardPlace{std::nullopt, percentile(*spreadShare), *score};
+    return out;
   }
-  std::lock_guard lock(_boards->mutex);
-  const std::vector<double>& q = _boards->spreads[board].scores;
-  // Thousandths of the board scoring at least as much as the player.
-  const auto above = std::upper_bound(q.begin(), q.end(), *score, std::greater<double>()) - q.begin();
-  const double share = q.empty() ? 100.0 : 100.0 * static_cast<double>(above + 1) / static_cast<double>(q.size());
-  out.me = BoardPlace{std::nullopt, std::min(100.0, std::ceil(share * 10.0) / 10.0), *score};
+  int64_t ahead = 0;
+  _db.Transact(
+      [&](Transaction& t) {
+        ahead = t.Run("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE board = $1 AND (score > $2 OR (score = $2 AND "
+                      "(at < $3 OR (at = $3 AND player < $4)))) LIMIT $5) AS ahead",
+                      {board, *score, at, me, kExactRanks})
+                    .at(0)
+                    .Int(0);
+      },
+      false);
+  if (ahead < kExactRanks) out.me = BoardPlace{ahead + 1, std::nullopt, *score};
+  else out.me = BoardPlace{std::nullopt, percentile(spreadShare.value_or(100.0)), *score};
   return out;
 }
 
