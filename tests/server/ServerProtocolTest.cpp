@@ -94,9 +94,9 @@ class Service {
     if (!daily.empty()) body["daily"] = daily;
     return Call("POST", "/v1/runs", token, body);
   }
-  /// The run once a verifier has settled it.
+  /// The run once a verifier has settled it (a sanitizer build on two cores plays records slowly).
   json Settled(const std::string& id) {
-    for (int i = 0; i < 600; i++) {
+    for (int i = 0; i < 3000; i++) {
       Answer a = Call("GET", "/v1/runs/" + id);
       if (a.status == 200 && a.body["status"] != "pending") return a.body;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
