@@ -79,18 +79,6 @@ ChildOutcome PlayInChild(const std::string& path, const VerifierOptions& options
   const rlim_t bytes = static_cast<rlim_t>(options.memoryMegabytes) * 1024 * 1024;
   const rlimit memory{bytes, bytes};
   const rlimit noCore{0, 0};
-  // A sanitizer's shadow memory is address space by the terabyte: its builds go without this limit.
-#if defined(__SANITIZE_ADDRESS__)
-  const bool limitMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  const bool limitMemory = false;
-#else
-  const bool limitMemory = true;
-#endif
-#else
-  const bool limitMemory = true;
-#endif
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
 
   const pid_t pid = fork();
@@ -103,7 +91,7 @@ ChildOutcome PlayInChild(const std::string& path, const VerifierOptions& options
   }
   if (pid == 0) {
     setrlimit(RLIMIT_CPU, &cpu);
-    if (limitMemory) setrlimit(RLIMIT_AS, &memory);
+    if (kLimitsAddressSpace) setrlimit(RLIMIT_AS, &memory);
     setrlimit(RLIMIT_CORE, &noCore);
     dup2(pipeFds[1], STDOUT_FILENO);
     if (devNull >= 0) {

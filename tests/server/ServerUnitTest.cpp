@@ -343,6 +343,7 @@ TEST(PlayInChild, HoldsTheChildToItsLimits) {
       {"garbage", "echo '{\"score\":\"lots\"}'", false, "no answer"},
   };
   for (const Case& c : cases) {
+    if (!kLimitsAddressSpace && std::string(c.what) == "eating memory") continue;
     const std::string script = dir / "child.sh";
     {
       std::ofstream f(script);
