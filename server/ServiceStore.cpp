@@ -77,12 +77,14 @@ std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
   std::optional<Player> found;
   _db.Transact(
       [&](Transaction& t) {
+        // Every token of the player is compared, each in constant time, so that the time taken
+        // says nothing of which came close.
         bool match = false;
-        for (const SqlRow& r : t.Run("SELECT hash FROM tokens WHERE player = $1", {id}))
-          match |= SameSecret(r.Text(0), hash);
-        if (!match) return;
-        SqlRows p = t.Run("SELECT id, name, created FROM players WHERE id = $1", {id});
-        if (!p.empty()) found = Player{p[0].Text(0), p[0].Text(1), p[0].Int(2)};
+        SqlRows rows = t.Run("SELECT t.hash, p.name, p.created FROM tokens t JOIN players p ON p.id = t.player "
+                             "WHERE t.player = $1",
+                             {id});
+        for (const SqlRow& r : rows) match |= SameSecret(r.Text(0), hash);
+        if (match) found = Player{id, rows[0].Text(1), rows[0].Int(2)};
       },
       false);
   return found;
