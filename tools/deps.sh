@@ -18,6 +18,8 @@ if [ "${ORVANTA_WITH_POSTGRES:-0}" = 1 ]; then PACKAGES+=(postgresql); fi
 if [ "${ORVANTA_WITH_XVFB:-0}" = 1 ]; then PACKAGES+=(xvfb xauth); fi
 # The fuzz preset (tools/fuzz.sh): clang, and its runtime libraries with libFuzzer and the sanitizers.
 if [ "${ORVANTA_WITH_FUZZ:-0}" = 1 ]; then PACKAGES+=(clang libclang-rt-14-dev); fi
+# The frame-cost check (tools/frame_cost.sh) counts instructions with callgrind.
+if [ "${ORVANTA_WITH_CALLGRIND:-0}" = 1 ]; then PACKAGES+=(valgrind); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

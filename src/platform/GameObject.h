@@ -25,6 +25,15 @@ class Transform;
 class Scene;
 struct Services;
 
+/// Names a component class: one address per class for the whole program, so telling a class is
+/// one compare (a type_info compare falls back on comparing the mangled names on a miss).
+using ComponentTypeId = const void*;
+template <class T>
+struct ComponentType {
+  static constexpr char tag = 0;
+  static constexpr ComponentTypeId id() { return &tag; }
+};
+
 /// Base of everything attached to a game object.
 class Component : public Object {
  public:
@@ -42,11 +51,15 @@ class Component : public Object {
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
+  /// A Behaviour (receives the per-frame hooks).
+  bool isBehaviour() const { return _isBehaviour; }
   /// Enabled, on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
   /// The class name (for logs and debugging).
   virtual const char* TypeName() const = 0;
+  /// The exact class, as ComponentType<Class>::id().
+  virtual ComponentTypeId TypeId() const = 0;
   /// A default-constructed component of the same class (cloning).
   virtual std::unique_ptr<Component> NewEmpty() const = 0;
   /// Declares the component's scene data and named operations.
@@ -66,7 +79,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Behaviour;
   GameObject* _gameObject = nullptr;
+  bool _isBehaviour = false;  // set by Behaviour: the engine tells them apart without a cast
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;
@@ -77,6 +92,7 @@ class Component : public Object {
 #define ENG_COMPONENT(Class)                                                              \
  public:                                                                                 \
   const char* TypeName() const override { return #Class; }                               \
+  ::eng::ComponentTypeId TypeId() const override { return ::eng::ComponentType<Class>::id(); } \
   std::unique_ptr<::eng::Component> NewEmpty() const override { return std::make_unique<Class>(); } \
                                                                                           \
  private:
@@ -191,12 +207,12 @@ class GameObject final : public Object {
   /// Sets the object and every descendant as a template (never awoken, never updated).
   bool isTemplate() const { return _isTemplate; }
 
-  /// `c` as a T, or null. A final class is told by its exact type, which costs a fraction of a
-  /// dynamic_cast's walk of the class tree: the lookups of a frame (layout, contacts) are many.
+  /// `c` as a T, or null. A final class is told by its exact type, one compare where a
+  /// dynamic_cast walks the class tree: the lookups of a frame (layout, contacts, the bot) are many.
   template <class T>
   static T* As(Component* c) {
     if constexpr (std::is_final_v<T>) {
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      return c->TypeId() == ComponentType<T>::id() ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
     }

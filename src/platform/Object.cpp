@@ -5,10 +5,7 @@
 namespace eng {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Slot 0 is never used, so ObjectId{} stays null. Freed slots are reused with a new generation.
 struct Registry {
@@ -30,13 +27,6 @@ Registry& Reg() {
 
 }  // namespace
 
-Object* Resolve(ObjectId id) {
-  Registry& r = Reg();
-  if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
-}
-
 Object::Object() {
   Registry& r = Reg();
   uint32_t index;
@@ -46,6 +36,8 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back(Slot{});
+    detail::gObjectSlots = r.slots.data();
+    detail::gObjectSlotCount = static_cast<uint32_t>(r.slots.size());
   }
   r.slots[index].object = this;
   _id = ObjectId{index, r.slots[index].generation};

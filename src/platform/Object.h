@@ -18,8 +18,23 @@ struct ObjectId {
   explicit constexpr operator bool() const { return generation != 0; }
 };
 
+namespace detail {
+// The registry's slots as handles read them (kept by Object.cpp; slot 0 is never used). Reading a
+// handle is the commonest thing the game does: it is inline, without a call.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+inline const ObjectSlot* gObjectSlots = nullptr;
+inline uint32_t gObjectSlotCount = 0;
+}  // namespace detail
+
 /// The live object with this id, or null when it was freed (or the id is null).
-Object* Resolve(ObjectId id);
+inline Object* Resolve(ObjectId id) {
+  if (id.index == 0 || id.index >= detail::gObjectSlotCount) return nullptr;
+  const detail::ObjectSlot& s = detail::gObjectSlots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
 
 /// Base of game objects and components.
 class Object {

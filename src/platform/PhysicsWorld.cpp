@@ -359,6 +359,8 @@ struct PhysicsWorld::Impl final {
     c.builtOffset = component.offset;
     c.builtSize = component.shapeSize();
     c.checkedVersion = t->version();
+    c.plannedScale = t->localScale();
+    c.plannedRotation = t->localRotation();
     if (p.rb && body == p.rb->body) ApplyMass(*p.rb);
   }
 
@@ -440,9 +442,14 @@ struct PhysicsWorld::Impl final {
     }
     const Collider2D& component = *c.collider;
     Transform* t = c.transform;
-    bool stale = t->version() != c.checkedVersion || component.isTrigger != c.builtTrigger ||
-                 !(component.offset == c.builtOffset) || !(component.shapeSize() == c.builtSize);
-    if (stale) {
+    const bool declared = component.isTrigger == c.builtTrigger && component.offset == c.builtOffset &&
+                          component.shapeSize() == c.builtSize;
+    if (declared && t->version() != c.checkedVersion && c.attached && c.attached->transform == t && !t->parent() &&
+        c.planEpoch == StructureEpoch() && t->localScale() == c.plannedScale &&
+        t->localRotation() == c.plannedRotation) {
+      // A root that carries its own body only moved: the shape sits where it sat on the body.
+      c.checkedVersion = t->version();
+    } else if (!declared || t->version() != c.checkedVersion) {
       Plan p = MakePlan(c);
       if (!p.ready || !Matches(c, p)) {
         Unbuild(c);
@@ -452,6 +459,8 @@ struct PhysicsWorld::Impl final {
       c.checkedVersion = t->version();
       c.builtOffset = component.offset;
       c.builtSize = component.shapeSize();
+      c.plannedScale = t->localScale();
+      c.plannedRotation = t->localRotation();
       if (c.ownBody) {
         b2Body* body = c.ownBody;
         Vector3 pos = t->position();

@@ -2,6 +2,7 @@
 // them, on small scenes, and the menu and tutorial markers as a player meets them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -143,6 +144,32 @@ TEST(Radio, AStoryPageStandsInGameTimeAndAPausedGameHoldsIt) {
   EXPECT_EQ(r.pageShown(), 1);
   r.Tap();
   EXPECT_EQ(r.pageShown(), 1) << "the new page stands its 3 seconds too";
+}
+
+// The bot finds the radio that is up in this list: it holds a radio exactly while it is shown
+// (never the template it came from), and lets go once it is hidden, closed or its scene ends.
+TEST(Radio, IsListedAsEnabledExactlyWhileItIsUp) {
+  auto listed = [](const Radio* r) {
+    const auto& all = Radio::enabledRadios();
+    return std::count(all.begin(), all.end(), r);
+  };
+  Shown r({"ID_RADIO_END_1"}, {.prefs = "", .tutorial = true, .picture = {}});
+  ASSERT_EQ(Radio::enabledRadios().size(), 1u);
+  EXPECT_EQ(listed(r.radio.Get()), 1);
+  r.message->SetActive(false);
+  EXPECT_EQ(listed(r.radio.Get()), 0) << "hidden";
+  r.message->SetActive(true);
+  r.radio->SetEnabled(false);
+  EXPECT_EQ(listed(r.radio.Get()), 0) << "disabled";
+  r.radio->SetEnabled(true);
+  EXPECT_EQ(listed(r.radio.Get()), 1);
+  r.Tap();
+  EXPECT_FALSE(r.open());
+  EXPECT_TRUE(Radio::enabledRadios().empty()) << "closed";
+  Shown other({"ID_RADIO_END_1"}, {});
+  EXPECT_EQ(listed(other.radio.Get()), 1);
+  other.t.Load([](eng::Scene&) {});
+  EXPECT_TRUE(Radio::enabledRadios().empty()) << "its scene ended";
 }
 
 // Content may leave a radio without pages: it then closes on its first taken tap.

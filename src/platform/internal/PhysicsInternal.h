@@ -54,6 +54,10 @@ struct ColliderRecord {
   Vector2 builtSize{};
   Vector2 builtOffset{};
   bool builtTrigger = false;
+  /// The local scale and rotation of a root object's transform when its plan was last made: a
+  /// collider on the root that carries its body keeps its plan while only its position moves.
+  Vector3 plannedScale{};
+  float plannedRotation = 0;
   bool registered = false;
   /// The structure (bodies enabled, parents) the cached `attached` was found under.
   uint64_t planEpoch = 0;
