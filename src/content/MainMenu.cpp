@@ -270,7 +270,7 @@ void BuildMainMenu(eng::Scene& s) {
   };
   progressPanels.Add("AchievementsButton", "Ui/ButtonRound", "Achievements/TotalPointsEarned", animated(BuildAchievementsPanel(s)));
   progressPanels.Add("ShopButton", "Ui/ButtonRoundBlue", "Ui/CrystalIcon", animated(BuildShopPanel(s)));
-  AddShareButton(s, progress, 100);
+  AddShareButton(s, progress, 100, /*lastWorldPlayed=*/true);
   AddServices(s);
   AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once
 }

@@ -3,12 +3,14 @@
 // cards and the shop.
 #include "content/Progression.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "platform/Camera.h"
@@ -25,6 +27,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "platform/Ui.h"
 #include "progression/Achievements.h"
 #include "progression/AddCrystal.h"
@@ -113,31 +116,79 @@ constexpr const char* kDescriptions[] = {
     "ID_ACH_PORTAL_8",  "ID_ACH_POINTS",   "ID_ACH_QUESTS"};
 static_assert(std::size(kDescriptions) == Achievements::kTable.size());
 
+/// A line of the shop that speaks up for a moment: shown at full strength, then fading out.
+class ShopNotice final : public eng::Behaviour {
+  ENG_COMPONENT(ShopNotice)
+ public:
+  static constexpr float kShowSeconds = 1.6f;
+  static constexpr float kFadeSeconds = 0.3f;
+  void Say(const std::string& text) {
+    if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(text);
+    _left = kShowSeconds;
+    Update();
+  }
+  bool speaking() const { return _left > 0; }
+  void Start() override { Update(); }
+  void Update() override {
+    auto* label = gameObject()->GetComponent<eng::Text>();
+    if (!label) return;
+    // The menu's clock may stand still under a panel; the notice goes on real time.
+    if (_left > 0) _left -= eng::Time::unscaledDeltaTime();
+    eng::Color c = label->color();
+    c.a = std::clamp(_left / kFadeSeconds, 0.0f, 1.0f);
+    label->SetColor(c);
+  }
+
+ private:
+  float _left = 0;
+};
+
 /// One skin's entry: the buy button says when the balance cannot pay for the skin, and its cost
-/// turns red, at the start and after every change of the balance.
+/// turns red, at the start, after every change of the balance and after every purchase (the one
+/// just made may have left too little for this one). Pressed while the balance cannot pay, the
+/// shop's notice says so.
 class SkinPrice final : public eng::Behaviour {
   ENG_COMPONENT(SkinPrice)
  public:
   eng::Ref<eng::Text> cost;
   eng::Ref<eng::Text> buyCaption;
+  eng::Ref<ShopNotice> notice;
   std::string skin;
   static constexpr eng::Field costField{"cost", &SkinPrice::cost};
   static constexpr eng::Field buyCaptionField{"buyCaption", &SkinPrice::buyCaption};
+  static constexpr eng::Field noticeField{"notice", &SkinPrice::notice};
   static constexpr eng::Field skinField{"skin", &SkinPrice::skin};
-  void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, skinField); }
-  void OnEnable() override { EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this); }
-  void OnDestroy() override { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this); }
+  void OnEnable() override {
+    EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
+    EventManager::OnBuySkin.Subscribe<&SkinPrice::Show>(this);
+  }
+  void OnDestroy() override {
+    EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
+    EventManager::OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
+  }
   void Start() override { Show(); }
-  void Show() {
-    if (!gameObject()) return;
+  bool Short() const {
     int price = 0;
     for (const auto& [key, c] : Shop::kSkins)
       if (key == skin) price = c;
-    const bool short_ = services().store->GetInt(keys::Crystal) < price;
+    return services().store->GetInt(keys::Crystal) < price;
+  }
+  void Show() {
+    if (!gameObject()) return;
+    const bool short_ = Short();
     if (eng::Text* label = cost.Get()) label->SetColor(short_ ? palette::Coral : palette::Ink);
     if (eng::Text* caption = buyCaption.Get())
       caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->GetInt(keys::LangId)));
   }
+  /// The buy button's first listener, before the purchase is tried: a press the balance cannot pay
+  /// for is refused, and the player is told why.
+  void Pressed() {
+    if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
+    Show();
+    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->GetInt(keys::LangId)));
+  }
+  static constexpr eng::Operation<&SkinPrice::Pressed> pressedOp{"Pressed"};
+  void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, noticeField, skinField, pressedOp); }
 };
 
 /// A menu panel's frame: the shade, a card of `size` and its close button on the card's corner.
@@ -203,8 +254,9 @@ GameObject* BuildAchievementsPanel(eng::Scene& s) {
     // Counters with a way to go show how far they are; a portal is done or not.
     eng::Set(*menu, AchievementsMenu::prefsCountField, row.goal > 1 ? std::string(row.name) : std::string());
   }
-  // The game service's own screen, from the card's top-left corner.
-  eng::Button* service = RoundButton(s, panel, "ServiceAchievementsButton", "Ui/ButtonRoundBlue", "Ui/IconGlobe", 76);
+  // The game service's own screen, from the card's top-left corner: on the card, so that it goes
+  // with it when the panel closes.
+  eng::Button* service = RoundButton(s, body, "ServiceAchievementsButton", "Ui/ButtonRoundBlue", "Ui/IconGlobe", 76);
   eng::AnchorTo(service, eng::Anchor::Center, {-size.x / 2 + 20, size.y / 2 - 20});
   auto* show = service->gameObject()->AddComponent<ShowServiceAchievements>();
   service->onClick.persistent.push_back(eng::CallTo(*show, ShowServiceAchievements::showAchievementsOp));
@@ -224,6 +276,10 @@ GameObject* BuildShopPanel(eng::Scene& s) {
   Picture(s, balance, "Icon", "Ui/CrystalIcon", {40, 40})->preserveAspect = true;
   eng::Text* shards = Label(s, balance, "Shards", {140, 48}, 36, eng::TextAnchor::MiddleLeft);
   shards->SetColor(palette::Ink);
+  // Under the balance, the line that tells a player pressing for a skin they cannot pay for.
+  eng::Text* noticeText = Label(s, content, "Notice", {420, 30}, 22, eng::TextAnchor::MiddleCenter);
+  noticeText->SetColor(eng::Color::Hex(0xc0392b));
+  auto* notice = noticeText->gameObject()->AddComponent<ShopNotice>();
 
   std::vector<eng::Ref<eng::Text>> captions, costs;
   auto* shop = panel->AddComponent<Shop>();
@@ -251,16 +307,18 @@ GameObject* BuildShopPanel(eng::Scene& s) {
     eng::AnchorTo(wear, eng::Anchor::Center);
     wear->gameObject()->SetActive(false);
     captions.emplace_back(wearCaption);
+    auto* priceTag = entry->AddComponent<SkinPrice>();
+    eng::Set(*priceTag, SkinPrice::costField, cost);
+    eng::Set(*priceTag, SkinPrice::buyCaptionField, buyCaption);
+    eng::Set(*priceTag, SkinPrice::noticeField, notice);
+    eng::Set(*priceTag, SkinPrice::skinField, std::string(key));
+    buy->onClick.persistent.push_back(eng::CallTo(*priceTag, SkinPrice::pressedOp));
     buy->onClick.persistent.push_back(eng::CallTo(*shop, Shop::buySkinOp, std::string(key)));
     wear->onClick.persistent.push_back(eng::CallTo(*shop, Shop::changeSkinOp, std::string(key)));
     auto* owned = entry->AddComponent<IsPurchasedSkin>();
     eng::Set(*owned, IsPurchasedSkin::buyButtonField, buy->gameObject());
     eng::Set(*owned, IsPurchasedSkin::changeButtonField, wear->gameObject());
     eng::Set(*owned, IsPurchasedSkin::prefsField, std::string(key));
-    auto* priceTag = entry->AddComponent<SkinPrice>();
-    eng::Set(*priceTag, SkinPrice::costField, cost);
-    eng::Set(*priceTag, SkinPrice::buyCaptionField, buyCaption);
-    eng::Set(*priceTag, SkinPrice::skinField, std::string(key));
   }
   eng::Set(*shop, Shop::changeButtonTextField, captions);
   eng::Set(*shop, Shop::skinCostField, costs);
@@ -274,9 +332,10 @@ void AddServices(eng::Scene& s) {
   s.CreateObject("AppServicesController")->AddComponent<AppServicesController>();
 }
 
-eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter) {
+eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter, bool lastWorldPlayed) {
   eng::Button* button = RoundButton(s, parent, "ShareButton", "Ui/ButtonRoundBlue", "Ui/IconShare", diameter);
   auto* share = button->gameObject()->AddComponent<Share>();
+  eng::Set(*share, Share::lastWorldPlayedField, lastWorldPlayed);
   button->onClick.persistent.push_back(eng::CallTo(*share, Share::shareResultOp));
   return button;
 }
@@ -291,7 +350,6 @@ void WearSkin(GameObject* player) {
 
 void AddRunProgression(eng::Scene& s) {
   GameObject* canvas = s.Find(objects::Canvas);
-  WearSkin(s.FindWithTag(tags::Player));
   s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   if (!canvas) return;
 
@@ -331,6 +389,7 @@ void AddRunProgression(eng::Scene& s) {
     if (eng::Transform* card = panel->Find("Card")) {
       eng::Button* share = AddShareButton(s, card->gameObject(), 84);
       eng::AnchorTo(share, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -16});
+      share->gameObject()->AddComponent<HiddenWhileWatching>();
     }
 }
 

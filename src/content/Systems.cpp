@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "content/BestTrace.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
@@ -69,6 +70,8 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
   if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path)
     if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
+  if (const char* path = std::getenv("ORVANTA_BEST_TRACE"); path && *path)
+    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<BestTrace>(out));
   return r;
 }
 

@@ -86,6 +86,22 @@ class ScreenFollow final : public eng::Behaviour {
   }
 };
 
+/// On a button: shows `notice` while the button cannot be pressed, so a pale button says why.
+class DisabledNotice final : public eng::Behaviour {
+  ENG_COMPONENT(DisabledNotice)
+ public:
+  eng::Ref<GameObject> notice;
+  static constexpr eng::Field noticeField{"notice", &DisabledNotice::notice};
+  void Fields(eng::FieldVisitor& v) override { v(*this, noticeField); }
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override {
+    const eng::Button* button = gameObject()->GetComponent<eng::Button>();
+    GameObject* o = notice.Get();
+    if (!button || !o) return;
+    if (o->activeSelf() == button->interactable) o->SetActive(!button->interactable);
+  }
+};
+
 GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   GameObject* portal = s.CreateTemplate("Portal");
   GameObject* body = s.CreateObject("Body", portal->transform());
@@ -175,10 +191,13 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
 /// stored life shield or an advertisement, whichever the respawn offer shows), play again and
 /// menu. Also the behaviours behind them: the respawn, the advertisements and the moves between
 /// scenes.
-void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, GameObject* camera,
-                          GameObject* player, const RunTemplates& t) {
+void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlot, GameObject* panel,
+                          GameObject* camera, GameObject* player, const RunTemplates& t) {
   GameObject* buttons = s.CreateObject("Buttons", card->transform());
   eng::VerticalStack(buttons, {.spacing = 14});
+  // A watched run's panels offer nothing to the watcher.
+  buttons->AddComponent<HiddenWhileWatching>();
+  noticeSlot->AddComponent<HiddenWhileWatching>();
   PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
@@ -188,6 +207,13 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   badge->plainWhenEmpty = false;
   badge->raycastTarget = false;
   eng::AnchorTo(badge, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -10});
+  // With nothing to offer (no advertisement loaded, no life shield held) the pale button says why,
+  // on the line kept for it under the scores.
+  eng::Text* none = LocalizedLabel(s, noticeSlot, "NoOfferText", "ID_NO_CONTINUE", {400, 28}, 21);
+  none->SetColor(eng::Color::Hex(0xc0392b));
+  eng::AnchorTo(none, eng::Anchor::Center);
+  eng::Set(*resume.button->gameObject()->AddComponent<DisabledNotice>(), DisabledNotice::noticeField,
+           none->gameObject());
   PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", "Ui/ButtonBlue", {300, 76}, "ID_PLAY_AGAIN",
                                      "Ui/IconRetry", 28, palette::White);
   PanelButton menu = AddPanelButton(s, buttons, "MenuButton", "Ui/Button", {300, 76}, "ID_MENU", "Ui/IconHome", 28,
@@ -229,6 +255,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   eng::Button* button = RoundButton(s, canvas, "PauseButton", "Ui/ButtonRound", "Ui/IconPause", 76);
   eng::AnchorTo(button, eng::Anchor::TopRight, {-15, -84});
   button->gameObject()->AddComponent<BackButton>();
+  button->gameObject()->AddComponent<HiddenWhileWatching>();
 
   GameObject* panel = s.CreateObject("PausePanel", canvas->transform());
   eng::Fill(panel);
@@ -369,7 +396,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
   cardImg->sprite = Sprite("Ui/Panel");
-  cardImg->size = {460, 700};  // four buttons under the scores
+  cardImg->size = {460, 734};  // four buttons and the offer's notice under the scores
   eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
@@ -380,7 +407,13 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   endScore->SetColor(eng::Color::Hex(0x243b6b));
   eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
   bestScore->SetColor(eng::Color::Hex(0x4f86c6));
-  BuildEndPanelButtons(s, card, panel, camera, player, t);
+  // A line always kept under the scores, so the buttons stay put when it speaks.
+  GameObject* notice = s.CreateObject("Notice", scores->transform());
+  auto* noticeSize = notice->AddComponent<eng::Image>();
+  noticeSize->size = {400, 28};
+  noticeSize->plainWhenEmpty = false;
+  noticeSize->raycastTarget = false;
+  BuildEndPanelButtons(s, card, notice, panel, camera, player, t);
   BuildDeathShow(s, panel, cardPlace, shade->GetComponent<eng::Image>(), camera, player);
   panel->SetActive(false);
 

@@ -10,7 +10,7 @@ namespace eng {
 /// A picture on the canvas, stretched to the element's size (or fitted, keeping its aspect).
 /// An image without a sprite draws a plain rectangle of its colour (a panel, a shade), unless it is
 /// a picture that must stay empty when its sprite is missing (`plainWhenEmpty` false). The look of
-/// a button: on the object of a button that is not interactable it draws at half opacity.
+/// a button: on or inside a button that is not interactable it draws at half opacity.
 class Image final : public UiElement {
   ENG_COMPONENT(Image)
  public:

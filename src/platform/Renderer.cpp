@@ -113,6 +113,7 @@ struct Renderer::Impl {
   std::unique_ptr<OffscreenTarget> canvas;  // headless drawing target
   DrawContext* context = nullptr;           // the one of the two in use
   bool drawHeadless = false;
+  bool paused = false;
   bool drawn = false;
   bool fullscreen = false;
   std::vector<DrawItem<SpriteRenderer>> sprites;
@@ -280,6 +281,11 @@ struct Renderer::Impl {
 
   // The window's back buffer at the canvas's logical size, rows from the top.
   bool ReadWindow(std::vector<unsigned char>& rgb) {
+    int w = 0, h = 0;
+    return ReadWindow(rgb, false, w, h);
+  }
+  /// The view's pixels: at the canvas size, or (`fullSize`) at the size the window shows them.
+  bool ReadWindow(std::vector<unsigned char>& rgb, bool fullSize, int& width, int& height) {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
     readBuffer.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
@@ -291,7 +297,9 @@ struct Renderer::Impl {
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     int vw = std::clamp(static_cast<int>(static_cast<float>(view.w) * scaleX), 1, ow);
     int vh = std::clamp(static_cast<int>(static_cast<float>(view.h) * scaleY), 1, oh);
-    const int W = options.width, H = options.height;
+    const int W = fullSize ? vw : options.width, H = fullSize ? vh : options.height;
+    width = W;
+    height = H;
     rgb.resize(static_cast<size_t>(W) * static_cast<size_t>(H) * 3);
     for (int y = 0; y < H; y++) {
       int srcY = std::min(vh - 1, y * vh / H);
@@ -350,6 +358,8 @@ bool Renderer::hasWindow() const { return _impl->window != nullptr; }
 
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 
+void Renderer::SetPaused(bool paused) { _impl->paused = paused; }
+
 void Renderer::BeginFrame() {
   Impl& m = *_impl;
   if (!m.window) return;
@@ -367,7 +377,7 @@ void Renderer::BeginFrame() {
 
 void Renderer::Render(Scene& scene) {
   Impl& m = *_impl;
-  if (!m.ok) return;
+  if (!m.ok || m.paused) return;
   if (m.window) {
     m.Draw(scene, OverlaysOf(engine()));
     if (!m.options.screenshotPath.empty()) m.ReadWindow(m.kept);
@@ -405,6 +415,14 @@ bool Renderer::CaptureFrame(std::vector<unsigned char>& rgb, int& width, int& he
     if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas())
       m.Draw(*scene, OverlaysOf(engine()));
   return CaptureRGB(rgb, width, height);
+}
+
+bool Renderer::CaptureScreen(std::vector<unsigned char>& rgb, int& width, int& height) {
+  Impl& m = *_impl;
+  Scene* scene = engine() ? engine()->activeScene() : nullptr;
+  if (!m.window || !scene || !m.context || !m.drawn) return CaptureFrame(rgb, width, height);
+  m.Draw(*scene, OverlaysOf(engine()));
+  return m.ReadWindow(rgb, true, width, height);
 }
 
 bool Renderer::WriteScreenshot(const std::string& path) {

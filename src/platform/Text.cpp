@@ -183,16 +183,17 @@ void Text::Draw(DrawContext& ctx) {
   auto draw = [&](const Quad& q, Color c, float dx, float dy) {
     ctx.DrawTexture(*q.texture, &q.src, ScreenRect{ox + q.dst.x + dx, oy + q.dst.y + dy, q.dst.w, q.dst.h}, c);
   };
+  const float alpha = tint.a * DisabledFactor();
   if (outline > 0 && outlineColor.a > 0) {
     Color oc = outlineColor;
-    oc.a *= tint.a;
+    oc.a *= alpha;
     const float o = static_cast<float>(outline);
     static constexpr int kDirections[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     for (const auto& d : kDirections)
       for (const auto& q : _quads) draw(q, oc, d[0] * o, d[1] * o);
   }
   for (const auto& q : _quads)
-    draw(q, Color{q.color.r * tint.r, q.color.g * tint.g, q.color.b * tint.b, q.color.a * tint.a}, 0, 0);
+    draw(q, Color{q.color.r * tint.r, q.color.g * tint.g, q.color.b * tint.b, q.color.a * alpha}, 0, 0);
 }
 
 }  // namespace eng

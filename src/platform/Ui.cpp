@@ -48,6 +48,15 @@ void CanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
+float UiElement::DisabledFactor() const {
+  // The nearest button up the tree decides; a canvas ends the search.
+  for (const GameObject* o = gameObject(); o; o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr) {
+    if (const Button* b = o->GetComponent<Button>()) return b->interactable ? 1.0f : 0.5f;
+    if (o->GetComponent<Canvas>()) break;
+  }
+  return 1.0f;
+}
+
 void Image::Draw(DrawContext& ctx) {
   UiRect r = rect();
   if (r.w <= 0 || r.h <= 0) return;
@@ -59,9 +68,7 @@ void Image::Draw(DrawContext& ctx) {
       if (s) s->Prepare(w, h);
     upcoming.clear();
   }
-  float alpha = tint.a;
-  // A disabled button's look dims with it.
-  if (const Button* b = gameObject() ? gameObject()->GetComponent<Button>() : nullptr; b && !b->interactable) alpha *= 0.5f;
+  const float alpha = tint.a * DisabledFactor();
   if (alpha <= 0) return;
   const Color color{tint.r, tint.g, tint.b, alpha};
 

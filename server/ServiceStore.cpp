@@ -1,0 +1,373 @@
+#include "server/ServiceStore.h"
+
+#include <cmath>
+
+#include "server/Crypto.h"
+#include "server/DailyClimb.h"
+
+namespace orv::server {
+namespace {
+
+constexpr std::string_view kTokenMark = "orv1.";
+constexpr size_t kIdHex = 32, kSecretChars = 43;
+
+std::string TokenHash(std::string_view secret) { return Hex(Sha256(secret)); }
+
+bool IsHexId(std::string_view s) {
+  if (s.size() != kIdHex) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+RunInfo RunFrom(const SqlRow& r) {
+  // id, player, world, score, daily, submitted, status, reason
+  RunInfo run;
+  run.id = r.Text(0);
+  run.player = r.Text(1);
+  run.world = r.Text(2);
+  run.score = r.Real(3);
+  run.daily = r.Text(4);
+  run.submitted = r.Int(5);
+  run.status = r.Text(6);
+  run.reason = r.Text(7);
+  return run;
+}
+
+constexpr const char* kRunColumns = "id, player, world, score, daily, submitted, status, reason";
+
+}  // namespace
+
+NewPlayer ServiceStore::AddToken(Transaction& t, Player p, int64_t now) {
+  const std::string secret = Base64Url(RandomBytes(32));
+  t.Run("INSERT INTO tokens (hash, player, created) VALUES ($1, $2, $3)", {TokenHash(secret), p.id, now});
+  NewPlayer out{std::move(p), {}};
+  out.token = std::string(kTokenMark) + out.player.id + "." + secret;
+  return out;
+}
+
+NewPlayer ServiceStore::CreatePlayer(const std::string& name, int64_t now) {
+  Player p{Hex(RandomBytes(16)), name, now};
+  NewPlayer out;
+  _db.Transact(
+      [&](Transaction& t) {
+        t.Run("INSERT INTO players (id, name, created) VALUES ($1, $2, $3)", {p.id, p.name, now});
+        out = AddToken(t, p, now);
+      },
+      true);
+  return out;
+}
+
+std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
+  std::string_view v = token;
+  if (v.substr(0, kTokenMark.size()) != kTokenMark) return std::nullopt;
+  v.remove_prefix(kTokenMark.size());
+  if (v.size() != kIdHex + 1 + kSecretChars || v[kIdHex] != '.') return std::nullopt;
+  const std::string id(v.substr(0, kIdHex));
+  if (!IsHexId(id)) return std::nullopt;
+  const std::string hash = TokenHash(v.substr(kIdHex + 1));
+  std::optional<Player> found;
+  _db.Transact(
+      [&](Transaction& t) {
+        bool match = false;
+        for (const SqlRow& r : t.Run("SELECT hash FROM tokens WHERE player = $1", {id}))
+          match |= SameSecret(r.Text(0), hash);
+        if (!match) return;
+        SqlRows p = t.Run("SELECT id, name, created FROM players WHERE id = $1", {id});
+        if (!p.empty()) found = Player{p[0].Text(0), p[0].Text(1), p[0].Int(2)};
+      },
+      false);
+  return found;
+}
+
+std::optional<Player> ServiceStore::FindPlayer(const std::string& id) {
+  std::optional<Player> found;
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows p = t.Run("SELECT id, name, created FROM players WHERE id = $1", {id});
+        if (!p.empty()) found = Player{p[0].Text(0), p[0].Text(1), p[0].Int(2)};
+      },
+      false);
+  return found;
+}
+
+void ServiceStore::Rename(const std::string& id, const std::string& name) {
+  _db.Transact([&](Transaction& t) { t.Run("UPDATE players SET name = $1 WHERE id = $2", {name, id}); }, true);
+}
+
+std::vector<Unlocked> ServiceStore::Unlock(const std::string& player, const std::vector<std::string>& names,
+                                           int64_t now) {
+  std::vector<Unlocked> out;
+  _db.Transact(
+      [&](Transaction& t) {
+        out.clear();
+        for (const std::string& name : names) {
+          SqlRows added = t.Run(
+              "INSERT INTO achievements (player, name, unlocked) VALUES ($1, $2, $3) ON CONFLICT (player, name) DO NOTHING "
+              "RETURNING unlocked",
+              {player, name, now});
+          if (!added.empty()) {
+            out.push_back({name, now, true});
+            continue;
+          }
+          SqlRows had = t.Run("SELECT unlocked FROM achievements WHERE player = $1 AND name = $2", {player, name});
+          out.push_back({name, had.empty() ? now : had[0].Int(0), false});
+        }
+      },
+      true);
+  return out;
+}
+
+std::vector<Unlocked> ServiceStore::Achievements(const std::string& player) {
+  std::vector<Unlocked> out;
+  _db.Transact(
+      [&](Transaction& t) {
+        for (const SqlRow& r :
+             t.Run("SELECT name, unlocked FROM achievements WHERE player = $1 ORDER BY unlocked, name", {player}))
+          out.push_back({r.Text(0), r.Int(1), false});
+      },
+      false);
+  return out;
+}
+
+SaveRow ServiceStore::Save(const std::string& player) {
+  SaveRow out;
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows r = t.Run("SELECT version, settings FROM saves WHERE player = $1", {player});
+        if (!r.empty()) out = {r[0].Int(0), r[0].Text(1)};
+      },
+      false);
+  return out;
+}
+
+SaveRow ServiceStore::UpdateSave(const std::string& player, const std::function<std::string(const SaveRow&)>& merge,
+                                 int64_t now) {
+  SaveRow out;
+  _db.Transact(
+      [&](Transaction& t) {
+        SaveRow current;
+        // Locks the row on PostgreSQL, so that two saves at once merge one after the other.
+        SqlRows r = t.Run(_db.kind() == Database::Kind::Postgres
+                              ? "SELECT version, settings FROM saves WHERE player = $1 FOR UPDATE"
+                              : "SELECT version, settings FROM saves WHERE player = $1",
+                          {player});
+        if (!r.empty()) current = {r[0].Int(0), r[0].Text(1)};
+        out = {current.version + 1, merge(current)};
+        t.Run("INSERT INTO saves (player, version, settings, updated) VALUES ($1, $2, $3, $4) ON CONFLICT (player) "
+              "DO UPDATE SET version = excluded.version, settings = excluded.settings, updated = excluded.updated",
+              {player, out.version, out.settings, now});
+      },
+      true);
+  return out;
+}
+
+std::string ServiceStore::MakeLinkCode(const std::string& player, int64_t now) {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHJKMNPQRSTVWXYZ23456789";
+  std::string code;
+  _db.Transact(
+      [&](Transaction& t) {
+        t.Run("DELETE FROM link_codes WHERE expires < $1", {now - kLinkCodeSeconds});
+        for (;;) {
+          // 30 letters, 8 places: about 2^39 codes; each byte is drawn again when it would bias.
+          code.clear();
+          while (code.size() < 8) {
+            const auto b = static_cast<unsigned char>(RandomBytes(1)[0]);
+            if (b < 240) code += kAlphabet[b % kAlphabet.size()];
+          }
+          SqlRows added = t.Run(
+              "INSERT INTO link_codes (code, player, expires) VALUES ($1, $2, $3) ON CONFLICT (code) DO NOTHING "
+              "RETURNING code",
+              {code, player, now + kLinkCodeSeconds});
+          if (!added.empty()) return;
+        }
+      },
+      true);
+  return code;
+}
+
+LinkOutcome ServiceStore::UseLinkCode(const std::string& code, int64_t now, NewPlayer& linked) {
+  LinkOutcome outcome = LinkOutcome::Unknown;
+  _db.Transact(
+      [&](Transaction& t) {
+        // Marks it used in the same statement that checks it, so two devices cannot both use it.
+        SqlRows used = t.Run(
+            "UPDATE link_codes SET used = $2 WHERE code = $1 AND used IS NULL AND expires >= $2 RETURNING player",
+            {code, now});
+        if (used.empty()) {
+          outcome = t.Run("SELECT 1 FROM link_codes WHERE code = $1", {code}).empty() ? LinkOutcome::Unknown
+                                                                                     : LinkOutcome::Expired;
+          return;
+        }
+        SqlRows p = t.Run("SELECT id, name, created FROM players WHERE id = $1", {used[0].Text(0)});
+        if (p.empty()) return;
+        linked = AddToken(t, Player{p[0].Text(0), p[0].Text(1), p[0].Int(2)}, now);
+        outcome = LinkOutcome::Linked;
+      },
+      true);
+  return outcome;
+}
+
+bool ServiceStore::SubmitRun(const RunInfo& run, const std::string& recordBase64, RunInfo& stored) {
+  bool isNew = false;
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows added = t.Run(
+            "INSERT INTO runs (id, player, world, score, daily, day, submitted, status, record) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, 'pending', $8) ON CONFLICT (id) DO NOTHING RETURNING id",
+            {run.id, run.player, run.world, run.score, run.daily.empty() ? SqlValue{} : SqlValue{run.daily},
+             DayOf(run.submitted), run.submitted, recordBase64});
+        isNew = !added.empty();
+        if (isNew) {
+          t.Run("INSERT INTO jobs (run, state, tries, created) VALUES ($1, 'queued', 0, $2)", {run.id, run.submitted});
+          stored = run;
+          stored.status = "pending";
+          return;
+        }
+        SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {run.id});
+        if (!r.empty()) stored = RunFrom(r[0]);
+      },
+      true);
+  return isNew;
+}
+
+std::optional<RunInfo> ServiceStore::FindRun(const std::string& id) {
+  std::optional<RunInfo> out;
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {id});
+        if (!r.empty()) out = RunFrom(r[0]);
+      },
+      false);
+  return out;
+}
+
+std::optional<std::string> ServiceStore::VerifiedRecord(const std::string& id) {
+  std::optional<std::string> out;
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows r = t.Run("SELECT record FROM runs WHERE id = $1 AND status = 'verified'", {id});
+        if (!r.empty()) out = r[0].Text(0);
+      },
+      false);
+  return out;
+}
+
+std::optional<Job> ServiceStore::ClaimJob(const std::string& verifier, int64_t now, int64_t leaseSeconds) {
+  std::optional<Job> out;
+  _db.Transact(
+      [&](Transaction& t) {
+        out.reset();
+        const char* pick =
+            _db.kind() == Database::Kind::Postgres
+                ? "SELECT run, tries FROM jobs WHERE state = 'queued' OR (state = 'running' AND claimed_at < $1) "
+                  "ORDER BY created LIMIT 1 FOR UPDATE SKIP LOCKED"
+                : "SELECT run, tries FROM jobs WHERE state = 'queued' OR (state = 'running' AND claimed_at < $1) "
+                  "ORDER BY created LIMIT 1";
+        SqlRows j = t.Run(pick, {now - leaseSeconds});
+        if (j.empty()) return;
+        const std::string run = j[0].Text(0);
+        const int tries = static_cast<int>(j[0].Int(1)) + 1;
+        t.Run("UPDATE jobs SET state = 'running', tries = $2, claimed_by = $3, claimed_at = $4 WHERE run = $1",
+              {run, int64_t{tries}, verifier, now});
+        SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + ", record FROM runs WHERE id = $1", {run});
+        if (r.empty()) return;
+        out = Job{RunFrom(r[0]), tries, r[0].Text(8)};
+      },
+      true);
+  return out;
+}
+
+void ServiceStore::Verified(const std::string& runId, int64_t) {
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {runId});
+        if (r.empty()) return;
+        const RunInfo run = RunFrom(r[0]);
+        t.Run("UPDATE runs SET status = 'verified', reason = NULL WHERE id = $1", {runId});
+        t.Run("DELETE FROM jobs WHERE run = $1", {runId});
+        if (run.status == "verified") return;  // a second verifier finished it too
+        std::vector<std::string> boards = {AllTimeBoard(run.world), DayBoard(run.world, DayOf(run.submitted))};
+        if (!run.daily.empty()) boards.push_back(DailyBoard(run.daily));
+        for (const std::string& board : boards) {
+          SqlRows had = t.Run("SELECT score FROM bests WHERE board = $1 AND player = $2", {board, run.player});
+          if (had.empty()) {
+            t.Run("INSERT INTO bests (board, player, score, at, run) VALUES ($1, $2, $3, $4, $5)",
+                  {board, run.player, run.score, run.submitted, run.id});
+            t.Run("INSERT INTO board_sizes (board, total) VALUES ($1, 1) ON CONFLICT (board) DO UPDATE SET total = "
+                  "board_sizes.total + 1",
+                  {board});
+          } else if (run.score > had[0].Real(0)) {
+            t.Run("UPDATE bests SET score = $3, at = $4, run = $5 WHERE board = $1 AND player = $2",
+                  {board, run.player, run.score, run.submitted, run.id});
+          }
+        }
+      },
+      true);
+}
+
+void ServiceStore::Rejected(const std::string& runId, const std::string& reason) {
+  _db.Transact(
+      [&](Transaction& t) {
+        t.Run("UPDATE runs SET status = 'rejected', reason = $2 WHERE id = $1 AND status = 'pending'", {runId, reason});
+        t.Run("DELETE FROM jobs WHERE run = $1", {runId});
+      },
+      true);
+}
+
+void ServiceStore::RetryOrReject(const std::string& runId, int tries, const std::string& reason) {
+  if (tries >= kMaxTries) return Rejected(runId, reason);
+  _db.Transact(
+      [&](Transaction& t) {
+        t.Run("UPDATE jobs SET state = 'queued', claimed_by = NULL, claimed_at = NULL WHERE run = $1", {runId});
+      },
+      true);
+}
+
+int64_t ServiceStore::QueueDepth() {
+  int64_t n = 0;
+  _db.Transact([&](Transaction& t) { n = t.Run("SELECT COUNT(*) FROM jobs").at(0).Int(0); }, false);
+  return n;
+}
+
+Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::string& me) {
+  Board out;
+  _db.Transact(
+      [&](Transaction& t) {
+        out = {};
+        SqlRows total = t.Run("SELECT total FROM board_sizes WHERE board = $1", {board});
+        out.total = total.empty() ? 0 : total[0].Int(0);
+        int64_t rank = 0;
+        for (const SqlRow& r : t.Run("SELECT b.player, p.name, b.score, b.at, b.run FROM bests b JOIN players p ON "
+                                     "p.id = b.player WHERE b.board = $1 ORDER BY b.score DESC, b.at, b.player LIMIT $2",
+                                     {board, int64_t{limit}}))
+          out.entries.push_back({++rank, r.Text(0), r.Text(1), r.Text(4), r.Real(2), r.Int(3)});
+        if (me.empty()) return;
+        SqlRows mine = t.Run("SELECT score, at FROM bests WHERE board = $1 AND player = $2", {board, me});
+        if (mine.empty()) return;
+        const double score = mine[0].Real(0);
+        const int64_t at = mine[0].Int(1);
+        static constexpr const char* kAhead =
+            "board = $1 AND (score > $2 OR (score = $2 AND (at < $3 OR (at = $3 AND player < $4))))";
+        BoardPlace place;
+        place.score = score;
+        const int64_t near =
+            t.Run(std::string("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE ") + kAhead + " LIMIT $5) AS ahead",
+                  {board, score, at, me, kExactRanks})
+                .at(0)
+                .Int(0);
+        if (near < kExactRanks) {
+          place.rank = near + 1;
+        } else {
+          const int64_t ahead =
+              t.Run(std::string("SELECT COUNT(*) FROM bests WHERE ") + kAhead, {board, score, at, me}).at(0).Int(0);
+          const double share = 100.0 * static_cast<double>(ahead + 1) / static_cast<double>(std::max<int64_t>(out.total, 1));
+          place.percentile = std::min(100.0, std::ceil(share * 10.0) / 10.0);
+        }
+        out.me = place;
+      },
+      false);
+  return out;
+}
+
+}  // namespace orv::server
