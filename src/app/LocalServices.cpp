@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "progression/Achievements.h"
 #include "progression/GameServiceAchievements.h"
+#include "progression/StoredKeyRules.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ std::string AchievementLine(const std::string& id, int language) {
 bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads,
                          const std::string& gameService, eng::StoreOptions storeOptions) {
   Build((std::filesystem::path(dataDir) / kReportFile).string(), cacheDir, ads, gameService);
+  // The game's rule for each key: numbers found in another form, and what a session could not
+  // save, are merged as the game itself writes them.
+  storeOptions.rules = &StoredKeyRule;
+  // The score keys change on most frames of a run: what is written goes to the file at most once
+  // a second, and at once at a death, a new best, a pause, focus loss, a scene load and exit.
+  storeOptions.writerInterval = kSaveSeconds;
   return _store.Open(dataDir, std::move(storeOptions));
 }
 

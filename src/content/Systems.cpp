@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "content/BestTrace.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
@@ -27,6 +29,25 @@ namespace {
 class EventBusUpkeep final : public eng::EngineSystem {
  public:
   void EndFrame() override { EventManager::CollectGarbage(); }
+};
+
+/// With ORVANTA_FRAME_TRACE naming a file, writes one line per frame: the frame, the milliseconds
+/// of real time its work took (the scene's hooks, physics, drawing and presenting; not the wait for
+/// the next frame) and the scene. A window run under Xvfb with it shows which frames are slow.
+class FrameTimeTrace final : public eng::EngineSystem {
+ public:
+  explicit FrameTimeTrace(std::FILE* out) : _out(out) {}
+  ~FrameTimeTrace() override { std::fclose(_out); }
+  void BeginFrame() override { _began = eng::Time::RealSeconds(); }
+  void EndFrame() override {
+    const eng::Scene* scene = engine()->activeScene();
+    std::fprintf(_out, "%ld %.2f %s\n", eng::Time::frameCount(), (eng::Time::RealSeconds() - _began) * 1000,
+                 scene ? scene->name().c_str() : "-");
+  }
+
+ private:
+  std::FILE* _out;
+  double _began = 0;
 };
 
 /// With ORVANTA_STEER_TRACE naming a file, writes one line per frame: frame, real seconds, the
@@ -69,11 +90,19 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::move(renderer));
   engine.AddSystem(std::make_unique<eng::AudioSystem>(options.headless));
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
-  if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path) {
+  // A trace named by the environment is opened without waiting: a FIFO or a device there is
+  // refused with one line, and the game plays on without that trace.
+  auto trace = [](const char* variable) -> std::FILE* {
+    const char* path = std::getenv(variable);
+    if (!path || !*path) return nullptr;
     std::string why;
-    if (std::FILE* out = eng::OpenRegularForWriting(path, &why)) engine.AddSystem(std::make_unique<SteeringTrace>(out));
-    else eng::LogWarning("trace", why);
-  }
+    std::FILE* out = eng::OpenRegularForWriting(path, &why);
+    if (!out) eng::LogWarning("trace", std::string(variable) + ": " + why);
+    return out;
+  };
+  if (std::FILE* out = trace("ORVANTA_FRAME_TRACE")) engine.AddSystem(std::make_unique<FrameTimeTrace>(out));
+  if (std::FILE* out = trace("ORVANTA_STEER_TRACE")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
+  if (std::FILE* out = trace("ORVANTA_BEST_TRACE")) engine.AddSystem(std::make_unique<BestTrace>(out));
   return r;
 }
 

@@ -70,6 +70,24 @@ void RunRecorder::StopAtLimit(const char* what) {
   for (const std::string& p : _paths) _writer->Close(p);
 }
 
+void RunRecorder::Resume(const RunRecord& record, std::vector<std::string> paths) {
+  Start(record.start, std::move(paths));
+  using RK = RecordedEvent::Kind;
+  for (const RecordedFrame& f : record.frames) {
+    const bool inRange = f.firstEvent <= record.events.size() && f.eventCount <= record.events.size() - f.firstEvent;
+    const RecordedEvent* events = inRange && f.eventCount ? &record.events[f.firstEvent] : nullptr;
+    const size_t count = inRange ? f.eventCount : 0;
+    _encoder.Add(f, events, count);
+    for (size_t i = 0; i < count; i++) {
+      if (events[i].kind == RK::PointerDown) _mouseHeld = true;
+      if (events[i].kind == RK::PointerUp) _mouseHeld = false;
+    }
+    _frames++;
+    _eventsKept += count;
+    if (_encoder.BlockFull()) HandOver(_encoder.TakeBlock());
+  }
+}
+
 void RunRecorder::HandOver(std::string block) {
   if (block.empty()) return;
   // Room is kept for the end block (kind, length, score, check).

@@ -39,6 +39,9 @@ class RunRecorder final : public EngineSystem {
   /// stops by itself (no end, one log line) before it would hold more than a record may
   /// (RunRecord::kMaxBytes, kMaxFrames, kMaxEvents), so that every record made can be played.
   void Start(const RecordStart& start, std::vector<std::string> paths);
+  /// Goes on with `record`'s run, which has just been played to its last frame: the files start
+  /// afresh with its start and frames, and the frames from the next one on follow them.
+  void Resume(const RunRecord& record, std::vector<std::string> paths);
   /// Hands over the frames not yet written and, when given, the end of the run; the files are then
   /// complete once the writer is done (writer().Flush()).
   void Stop(std::optional<RecordEnd> end);
