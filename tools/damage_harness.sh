@@ -379,13 +379,14 @@ ORVANTA_STEER_TRACE="$TMP/fifo" bounded "$GAME" --headless --scene $SCENE --auto
 code=$?
 ok "ORVANTA_STEER_TRACE=FIFO: the game runs and ends (exit 0), saying so" "[ $code -eq 0 ] && grep -q 'FIFO' '$TMP/err'"
 
-# A record cut after its start block: nothing to play.
-python3 -c '
+# A record cut after its start block: nothing to play (cut from a plain run's record).
+game "$TMP/plain" 120
+timeout 10 python3 -c '
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 length = struct.unpack_from("<I", data, 9)[0]
 open(sys.argv[2], "wb").write(data[:8 + 9 + length])
-' "$d/replays/$SCENE.latest.orvrec" "$TMP/cut.orvrec"
+' "$TMP/plain/replays/$SCENE.latest.orvrec" "$TMP/cut.orvrec"
 bounded "$GAME" --headless --replay "$TMP/cut.orvrec" > /dev/null 2> "$TMP/err"
 code=$?
 ok "--replay of a record cut after its start: refused (exit 2)" "[ $code -eq 2 ] && grep -q 'no frames' '$TMP/err'"
