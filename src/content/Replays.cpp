@@ -358,9 +358,9 @@ void Replays::ShowRefusal() {
   if (eng::GameObject* old = _refusal.Get()) s->Destroy(old);
   GameObject* canvas = s->CreateObject(objects::ReplayNotice.data());
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
-  eng::Image* card = Picture(*s, canvas, "Card", "Ui/Panel", {560, 150});
+  eng::Image* card = Picture(*s, canvas, "Card", "Ui/Panel", {480, 150});
   eng::AnchorTo(card, eng::Anchor::Center, {0, 0});
-  eng::Text* label = LocalizedLabel(*s, card->gameObject(), "Label", "ID_REPLAY_UNPLAYABLE", {500, 110}, 30);
+  eng::Text* label = LocalizedLabel(*s, card->gameObject(), "Label", "ID_REPLAY_UNPLAYABLE", {420, 110}, 28);
   label->SetColor(palette::Ink);
   eng::AnchorTo(label, eng::Anchor::Center, {0, 0});
   _refusal = canvas;

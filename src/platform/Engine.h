@@ -118,7 +118,8 @@ class Engine {
 
   // First, so the services outlive the scene and the systems.
   Services _services;
-  // The stand-ins for an opener and an advertising service the table left out.
+  // The stand-ins: for the services the table left out, and for a run that must reach nothing
+  // outside the game.
   Services _standIns;
   std::unique_ptr<UrlOpener> _localOpener;
   std::unique_ptr<Advertising> _localAdvertising;
