@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "OwnFiles.h"
 
 namespace eng {
@@ -48,13 +50,16 @@ bool PrepareDataDir(const std::string& dir, std::string& why) {
     why = "cannot use data folder \"" + dir + "\": it cannot be created";
     return false;
   }
-  // A new file renamed into place, as every file of the folder is: a link left at the probe's
-  // name is replaced, never written through.
+  // A new empty file renamed into place, as every file of the folder is: a link left at the
+  // probe's name is replaced, never written through. Empty: a full disk still lets the game
+  // start and play on in memory.
   auto probe = std::filesystem::path(dir) / ".write-test";
-  if (!ReplaceFile(probe.string(), "ok")) {
+  const int fd = CreateReplacing(probe.string());
+  if (fd < 0) {
     why = "cannot use data folder \"" + dir + "\": it is not writable";
     return false;
   }
+  ::close(fd);
   std::filesystem::remove(probe, ec);
   return true;
 }
