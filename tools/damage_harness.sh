@@ -409,6 +409,10 @@ ok "--replay, once killed and once whole: nothing left in TMPDIR" "[ -z \"\$(ls 
 
 # XDG_DATA_HOME and XDG_CACHE_HOME empty or relative: ignored, ~/.local/share is used.
 game_path="$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")"
+# An empty XDG_DATA_HOME taken as it is makes "/Orvanta/Orvanta" (as root): looked for, and removed
+# when this made it.
+root_folder_before=0
+[ -e /Orvanta ] && root_folder_before=1
 for value in "" "relative/share"; do
   home="$TMP/home${value:+-relative}"
   mkdir -p "$home" "$TMP/cwd"
@@ -421,6 +425,10 @@ for value in "" "relative/share"; do
   ok "XDG_DATA_HOME='$value': nothing is made in the working folder" "[ -z \"\$(ls -A '$TMP/cwd')\" ]"
   rm -rf "$TMP/cwd"
 done
+if [ $root_folder_before -eq 0 ]; then
+  ok "XDG_DATA_HOME empty: nothing is made at /Orvanta" "[ ! -e /Orvanta ]"
+  rm -rf /Orvanta
+fi
 
 echo "checks: $checks, failures: $failures"
 [ "$failures" -eq 0 ]
