@@ -149,6 +149,13 @@ fi
 # emcmake's emulator setting has a flag node 20 refuses; nothing here runs under it, but keep it valid.
 BUILD="$ROOT/build/web"
 mkdir -p "$BUILD"
+# The build tree remembers where it found the libraries: a new prefix (a changed recipe or patch)
+# needs a fresh configure, or the old libraries would still be linked.
+if [ -f "$BUILD/CMakeCache.txt" ] && [ "$(cat "$BUILD/libraries" 2>/dev/null)" != "$PREFIX" ]; then
+  log "the libraries changed: configuring afresh"
+  rm -f "$BUILD/CMakeCache.txt"
+fi
+printf '%s\n' "$PREFIX" > "$BUILD/libraries"
 log "building the game"
 emcmake cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_PREFIX_PATH=$PREFIX" "-DCMAKE_FIND_ROOT_PATH=$PREFIX" -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node \
