@@ -5,6 +5,8 @@
 #   orv_fuzz_table       the whole localization table, loaded and looked up
 #   orv_fuzz_store       the stored settings opened on an arbitrary prefs.sqlite3
 #   orv_fuzz_record      the reader of records of runs, on arbitrary bytes
+#   orv_fuzz_request     the online service's request bodies (saves, runs, names)
+#   orv_fuzz_verify      a submitted record on the service's verification path, played headless
 # Each starts from its seeds (tests/fuzz/seeds/, and the game's own table for the table) and keeps
 # what it finds in build/fuzz/corpus/<target>. A crash stops the script with status 1 and leaves
 # its input in build/fuzz/crashes/. Usage: tools/fuzz.sh [seconds] [target...]
@@ -13,7 +15,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-20}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(split_line table store record)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(split_line table store record request verify)
 
 ORVANTA_WITH_FUZZ=1 bash tools/deps.sh
 OUT=build/fuzz
@@ -27,6 +29,7 @@ for t in "${TARGETS[@]}"; do
   corpus="$OUT/corpus/$t"
   mkdir -p "$corpus"
   cp -n tests/fuzz/seeds/"$t"/* "$corpus"/ 2> /dev/null || true
+  [ "$t" = verify ] && cp -n tests/fuzz/seeds/record/* "$corpus"/ 2> /dev/null
   [ "$t" = table ] && cp -n assets/Localization.csv "$corpus"/game-table.csv
   # The store's seed is a whole database of two pages; a table a few kilobytes.
   max_len=4096

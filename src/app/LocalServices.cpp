@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "progression/Achievements.h"
 #include "progression/GameServiceAchievements.h"
+#include "progression/StoredKeyRules.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;
+  // The game's rule for each key: numbers found in another form, and what a session could not
+  // save, are merged as the game itself writes them.
+  storeOptions.rules = &StoredKeyRule;
+  // The score keys change on most frames of a run: what is written goes to the file at most once
+  // a second, and at once at a death, a new best, a pause, focus loss, a scene load and exit.
+  storeOptions.writerInterval = kSaveSeconds;
   return _store.Open(dataDir, std::move(storeOptions));
 }
 

@@ -23,6 +23,8 @@ class LocalServices {
  public:
   /// The file of the game service's reports, in the data folder.
   static constexpr const char* kReportFile = "game-service.jsonl";
+  /// The longest a write waits for the file while the game runs: a kill loses no more.
+  static constexpr double kSaveSeconds = 1.0;
 
   /// Opens the stored settings in `dataDir` and sets up advertisements answered as `ads` says
   /// ("fill", "nofill" or "slow") and sign-ins as `gameService` says ("ok", "fail" or "slow");

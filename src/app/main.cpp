@@ -179,9 +179,13 @@ int main(int argc, char** argv) {
     return Fail("no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report");
   // After the systems of the scene: the advertisement's card is drawn over all they draw.
   services.InstallSystems(engine);
-  auto report = std::make_unique<content::RunReport>();
-  content::RunReport* runReport = report.get();
-  engine.AddSystem(std::move(report));
+  // The run's figures are kept only when they are asked for.
+  content::RunReport* runReport = nullptr;
+  if (cl.report) {
+    auto report = std::make_unique<content::RunReport>();
+    runReport = report.get();
+    engine.AddSystem(std::move(report));
+  }
   // Each world's latest and best runs are kept in the data folder; --record keeps the session too.
   content::ReplayOptions ro;
   ro.build = ORVANTA_VERSION;

@@ -6,6 +6,7 @@
 
 #include "content/Templates.h"
 #include "core/Contract.h"
+#include "core/LevelGenerator.h"
 #include "core/Platform.h"
 #include "core/Player.h"
 #include "platform/Button.h"
@@ -65,23 +66,38 @@ void Autoplay::Install(eng::Engine& engine) {
 
 void Autoplay::Look(eng::Scene& scene, float viewBottom, float viewTop) {
   _seen.clear();
-  for (auto& o : scene.objects()) {
-    if (!o->activeInHierarchy() || o->transform()->parent()) continue;
-    const std::string& tag = o->tag;
-    bool enemy = tag == tags::Enemy;
-    // A portal is the way on: aimed at as a landing whose surface puts the character's middle
-    // through the portal's.
-    bool portal = o->GetComponent<Portal>() != nullptr;
-    if (!enemy && !portal && (!IsPlatformTag(tag) || !CanLandOn(*o))) continue;
-    eng::Vector3 p = o->transform()->position();
-    if (p.y < viewBottom || p.y > viewTop + 1.5f) continue;
-    float top = portal ? p.y - kFootBelowCentre : p.y + (enemy ? 0.4f : 0.14f);
-    Seen s{o.get(), o.get(), p, top, enemy, false,
-           tag == tags::GlassPlatform || tag == tags::SlowPlatform || tag == tags::BrokenPlatform, 0, portal};
-    for (eng::Transform* child : o->transform()->children())
-      if (IsPickupTag(child->gameObject()->tag) && child->gameObject()->activeSelf()) s.bonus = true;
-    _seen.push_back(s);
+  // A world's generator knows what it placed; a scene without one (the tutorial) is looked
+  // through whole.
+  if (!_generatorLooked) {
+    _generatorLooked = true;
+    _generator = scene.FindObjectOfType<LevelGenerator>();
   }
+  if (LevelGenerator* gen = _generator.Get()) {
+    for (const eng::Ref<eng::GameObject>& r : gen->placed()) See(*r.Get(), viewBottom, viewTop);
+    return;
+  }
+  for (auto& o : scene.objects())
+    if (!o->transform()->parent()) See(*o, viewBottom, viewTop);
+}
+
+void Autoplay::See(eng::GameObject& object, float viewBottom, float viewTop) {
+  eng::GameObject* o = &object;
+  if (!o->activeInHierarchy()) return;
+  // Most of what is placed is out of sight: the cheapest test first.
+  eng::Vector3 p = o->transform()->position();
+  if (p.y < viewBottom || p.y > viewTop + 1.5f) return;
+  const std::string& tag = o->tag;
+  bool enemy = tag == tags::Enemy;
+  // A portal is the way on: aimed at as a landing whose surface puts the character's middle
+  // through the portal's.
+  bool portal = o->GetComponent<Portal>() != nullptr;
+  if (!enemy && !portal && (!IsPlatformTag(tag) || !CanLandOn(*o))) return;
+  float top = portal ? p.y - kFootBelowCentre : p.y + (enemy ? 0.4f : 0.14f);
+  Seen s{o, o, p, top, enemy, false,
+         tag == tags::GlassPlatform || tag == tags::SlowPlatform || tag == tags::BrokenPlatform, 0, portal};
+  for (eng::Transform* child : o->transform()->children())
+    if (IsPickupTag(child->gameObject()->tag) && child->gameObject()->activeSelf()) s.bonus = true;
+  _seen.push_back(s);
 }
 
 void Autoplay::UpdateSpeeds() {
@@ -249,7 +265,12 @@ void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initial
 }
 
 bool Autoplay::ReadRadio(eng::Scene& scene) {
-  Radio* radio = scene.FindObjectOfType<Radio>();
+  Radio* radio = nullptr;
+  for (Radio* r : Radio::enabledRadios())
+    if (r->scene() == &scene) {
+      radio = r;
+      break;
+    }
   if (!radio) return false;
   if (!radio->takesTap()) {
     _radioFrames = 0;

@@ -1,7 +1,7 @@
 #pragma once
 /// The bot behind --autoplay. It plays through the same inputs as a person, tilt and taps, and
 /// sees what a person sees: the character and the objects in and just above the view. It never
-/// moves the character and never asks the generator anything.
+/// moves the character; it asks the generator only what it placed, to find those objects fast.
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +15,8 @@ class Engine;
 class GameObject;
 class Scene;
 }  // namespace eng
+
+class LevelGenerator;
 
 namespace content {
 
@@ -44,6 +46,8 @@ class Autoplay {
     float v;
   };
   void Look(eng::Scene& scene, float viewBottom, float viewTop);
+  /// Takes in one root object if it is a landing, a monster or a portal in or just above the view.
+  void See(eng::GameObject& object, float viewBottom, float viewTop);
   /// Follows what was seen last time (a full look every few frames is plenty).
   void Refresh();
   /// Tells the horizontal speed of what is seen from where it was before.
@@ -76,6 +80,8 @@ class Autoplay {
   int _menuFrames = 0;    // frames the button has been there to press
   const void* _pressing = nullptr;  // which button that is
   int _radioFrames = 0;   // frames the radio has been taking taps
+  eng::Ref<LevelGenerator> _generator;  // the scene's, looked for once
+  bool _generatorLooked = false;
 };
 
 }  // namespace content

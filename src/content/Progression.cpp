@@ -3,12 +3,14 @@
 // cards and the shop.
 #include "content/Progression.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "platform/Camera.h"
@@ -25,6 +27,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "platform/Ui.h"
 #include "progression/Achievements.h"
 #include "progression/AddCrystal.h"
@@ -46,6 +49,8 @@ using eng::Vector2;
 using P = eng::AnimProperty;
 
 constexpr int kQuestLines = 3;
+// From 15 px in from the left edge to 16 px short of the crystal count's icon.
+constexpr float kQuestLineWidth = 355;
 
 /// The run's crystal count beside its icon: the stored balance, again at every change of it.
 class CrystalBalance final : public eng::Behaviour {
@@ -59,6 +64,38 @@ class CrystalBalance final : public eng::Behaviour {
     if (auto* label = gameObject()->GetComponent<eng::Text>())
       label->SetText(std::to_string(services().store->GetInt(keys::Crystal)));
   }
+};
+
+/// Draws the quest lines at one size: the largest at which every line so far fits its box. A long
+/// line in a wordy language makes all three smaller together, never one alone, and the size
+/// only steps down within a climb, so it does not flicker as the counts grow.
+class SameSizeLines final : public eng::Behaviour {
+  ENG_COMPONENT(SameSizeLines)
+ public:
+  std::vector<eng::Ref<eng::Text>> lines;
+  int fontSize = 19;
+  static constexpr eng::Field linesField{"lines", &SameSizeLines::lines};
+  static constexpr eng::Field fontSizeField{"fontSize", &SameSizeLines::fontSize};
+  void Fields(eng::FieldVisitor& v) override { v(*this, linesField, fontSizeField); }
+  void LateUpdate() override {
+    int size = fontSize;
+    for (size_t i = 0; i < lines.size(); i++) {
+      eng::Text* line = lines[i].Get();
+      if (!line) continue;
+      if (_seen.size() <= i) _seen.resize(i + 1);
+      if (_seen[i] != line->text()) {
+        _seen[i] = line->text();
+        _fits = std::min(_fits, FittingSize(_seen[i], fontSize, line->size.x));
+      }
+    }
+    size = std::min(size, _fits);
+    for (const eng::Ref<eng::Text>& ref : lines)
+      if (eng::Text* line = ref.Get()) line->fontSize = size;
+  }
+
+ private:
+  std::vector<std::string> _seen;
+  int _fits = 1 << 20;
 };
 
 /// The banner pops up, stays a while and shrinks away; the end of its clip removes it.
@@ -83,12 +120,14 @@ GameObject* UnlockBannerTemplate(eng::Scene& s) {
   card->sprite = Sprite("Ui/Header");
   card->size = {440, 110};
   card->raycastTarget = false;
+  card->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched
   eng::AnchorTo(banner, eng::Anchor::Top, {0, -215});
   auto* image = s.CreateObject(std::string(objects::AchievementImage), banner->transform())->AddComponent<eng::Image>();
   image->size = {84, 84};
   image->preserveAspect = true;
   image->plainWhenEmpty = false;
   image->raycastTarget = false;
+  image->rasteriseUnscaled = true;
   eng::AnchorTo(image, eng::Anchor::Left, {58, 8});
   eng::Text* words = LocalizedLabel(s, banner, "Text", "ID_ACHIEVEMENT_UNLOCKED", {260, 70}, 28);
   words->SetColor(palette::White);
@@ -96,6 +135,7 @@ GameObject* UnlockBannerTemplate(eng::Scene& s) {
   eng::AnchorTo(words, eng::Anchor::Right, {-52, 8});
   banner->AddComponent<eng::Animator>()->controller = BannerController();
   banner->AddComponent<DestroyObject>();
+  PrepareWhileHidden(banner);  // its card is ready before the first unlock
   return banner;
 }
 
@@ -113,31 +153,79 @@ constexpr const char* kDescriptions[] = {
     "ID_ACH_PORTAL_8",  "ID_ACH_POINTS",   "ID_ACH_QUESTS"};
 static_assert(std::size(kDescriptions) == Achievements::kTable.size());
 
+/// A line of the shop that speaks up for a moment: shown at full strength, then fading out.
+class ShopNotice final : public eng::Behaviour {
+  ENG_COMPONENT(ShopNotice)
+ public:
+  static constexpr float kShowSeconds = 1.6f;
+  static constexpr float kFadeSeconds = 0.3f;
+  void Say(const std::string& text) {
+    if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(text);
+    _left = kShowSeconds;
+    Update();
+  }
+  bool speaking() const { return _left > 0; }
+  void Start() override { Update(); }
+  void Update() override {
+    auto* label = gameObject()->GetComponent<eng::Text>();
+    if (!label) return;
+    // The menu's clock may stand still under a panel; the notice goes on real time.
+    if (_left > 0) _left -= eng::Time::unscaledDeltaTime();
+    eng::Color c = label->color();
+    c.a = std::clamp(_left / kFadeSeconds, 0.0f, 1.0f);
+    label->SetColor(c);
+  }
+
+ private:
+  float _left = 0;
+};
+
 /// One skin's entry: the buy button says when the balance cannot pay for the skin, and its cost
-/// turns red, at the start and after every change of the balance.
+/// turns red, at the start, after every change of the balance and after every purchase (the one
+/// just made may have left too little for this one). Pressed while the balance cannot pay, the
+/// shop's notice says so.
 class SkinPrice final : public eng::Behaviour {
   ENG_COMPONENT(SkinPrice)
  public:
   eng::Ref<eng::Text> cost;
   eng::Ref<eng::Text> buyCaption;
+  eng::Ref<ShopNotice> notice;
   std::string skin;
   static constexpr eng::Field costField{"cost", &SkinPrice::cost};
   static constexpr eng::Field buyCaptionField{"buyCaption", &SkinPrice::buyCaption};
+  static constexpr eng::Field noticeField{"notice", &SkinPrice::notice};
   static constexpr eng::Field skinField{"skin", &SkinPrice::skin};
-  void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, skinField); }
-  void OnEnable() override { EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this); }
-  void OnDestroy() override { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this); }
+  void OnEnable() override {
+    EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
+    EventManager::OnBuySkin.Subscribe<&SkinPrice::Show>(this);
+  }
+  void OnDestroy() override {
+    EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
+    EventManager::OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
+  }
   void Start() override { Show(); }
-  void Show() {
-    if (!gameObject()) return;
+  bool Short() const {
     int price = 0;
     for (const auto& [key, c] : Shop::kSkins)
       if (key == skin) price = c;
-    const bool short_ = services().store->GetInt(keys::Crystal) < price;
+    return services().store->GetInt(keys::Crystal) < price;
+  }
+  void Show() {
+    if (!gameObject()) return;
+    const bool short_ = Short();
     if (eng::Text* label = cost.Get()) label->SetColor(short_ ? palette::Coral : palette::Ink);
     if (eng::Text* caption = buyCaption.Get())
       caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->GetInt(keys::LangId)));
   }
+  /// The buy button's first listener, before the purchase is tried: a press the balance cannot pay
+  /// for is refused, and the player is told why.
+  void Pressed() {
+    if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
+    Show();
+    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->GetInt(keys::LangId)));
+  }
+  static constexpr eng::Operation<&SkinPrice::Pressed> pressedOp{"Pressed"};
+  void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, noticeField, skinField, pressedOp); }
 };
 
 /// A menu panel's frame: the shade, a card of `size` and its close button on the card's corner.
@@ -183,9 +271,10 @@ GameObject* BuildAchievementsPanel(eng::Scene& s) {
   const Vector2 size{510, 900};
   GameObject* body = nullptr;
   GameObject* panel = PanelFrame(s, "AchievementsPanel", size, "ID_ACHIEVEMENTS", body);
+  // The 23 rows (32 px apart) fill the card between its corner sparkles, a little clear of each.
   GameObject* list = s.CreateObject("Cards", body->transform());
   eng::VerticalStack(list, {.spacing = 1});
-  eng::AnchorTo(list, eng::Anchor::Top, {0, -96});
+  eng::AnchorTo(list, eng::Anchor::Top, {0, -(size.y * panelTall::sparkleTop + 12)});
   for (size_t i = 0; i < Achievements::kTable.size(); i++) {
     const auto& row = Achievements::kTable[i];
     GameObject* card = s.CreateObject(std::string(row.name), list->transform());
@@ -203,8 +292,9 @@ GameObject* BuildAchievementsPanel(eng::Scene& s) {
     // Counters with a way to go show how far they are; a portal is done or not.
     eng::Set(*menu, AchievementsMenu::prefsCountField, row.goal > 1 ? std::string(row.name) : std::string());
   }
-  // The game service's own screen, from the card's top-left corner.
-  eng::Button* service = RoundButton(s, panel, "ServiceAchievementsButton", "Ui/ButtonRoundBlue", "Ui/IconGlobe", 76);
+  // The game service's own screen, from the card's top-left corner: on the card, so that it goes
+  // with it when the panel closes.
+  eng::Button* service = RoundButton(s, body, "ServiceAchievementsButton", "Ui/ButtonRoundBlue", "Ui/IconGlobe", 76);
   eng::AnchorTo(service, eng::Anchor::Center, {-size.x / 2 + 20, size.y / 2 - 20});
   auto* show = service->gameObject()->AddComponent<ShowServiceAchievements>();
   service->onClick.persistent.push_back(eng::CallTo(*show, ShowServiceAchievements::showAchievementsOp));
@@ -224,6 +314,10 @@ GameObject* BuildShopPanel(eng::Scene& s) {
   Picture(s, balance, "Icon", "Ui/CrystalIcon", {40, 40})->preserveAspect = true;
   eng::Text* shards = Label(s, balance, "Shards", {140, 48}, 36, eng::TextAnchor::MiddleLeft);
   shards->SetColor(palette::Ink);
+  // Under the balance, the line that tells a player pressing for a skin they cannot pay for.
+  eng::Text* noticeText = Label(s, content, "Notice", {420, 30}, 22, eng::TextAnchor::MiddleCenter);
+  noticeText->SetColor(eng::Color::Hex(0xc0392b));
+  auto* notice = noticeText->gameObject()->AddComponent<ShopNotice>();
 
   std::vector<eng::Ref<eng::Text>> captions, costs;
   auto* shop = panel->AddComponent<Shop>();
@@ -251,16 +345,18 @@ GameObject* BuildShopPanel(eng::Scene& s) {
     eng::AnchorTo(wear, eng::Anchor::Center);
     wear->gameObject()->SetActive(false);
     captions.emplace_back(wearCaption);
+    auto* priceTag = entry->AddComponent<SkinPrice>();
+    eng::Set(*priceTag, SkinPrice::costField, cost);
+    eng::Set(*priceTag, SkinPrice::buyCaptionField, buyCaption);
+    eng::Set(*priceTag, SkinPrice::noticeField, notice);
+    eng::Set(*priceTag, SkinPrice::skinField, std::string(key));
+    buy->onClick.persistent.push_back(eng::CallTo(*priceTag, SkinPrice::pressedOp));
     buy->onClick.persistent.push_back(eng::CallTo(*shop, Shop::buySkinOp, std::string(key)));
     wear->onClick.persistent.push_back(eng::CallTo(*shop, Shop::changeSkinOp, std::string(key)));
     auto* owned = entry->AddComponent<IsPurchasedSkin>();
     eng::Set(*owned, IsPurchasedSkin::buyButtonField, buy->gameObject());
     eng::Set(*owned, IsPurchasedSkin::changeButtonField, wear->gameObject());
     eng::Set(*owned, IsPurchasedSkin::prefsField, std::string(key));
-    auto* priceTag = entry->AddComponent<SkinPrice>();
-    eng::Set(*priceTag, SkinPrice::costField, cost);
-    eng::Set(*priceTag, SkinPrice::buyCaptionField, buyCaption);
-    eng::Set(*priceTag, SkinPrice::skinField, std::string(key));
   }
   eng::Set(*shop, Shop::changeButtonTextField, captions);
   eng::Set(*shop, Shop::skinCostField, costs);
@@ -274,9 +370,10 @@ void AddServices(eng::Scene& s) {
   s.CreateObject("AppServicesController")->AddComponent<AppServicesController>();
 }
 
-eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter) {
+eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter, bool lastWorldPlayed) {
   eng::Button* button = RoundButton(s, parent, "ShareButton", "Ui/ButtonRoundBlue", "Ui/IconShare", diameter);
   auto* share = button->gameObject()->AddComponent<Share>();
+  eng::Set(*share, Share::lastWorldPlayedField, lastWorldPlayed);
   button->onClick.persistent.push_back(eng::CallTo(*share, Share::shareResultOp));
   return button;
 }
@@ -291,12 +388,15 @@ void WearSkin(GameObject* player) {
 
 void AddRunProgression(eng::Scene& s) {
   GameObject* canvas = s.Find(objects::Canvas);
-  WearSkin(s.FindWithTag(tags::Player));
   s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   if (!canvas) return;
+  // The run's lines go under the panels when the world has a place for them there.
+  GameObject* hud = s.Find(kRunHud);
+  if (!hud) hud = canvas;
 
-  // The crystals held, at the top right under the pause button, clear of the quest lines.
-  GameObject* crystals = s.CreateObject("Crystals", canvas->transform());
+  // The crystals held, at the top right under the pause button, clear of the quest lines (which
+  // end 16 px short of the crystal's icon).
+  GameObject* crystals = s.CreateObject("Crystals", hud->transform());
   eng::HorizontalStack(crystals, {.spacing = 6});
   eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-24, -186});
   Picture(s, crystals, "Icon", "Ui/CrystalIcon", {34, 34})->preserveAspect = true;
@@ -306,22 +406,22 @@ void AddRunProgression(eng::Scene& s) {
   count->gameObject()->AddComponent<CrystalBalance>();
 
   // The quest lines: small, under the best score on the left, clear of the middle of the view.
-  GameObject* lines = s.CreateObject("Quests", canvas->transform());
+  GameObject* lines = s.CreateObject("Quests", hud->transform());
   eng::VerticalStack(lines, {.spacing = 2});
   eng::AnchorTo(lines, eng::Anchor::TopLeft, eng::Anchor::TopLeft, {15, -118});
   std::vector<eng::Ref<eng::Text>> labels;
   for (int i = 0; i < kQuestLines; i++) {
     // Ends short of the crystal count and the pause button; a long line in a wordy language is
-    // drawn smaller rather than running under them.
-    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {370, 26}, 19,
+    // drawn smaller rather than running under them, and the others with it.
+    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {kQuestLineWidth, 26}, 19,
                             eng::TextAnchor::MiddleLeft);
     line->wrap = false;
-    line->shrinkToFit = true;
     line->outline = 2;
     line->outlineColor = {0.1f, 0.16f, 0.29f, 0.7f};
     labels.emplace_back(line);
   }
   eng::Set(*s.CreateObject("MiniQuests")->AddComponent<MiniQuests>(), MiniQuests::questsTextField, labels);
+  eng::Set(*lines->AddComponent<SameSizeLines>(), SameSizeLines::linesField, labels);
 
   AddAchievements(s);
   AddServices(s);
@@ -331,6 +431,7 @@ void AddRunProgression(eng::Scene& s) {
     if (eng::Transform* card = panel->Find("Card")) {
       eng::Button* share = AddShareButton(s, card->gameObject(), 84);
       eng::AnchorTo(share, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -16});
+      share->gameObject()->AddComponent<HiddenWhileWatching>();
     }
 }
 

@@ -21,9 +21,11 @@ eng::GameObject* BuildAchievementsPanel(eng::Scene& scene);
 eng::GameObject* BuildShopPanel(eng::Scene& scene);
 /// The text id of the description of achievement `index` (the achievement table's row index + 1).
 const char* AchievementDescriptionId(size_t index);
-/// A round share button under `parent`: shares the current scene's last score with a picture.
-eng::Button* AddShareButton(eng::Scene& scene, eng::GameObject* parent, float diameter);
-/// Dresses the character under `player` (its "Body" sprite) in the worn skin.
+/// A round share button under `parent`: shares the current scene's last score with a picture, or
+/// (`lastWorldPlayed`, the menu's) the last score of the world played last, shown only once there is one.
+eng::Button* AddShareButton(eng::Scene& scene, eng::GameObject* parent, float diameter, bool lastWorldPlayed = false);
+/// Dresses the character under `player` (its "Body" sprite) in the worn skin; every character the
+/// scenes build wears it (BuildCharacter).
 void WearSkin(eng::GameObject* player);
 
 /// Developers' scenes to look at the progression's screens: a panel open over a world's backdrop,

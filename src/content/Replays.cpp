@@ -10,6 +10,7 @@
 #include "platform/EventPump.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/Renderer.h"
 #include "platform/Time.h"
 #include "platform/UiSystem.h"
 
@@ -74,7 +75,22 @@ void Replays::Finish() {
   if (_session) _session->writer().Flush();
 }
 
-bool Replays::Watch(std::string_view world, Which which) {
+bool Replays::Watch(std::string_view world, Which which) { return StartWatching(world, which, After::Menu); }
+
+bool Replays::WatchAndReturn(std::string_view world) { return StartWatching(world, Which::Latest, After::Run); }
+
+void Replays::Skip() {
+  if (_after == After::Run && _watching) {
+    // The run must stand where it stood: the rest of the record is run, but not drawn.
+    if (!_fastForward)
+      if (auto* renderer = engine() ? engine()->system<eng::Renderer>() : nullptr) renderer->SetPaused(true);
+    _fastForward = true;
+    return;
+  }
+  _skip = true;
+}
+
+bool Replays::StartWatching(std::string_view world, Which which, After after) {
   if (_watching || _pending) return false;
   if (which == Which::Latest && _world.recording() && _worldRun == world) EndWorldRun();
   _world.writer().Flush();
@@ -90,19 +106,22 @@ bool Replays::Watch(std::string_view world, Which which) {
   }
   const std::string scene = r.record.start.scene;
   if (!engine() || !engine()->HasScene(scene)) return false;
-  Play(std::move(r.record), true);
+  _pending = std::move(r.record);
+  _pendingAfter = after;
+  _ended = false;
   engine()->LoadScene(scene);
   return true;
 }
 
 void Replays::Play(eng::RunRecord record, bool backToMenu) {
   _pending = std::move(record);
-  _pendingToMenu = backToMenu;
+  _pendingAfter = backToMenu ? After::Menu : After::End;
   _ended = false;
 }
 
 void Replays::SceneLoading(std::string_view name) {
   eng::Engine* e = engine();
+  _retiredCopy.reset();
   if (_leaving) {
     // Back from watching: the game's own settings and input again.
     _leaving = false;
@@ -129,7 +148,8 @@ void Replays::SceneLoading(std::string_view name) {
     _player.Play(std::move(*_pending));
     _pending.reset();
     _watching = true;
-    _toMenu = _pendingToMenu;
+    _after = _pendingAfter;
+    _fastForward = false;
     _skip = false;
     _speed = 1;
     if (auto* pump = e->system<eng::EventPump>())
@@ -165,16 +185,45 @@ void Replays::BeginFrame() {
 }
 
 void Replays::StopWatching() {
+  if (_after == After::Run) {
+    BackToRun();
+    return;
+  }
   _watching = false;
   _player.Stop();
   if (auto* pump = engine() ? engine()->system<eng::EventPump>() : nullptr) pump->SetFilter(nullptr);
-  if (_toMenu) {
+  if (_after == After::Menu) {
     _leaving = true;
     // The record may end on a panel that stopped the clock; the menu runs.
     eng::Time::SetTimeScale(1);
     engine()->LoadScene(scenes::MainMenu);
   } else {
     _ended = true;
+  }
+}
+
+void Replays::BackToRun() {
+  // The record has been played to its last frame: the scene stands where the run stood when the
+  // player chose to watch it, and from here on it is the player's run again.
+  eng::Engine* e = engine();
+  _watching = false;
+  _fastForward = false;
+  eng::RunRecord played = _player.record();
+  _player.Stop();
+  if (auto* pump = e ? e->system<eng::EventPump>() : nullptr) pump->SetFilter(nullptr);
+  if (auto* renderer = e ? e->system<eng::Renderer>() : nullptr) renderer->SetPaused(false);
+  if (e && _realStore) {
+    e->services().store = _realStore;
+    e->services().frameStore = _realFrameStore;
+  }
+  _realStore = nullptr;
+  _retiredCopy = std::move(_copy);
+  if (eng::Scene* scene = e ? e->activeScene() : nullptr)
+    if (GameObject* marker = scene->Find(objects::ReplayMarker)) scene->Destroy(marker);
+  // The run's record goes on from the frames just played, which are the run's own.
+  if (!_options.dataDir.empty() && IsWorld(played.start.scene)) {
+    _worldRun = played.start.scene;
+    _world.Resume(played, {PathOf(_options.dataDir, _worldRun, Which::Latest)});
   }
 }
 
@@ -225,18 +274,49 @@ bool Replays::KeepDuringReplay(const eng::InputEvent& e) {
 
 void WatchReplay::Start() {
   Replays* replays = engine().system<Replays>();
-  const bool can = replays && (world.empty() ? replays->Recording(scene()->name())
+  // A run being watched in order to come back to it gets its panel's button back at its end.
+  const bool can = replays && (world.empty() ? replays->Recording(scene()->name()) || replays->returnsToRun()
                                              : replays->Has(world, Replays::Which::Best));
   if (!can) gameObject()->SetActive(false);
 }
 
 void WatchReplay::Watch() {
   Replays* replays = engine().system<Replays>();
-  if (!replays) return;
+  if (!replays || replays->watching()) return;
   if (world.empty())
-    replays->Watch(scene()->name(), Replays::Which::Latest);
+    replays->WatchAndReturn(scene()->name());
   else
     replays->Watch(world, Replays::Which::Best);
+}
+
+void HiddenWhileWatching::LateUpdate() {
+  const Replays* replays = engine().system<Replays>();
+  Hide(replays && replays->watching());
+}
+
+void HiddenWhileWatching::OnDestroy() { Hide(false); }
+
+void HiddenWhileWatching::Hide(bool hide) {
+  if (hide == _hidden) return;
+  _hidden = hide;
+  if (!hide) {
+    for (auto& [ref, alpha] : _alphas)
+      if (eng::UiElement* e = ref.Get()) e->tint.a = alpha;
+    _alphas.clear();
+    return;
+  }
+  std::vector<eng::Transform*> todo{transform()};
+  while (!todo.empty()) {
+    eng::Transform* t = todo.back();
+    todo.pop_back();
+    std::vector<eng::UiElement*> elements;
+    t->gameObject()->GetComponents(elements);
+    for (eng::UiElement* e : elements) {
+      _alphas.emplace_back(e, e->tint.a);
+      e->tint.a = 0;
+    }
+    for (eng::Transform* c : t->children()) todo.push_back(c);
+  }
 }
 
 void Replays::ShowSpeed() {

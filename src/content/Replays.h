@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/Score.h"
 #include "platform/Behaviour.h"
@@ -48,6 +50,14 @@ class Replays final : public eng::EngineSystem {
   /// Latest while that world's run is on ends the run's record first. False (one log line) when
   /// there is no record or it cannot be played.
   bool Watch(std::string_view world, Which which);
+  /// Watches the run of `world` that has just ended (from its end-of-run panel), then is back in
+  /// that run where it stood: the same panel with the same offers, the player's own settings and
+  /// input, and the run's record going on. A skip runs the rest of the record undrawn.
+  bool WatchAndReturn(std::string_view world);
+  /// A record is playing that comes back to its run at its end.
+  bool returnsToRun() const { return (_watching || _pending) && _after == After::Run; }
+  /// The rest of such a record is being run undrawn (a skip).
+  bool fastForwarding() const { return _watching && _fastForward; }
   /// Plays `record` from the next scene load on (the caller loads its scene). `backToMenu`: at its
   /// end, or on a skip, the menu follows; otherwise the playback just ends (ended()).
   void Play(eng::RunRecord record, bool backToMenu);
@@ -55,11 +65,13 @@ class Replays final : public eng::EngineSystem {
   bool watching() const { return _watching; }
   /// A playback that does not go back to the menu has ended (its frames ran out, or a skip).
   bool ended() const { return _ended; }
-  /// Recorded frames per frame of the loop while watching: 1 or 2.
-  int speed() const { return _speed; }
+  /// Recorded frames per frame of the loop while watching: 1 or 2, many while fast-forwarding.
+  int speed() const { return fastForwarding() ? kFastForwardFrames : _speed; }
+  static constexpr int kFastForwardFrames = 240;
   void ToggleSpeed() { _speed = _speed == 1 ? 2 : 1; }
-  /// Stops watching at the end of this frame.
-  void Skip() { _skip = true; }
+  /// Stops watching at the end of this frame; a record that comes back to its run runs its rest
+  /// undrawn first.
+  void Skip();
   /// Ends the records being made (the run's score in their end), keeps a new best, and waits for
   /// the files to be written (quit).
   void Finish();
@@ -73,8 +85,11 @@ class Replays final : public eng::EngineSystem {
   void SceneLoaded(eng::Scene& scene) override;
 
  private:
+  enum class After { Menu, End, Run };
+  bool StartWatching(std::string_view world, Which which, After after);
   void EndWorldRun();
   void StopWatching();
+  void BackToRun();
   bool KeepDuringReplay(const eng::InputEvent& e);
   void BuildMarker(eng::Scene& scene);
   void ShowSpeed();
@@ -90,9 +105,10 @@ class Replays final : public eng::EngineSystem {
   std::map<std::string, double, std::less<>> _best;
 
   std::optional<eng::RunRecord> _pending;  // to play from the next scene load
-  bool _pendingToMenu = false;
+  After _pendingAfter = After::End;
   bool _watching = false;
-  bool _toMenu = false;
+  After _after = After::End;
+  bool _fastForward = false;
   bool _ended = false;
   bool _skip = false;
   bool _leaving = false;  // the menu is loading after a playback
@@ -100,12 +116,30 @@ class Replays final : public eng::EngineSystem {
   eng::Store* _realStore = nullptr;
   eng::FrameStore* _realFrameStore = nullptr;
   std::unique_ptr<eng::Store> _copy;
+  std::unique_ptr<eng::Store> _retiredCopy;  // a run back from watching may still hold on to it this scene
   eng::Ref<eng::UiElement> _speedButton, _skipButton;
   eng::Ref<eng::Text> _speedLabel;
 };
 
-/// The "watch" button's action: plays the run of the world it is in that just ended (or the kept
-/// best one). The button is hidden where there is nothing to watch.
+/// What cannot be pressed while a record plays (the pause button, the end-of-run panel's buttons):
+/// drawn not at all then, yet still there for the record's own presses, so the run plays on as it
+/// was played.
+class HiddenWhileWatching final : public eng::Behaviour {
+  ENG_COMPONENT(HiddenWhileWatching)
+ public:
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void Hide(bool hide);
+  bool _hidden = false;
+  std::vector<std::pair<eng::Ref<eng::UiElement>, float>> _alphas;
+};
+
+/// The "watch" button's action: plays the run of the world it is in that just ended and comes back
+/// to its panel (or plays the kept best one, then the menu). The button is hidden where there is
+/// nothing to watch.
 class WatchReplay final : public eng::Behaviour {
   ENG_COMPONENT(WatchReplay)
  public:

@@ -43,7 +43,7 @@ void RunReport::EndFrame() {
   if (LevelGenerator* gen = _generator.Get()) {
     _platforms = gen->platformsCount();
     // The platforms the generator counts as live, from the first frame on (start-up has placed them).
-    int live = gen->scene()->CountActiveWithTag(tags::PlatformPoint);
+    int live = gen->livePlatforms();
     _live = live;
     _liveMin = _liveSeen ? std::min(_liveMin, live) : live;
     _liveMax = _liveSeen ? std::max(_liveMax, live) : live;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "content/BestTrace.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
@@ -25,6 +26,25 @@ namespace {
 class EventBusUpkeep final : public eng::EngineSystem {
  public:
   void EndFrame() override { EventManager::CollectGarbage(); }
+};
+
+/// With ORVANTA_FRAME_TRACE naming a file, writes one line per frame: the frame, the milliseconds
+/// of real time its work took (the scene's hooks, physics, drawing and presenting; not the wait for
+/// the next frame) and the scene. A window run under Xvfb with it shows which frames are slow.
+class FrameTimeTrace final : public eng::EngineSystem {
+ public:
+  explicit FrameTimeTrace(std::FILE* out) : _out(out) {}
+  ~FrameTimeTrace() override { std::fclose(_out); }
+  void BeginFrame() override { _began = eng::Time::RealSeconds(); }
+  void EndFrame() override {
+    const eng::Scene* scene = engine()->activeScene();
+    std::fprintf(_out, "%ld %.2f %s\n", eng::Time::frameCount(), (eng::Time::RealSeconds() - _began) * 1000,
+                 scene ? scene->name().c_str() : "-");
+  }
+
+ private:
+  std::FILE* _out;
+  double _began = 0;
 };
 
 /// With ORVANTA_STEER_TRACE naming a file, writes one line per frame: frame, real seconds, the
@@ -67,8 +87,12 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::move(renderer));
   engine.AddSystem(std::make_unique<eng::AudioSystem>(options.headless));
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
+  if (const char* path = std::getenv("ORVANTA_FRAME_TRACE"); path && *path)
+    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<FrameTimeTrace>(out));
   if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path)
     if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
+  if (const char* path = std::getenv("ORVANTA_BEST_TRACE"); path && *path)
+    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<BestTrace>(out));
   return r;
 }
 

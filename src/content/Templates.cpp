@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Art.h"
+#include "content/Progression.h"
 #include "core/BrokenPlatform.h"
 #include "core/Bullet.h"
 #include "core/ChangePlatformColor.h"
@@ -372,6 +373,8 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   eng::Set(*player, Player::isTutorialField, options.tutorial);
   eng::Set(*root->AddComponent<DeadZone>(), DeadZone::isTutorialField, options.tutorial);
   AddAnimator(root, CharacterController());
+  // The worn skin, on the menu's figure as on the climber.
+  WearSkin(root);
   // Crossing a side edge, the character shows on both sides until it wraps.
   if (!options.mainMenu)
     for (eng::Transform* child : root->transform()->children())

@@ -11,6 +11,7 @@
 #include "content/Templates.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
+#include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/Respawn.h"
 #include "core/Score.h"
@@ -30,6 +31,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "platform/Ui.h"
 #include "services/AdsInit.h"
 #include "services/AdsRewarded.h"
@@ -86,6 +88,78 @@ class ScreenFollow final : public eng::Behaviour {
   }
 };
 
+/// Keeps the portal's arrow off the run's interface lines (the quests, the crystals): wherever the
+/// pointer put it this frame, an arrow that would cover one of them goes down to just below it.
+class KeepClearOfHud final : public eng::Behaviour {
+  ENG_COMPONENT(KeepClearOfHud)
+ public:
+  static constexpr float kMargin = 6;
+  void LateUpdate() override {
+    auto* self = gameObject()->GetComponent<eng::UiElement>();
+    GameObject* hud = scene()->Find(kRunHud);
+    if (!self || !hud) return;
+    _lines.clear();
+    Collect(hud->transform());
+    // Each move goes down past one line, so as many passes as there are lines settle it.
+    for (size_t pass = 0; pass <= _lines.size(); pass++) {
+      const eng::UiRect me = self->rect();
+      const eng::UiElement* hit = nullptr;
+      for (const eng::UiElement* e : _lines)
+        if (e->gameObject()->activeInHierarchy() && e->enabled() && Overlap(me, e->rect())) hit = e;
+      if (!hit) return;
+      eng::Vector3 p = transform()->position();
+      p.y = hit->rect().y - me.h / 2 - kMargin;
+      transform()->SetPosition(p);
+    }
+  }
+
+ private:
+  void Collect(const eng::Transform* t) {
+    for (const eng::Transform* child : t->children()) {
+      if (auto* e = child->gameObject()->GetComponent<eng::UiElement>()) _lines.push_back(e);
+      Collect(child);
+    }
+  }
+  static bool Overlap(const eng::UiRect& a, const eng::UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  }
+  std::vector<eng::UiElement*> _lines;
+};
+
+/// Ends the run once, `seconds` of game time after the start, as a fall would.
+class EndRunLater final : public eng::Behaviour {
+  ENG_COMPONENT(EndRunLater)
+ public:
+  float seconds = 6;
+  static constexpr eng::Field secondsField{"seconds", &EndRunLater::seconds};
+  void Fields(eng::FieldVisitor& v) override { v(*this, secondsField); }
+  void Update() override {
+    if (_done || (_elapsed += eng::Time::deltaTime()) < seconds) return;
+    _done = true;
+    EventManager::SendPlayerDead();
+  }
+
+ private:
+  float _elapsed = 0;
+  bool _done = false;
+};
+
+/// On a button: shows `notice` while the button cannot be pressed, so a pale button says why.
+class DisabledNotice final : public eng::Behaviour {
+  ENG_COMPONENT(DisabledNotice)
+ public:
+  eng::Ref<GameObject> notice;
+  static constexpr eng::Field noticeField{"notice", &DisabledNotice::notice};
+  void Fields(eng::FieldVisitor& v) override { v(*this, noticeField); }
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override {
+    const eng::Button* button = gameObject()->GetComponent<eng::Button>();
+    GameObject* o = notice.Get();
+    if (!button || !o) return;
+    if (o->activeSelf() == button->interactable) o->SetActive(!button->interactable);
+  }
+};
+
 GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   GameObject* portal = s.CreateTemplate("Portal");
   GameObject* body = s.CreateObject("Body", portal->transform());
@@ -110,7 +184,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   // The destination's name over the portal and the arrow that announces it from above: interface
   // elements, on a canvas of the portal's own.
   GameObject* hud = s.CreateObject("Hud", portal->transform());
-  hud->AddComponent<eng::Canvas>();
+  hud->AddComponent<eng::Canvas>();  // under the run's canvas: its panels cover the label and arrow
   eng::Text* label = Label(s, hud, "Name", {300, 44}, 28, eng::TextAnchor::MiddleCenter);
   label->SetColor(w.accent);
   label->outline = 2;
@@ -121,6 +195,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   eng::Image* arrow = Picture(s, hud, "Arrow", "Effects/Arrow", {56, 56});
   arrow->preserveAspect = true;
   arrow->plainWhenEmpty = false;
+  arrow->gameObject()->AddComponent<KeepClearOfHud>();
 
   auto* behaviour = portal->AddComponent<Portal>();
   const WorldTheme* next = FindWorld(w.next);
@@ -175,10 +250,13 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
 /// stored life shield or an advertisement, whichever the respawn offer shows), play again and
 /// menu. Also the behaviours behind them: the respawn, the advertisements and the moves between
 /// scenes.
-void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, GameObject* camera,
-                          GameObject* player, const RunTemplates& t) {
+void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlot, GameObject* panel,
+                          GameObject* camera, GameObject* player, const RunTemplates& t) {
   GameObject* buttons = s.CreateObject("Buttons", card->transform());
   eng::VerticalStack(buttons, {.spacing = 14});
+  // A watched run's panels offer nothing to the watcher.
+  buttons->AddComponent<HiddenWhileWatching>();
+  noticeSlot->AddComponent<HiddenWhileWatching>();
   PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
@@ -188,6 +266,13 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* panel, Ga
   badge->plainWhenEmpty = false;
   badge->raycastTarget = false;
   eng::AnchorTo(badge, eng::Anchor::TopRight, eng::Anchor::Center, {-16, -10});
+  // With nothing to offer (no advertisement loaded, no life shield held) the pale button says why,
+  // on the line kept for it under the scores.
+  eng::Text* none = LocalizedLabel(s, noticeSlot, "NoOfferText", "ID_NO_CONTINUE", {400, 28}, 21);
+  none->SetColor(eng::Color::Hex(0xc0392b));
+  eng::AnchorTo(none, eng::Anchor::Center);
+  eng::Set(*resume.button->gameObject()->AddComponent<DisabledNotice>(), DisabledNotice::noticeField,
+           none->gameObject());
   PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", "Ui/ButtonBlue", {300, 76}, "ID_PLAY_AGAIN",
                                      "Ui/IconRetry", 28, palette::White);
   PanelButton menu = AddPanelButton(s, buttons, "MenuButton", "Ui/Button", {300, 76}, "ID_MENU", "Ui/IconHome", 28,
@@ -229,6 +314,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   eng::Button* button = RoundButton(s, canvas, "PauseButton", "Ui/ButtonRound", "Ui/IconPause", 76);
   eng::AnchorTo(button, eng::Anchor::TopRight, {-15, -84});
   button->gameObject()->AddComponent<BackButton>();
+  button->gameObject()->AddComponent<HiddenWhileWatching>();
 
   GameObject* panel = s.CreateObject("PausePanel", canvas->transform());
   eng::Fill(panel);
@@ -255,6 +341,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
                           .button;
   auto* change = menu->gameObject()->AddComponent<ChangeLevel>();
   menu->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
+  PrepareWhileHidden(panel);  // ready before the first pause
   panel->SetActive(false);
 }
 
@@ -271,6 +358,11 @@ const WorldTheme* FindWorld(std::string_view scene) {
 void BuildWorld(eng::Scene& s) {
   const WorldTheme* w = FindWorld(s.name());
   BuildWorld(s, w ? *w : *FindWorld(scenes::World1));
+}
+
+void BuildEndOfRunPreview(eng::Scene& s) {
+  BuildWorld(s, *FindWorld(scenes::World1));
+  s.CreateObject("EndRunLater")->AddComponent<EndRunLater>();
 }
 
 void BuildWorld(eng::Scene& s, const WorldTheme& look) {
@@ -328,8 +420,10 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*gen, LevelGenerator::jetMiniSpawnRateField, look.jetMiniSpawnRate);
   eng::Set(*gen, LevelGenerator::jumpBootsSpawnRateField, look.jumpBootsSpawnRate);
 
-  // Over the world: score and timer on one line under the top edge, 15 px in from the sides.
+  // Over the world: score and timer on one line under the top edge, 15 px in from the sides. The
+  // canvas draws over the portals' own (their labels and arrows), so its panels cover those too.
   GameObject* canvas = BuildCanvas(s);
+  canvas->GetComponent<eng::Canvas>()->sortingOrder = 1;
   // The score, after its star.
   eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", "Ui/IconScore", {38, 38});
   eng::AnchorTo(scoreIcon, eng::Anchor::TopLeft, eng::Anchor::Left, {13, -44});
@@ -357,6 +451,10 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   best->outlineColor = look.outline;
   best->gameObject()->AddComponent<LocationBestScore>();
 
+  // The lines the progression adds later (quests, crystals) go in this group, so that they too
+  // draw under the pause and end-of-run panels, the ribbon and the banners that come after it.
+  eng::Fill(s.CreateObject(std::string(kRunHud), canvas->transform()));
+
   BuildPauseControls(s, canvas);
 
   // The end-of-run panel: a shade over the whole screen and a card a little above the middle with
@@ -369,7 +467,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
   cardImg->sprite = Sprite("Ui/Panel");
-  cardImg->size = {460, 700};  // four buttons under the scores
+  cardImg->size = {460, 734};  // four buttons and the offer's notice under the scores
   eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
@@ -380,7 +478,13 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   endScore->SetColor(eng::Color::Hex(0x243b6b));
   eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
   bestScore->SetColor(eng::Color::Hex(0x4f86c6));
-  BuildEndPanelButtons(s, card, panel, camera, player, t);
+  // A line always kept under the scores, so the buttons stay put when it speaks.
+  GameObject* notice = s.CreateObject("Notice", scores->transform());
+  auto* noticeSize = notice->AddComponent<eng::Image>();
+  noticeSize->size = {400, 28};
+  noticeSize->plainWhenEmpty = false;
+  noticeSize->raycastTarget = false;
+  BuildEndPanelButtons(s, card, notice, panel, camera, player, t);
   BuildDeathShow(s, panel, cardPlace, shade->GetComponent<eng::Image>(), camera, player);
   panel->SetActive(false);
 
@@ -392,6 +496,9 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*change, ChangeBackground::bestScoreField, bestScore);
   if (look.tutorial) AddTutorial(s, canvas, player);  // the hints and their markers
   AddRunProgression(s);
+  // What opens in the middle of a climb has its pictures ready by then: drawn at the moment of a
+  // death, a card and its buttons cost a frame of 20 ms or more. (Its share button came last.)
+  PrepareWhileHidden(panel);
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "core/PlatformPoints.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
@@ -20,6 +21,8 @@ void LevelGenerator::OnDisable() {
   EventManager::OnDestroyPlatform.Unsubscribe<&LevelGenerator::CreatePlatforms>(this);
 }
 
+int LevelGenerator::livePlatforms() const { return PlatformPoints::live(); }
+
 float LevelGenerator::TemplateScaleX(const eng::Ref<eng::GameObject>& tpl) const {
   eng::GameObject* t = tpl.Get();
   return t ? t->transform()->localScale().x : 0;
@@ -27,7 +30,17 @@ float LevelGenerator::TemplateScaleX(const eng::Ref<eng::GameObject>& tpl) const
 
 eng::GameObject* LevelGenerator::Create(const eng::Ref<eng::GameObject>& tpl, eng::Vector3 position) {
   eng::GameObject* t = tpl.Get();
-  return t ? scene()->Instantiate(*t, position) : nullptr;
+  eng::GameObject* made = t ? scene()->Instantiate(*t, position) : nullptr;
+  if (made) _placed.emplace_back(made);
+  return made;
+}
+
+const std::vector<eng::Ref<eng::GameObject>>& LevelGenerator::placed() {
+  std::erase_if(_placed, [](const eng::Ref<eng::GameObject>& r) {
+    eng::GameObject* o = r.Get();
+    return !o || o->transform()->parent();
+  });
+  return _placed;
 }
 
 void LevelGenerator::Start() {
@@ -48,11 +61,12 @@ void LevelGenerator::Start() {
 
 void LevelGenerator::CreatePlatforms() {
   // Live cap: 80 at the start, one less every 50 platforms.
-  if (scene()->CountActiveWithTag(tags::PlatformPoint) > 80 - _platformsCount / 50) return;
+  if (livePlatforms() > 80 - _platformsCount / 50) return;
   _spawnPosition.y += U(_minY, _maxY);
   _spawnPosition.x = U(-_levelWidth, _levelWidth);
   eng::GameObject* tpl = GetPlatform();
   eng::GameObject* platform = tpl ? scene()->Instantiate(*tpl, _spawnPosition) : nullptr;
+  if (platform) _placed.emplace_back(platform);
   _platform = platform;
   IncreaseNumbers();
   SpawnEnemy();

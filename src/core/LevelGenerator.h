@@ -19,6 +19,11 @@ class LevelGenerator final : public eng::Behaviour {
   void CreatePlatforms();
 
   int platformsCount() const { return _platformsCount; }
+  /// The generated platforms alive now (those the live cap counts).
+  int livePlatforms() const;
+  /// What the generator placed at the root of the scene (platforms, enemies, portals) and is
+  /// still there, in the order it was placed: what the bot looks at, without a walk of the scene.
+  const std::vector<eng::Ref<eng::GameObject>>& placed();
   float minY() const { return _minY; }
   float maxY() const { return _maxY; }
   float levelWidth() const { return _levelWidth; }
@@ -104,6 +109,7 @@ class LevelGenerator final : public eng::Behaviour {
   int _slowPlatformCount = 0;
   int _lifeShieldCount = 0;
   eng::Ref<eng::GameObject> _platform;
+  std::vector<eng::Ref<eng::GameObject>> _placed;
 
  public:
   // Scene data, named once; content sets it with eng::Set.

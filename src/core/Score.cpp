@@ -41,11 +41,20 @@ void Score::ChangeScore(double score, bool isMultiplier) {
 void Score::UpdateBestScore() {
   // _bestScore keeps the value read at the start, so every change past it rewrites the best.
   if (_sceneName.empty()) _sceneName = scene()->name();
-  if (_score > _bestScore) services().store->SetString(keys::BestScore(_sceneName), eng::FormatNumber(_score));
-  services().store->SetString(keys::LastScore(_sceneName), eng::FormatNumber(_score));
+  eng::Store& store = *services().store;
+  if (_score > _bestScore) {
+    store.SetString(keys::BestScore(_sceneName), eng::FormatNumber(_score));
+    // The run has just passed the world's best: that goes to the file at once, the rest of the
+    // run's rises within a second.
+    if (!_passedBest) store.SaveNow();
+    _passedBest = true;
+  }
+  store.SetString(keys::LastScore(_sceneName), eng::FormatNumber(_score));
 }
 
 void Score::ShowBestScore() {
+  // The run's last score and best go to the file with this frame.
+  services().store->SaveNow();
   EventManager::SendPlaySound("Falling");
   EventManager::SendShowScore(_score);
 }

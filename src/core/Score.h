@@ -28,6 +28,7 @@ class Score final : public eng::Behaviour {
   double _score = 0;
   double _bestScore = 0;
   float _scoreMultiplier = 0;
+  bool _passedBest = false;  // the run has passed the best stored when it started
   std::string _sceneName;
 };
 

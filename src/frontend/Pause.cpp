@@ -1,5 +1,7 @@
 #include "frontend/Pause.h"
 
+#include "platform/Services.h"
+#include "platform/Store.h"
 #include "platform/Time.h"
 
 void Pause::Fields(eng::FieldVisitor& v) { v(*this, pauseBackgroundField, startPauseOp); }
@@ -18,6 +20,8 @@ void Pause::StartPause() {
   const float t = eng::Time::timeScale();
   if (eng::GameObject* panel = _pauseBackground.Get()) panel->SetActive(t != 0);
   eng::Time::SetTimeScale(t == 0 ? 1.0f : 0.0f);
+  // A paused game may be left for good: what the run wrote goes to the file with this frame.
+  if (t != 0 && services().store) services().store->SaveNow();
 }
 
 bool Pause::isPaused() const {

@@ -21,10 +21,11 @@ constexpr long kMaxPassesPerTick = 64;
 /// Ticks the scene's enabled animators after Update.
 class AnimationModule final : public SceneModule {
  public:
-  void Add(Animator* a) { _animators.emplace_back(a); }
+  void Add(Animator* a) { _animators.push_back(a); }
+  // Every animator leaves before it is disabled or freed: the list holds only live ones.
   void Remove(Animator* a) {
     for (auto& r : _animators)
-      if (r.Get() == a) r = nullptr;
+      if (r == a) r = nullptr;
     _removed = true;
     if (!_walking) Compact();
   }
@@ -35,7 +36,7 @@ class AnimationModule final : public SceneModule {
     // Animators enabled by an animation event start ticking next frame.
     size_t count = _animators.size();
     for (size_t i = 0; i < count; i++) {
-      Animator* a = _animators[i].Get();
+      Animator* a = _animators[i];
       if (a && a->isActiveAndEnabled()) a->Tick(dt * a->speed);
     }
     _walking = false;
@@ -44,11 +45,11 @@ class AnimationModule final : public SceneModule {
 
  private:
   void Compact() {
-    std::erase_if(_animators, [](const Ref<Animator>& r) { return !r; });
+    std::erase(_animators, nullptr);
     _removed = false;
   }
   bool _removed = false;
-  std::vector<Ref<Animator>> _animators;
+  std::vector<Animator*> _animators;
   bool _walking = false;
 };
 

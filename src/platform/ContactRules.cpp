@@ -44,7 +44,7 @@ void Deliver(const Ref<GameObject>& target, const Ref<Collider2D>& own, const Re
   static std::vector<Ref<Behaviour>> receivers;
   receivers.clear();
   for (auto& component : go->components())
-    if (auto* b = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(b);
+    if (auto* b = AsBehaviour(component.get())) receivers.emplace_back(b);
   for (size_t i = 0, n = receivers.size(); i < n; i++) {
     const Ref<Behaviour> r = receivers[i];
     Collider2D* mine = own.Get();

@@ -1,7 +1,5 @@
 #include "platform/DataFolderLock.h"
 
-#include <filesystem>
-
 #if defined(__unix__) || defined(__APPLE__)
 #include <cerrno>
 #include <fcntl.h>
@@ -15,10 +13,15 @@ DataFolderLock::~DataFolderLock() { Release(); }
 
 DataFolderLock::Result DataFolderLock::Acquire(const std::string& dir) {
   Release();
-#if defined(__unix__) || defined(__APPLE__)
-  const std::string path = (std::filesystem::path(dir) / "prefs.lock").string();
-  // CLOEXEC: a program the game starts (the browser) must not inherit the hold.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+#if defined(__EMSCRIPTEN__)
+  // One page's memory holds the folder; two pages are told apart by the page's own code.
+  (void)dir;
+  _inMemory = true;
+  return Result::Held;
+#elif defined(__unix__) || defined(__APPLE__)
+  // The folder itself, read-only: nothing is created in it. CLOEXEC: a program the game starts
+  // (the browser) must not inherit the hold.
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Result::Unsupported;
   // flock belongs to this open file: a second store in the same process is refused as well, and the
   // hold dies with the process.
@@ -40,6 +43,7 @@ void DataFolderLock::Release() {
   if (_fd >= 0) ::close(_fd);
 #endif
   _fd = -1;
+  _inMemory = false;
 }
 
 }  // namespace eng

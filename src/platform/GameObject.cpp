@@ -23,11 +23,13 @@ void Component::SetEnabled(bool enabled) {
     if (!_awoken) return;  // Awake (and OnEnable) come with the object's activation
     if (!_enableCalled) {
       _enableCalled = true;
+      _gameObject->scene()->Enlist(this);
       OnEnable();
-      if (auto* b = dynamic_cast<Behaviour*>(this)) _gameObject->scene()->QueueStart(b);
+      if (auto* b = AsBehaviour(this)) _gameObject->scene()->QueueStart(b);
     }
   } else if (_enableCalled) {
     _enableCalled = false;
+    _gameObject->scene()->Delist(this);
     OnDisable();
   }
 }
@@ -179,8 +181,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->Awake();
     if (raw->_enabled && !raw->_enableCalled && _activeInHierarchy) {
       raw->_enableCalled = true;
+      _scene->Enlist(raw);
       raw->OnEnable();
-      if (auto* b = dynamic_cast<Behaviour*>(raw)) _scene->QueueStart(b);
+      if (auto* b = AsBehaviour(raw)) _scene->QueueStart(b);
     }
   }
 }
@@ -221,8 +224,9 @@ void GameObject::ActivateComponents() {
     }
     if (c->_enabled && !c->_enableCalled && _activeInHierarchy) {
       c->_enableCalled = true;
+      _scene->Enlist(c);
       c->OnEnable();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) _scene->QueueStart(b);
+      if (auto* b = AsBehaviour(c)) _scene->QueueStart(b);
     }
   }
 }
@@ -230,9 +234,10 @@ void GameObject::ActivateComponents() {
 void GameObject::DeactivateComponents() {
   for (size_t i = 0; i < _components.size(); i++) {
     Component* c = _components[i].get();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) _scene->StopRoutinesOf(b);
+    if (auto* b = AsBehaviour(c)) _scene->StopRoutinesOf(b);
     if (c->_enableCalled) {
       c->_enableCalled = false;
+      _scene->Delist(c);
       c->OnDisable();
     }
   }

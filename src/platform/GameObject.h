@@ -25,6 +25,15 @@ class Transform;
 class Scene;
 struct Services;
 
+/// Names a component class: one address per class for the whole program, so telling a class is
+/// one compare (a type_info compare falls back on comparing the mangled names on a miss).
+using ComponentTypeId = const void*;
+template <class T>
+struct ComponentType {
+  static constexpr char tag = 0;
+  static constexpr ComponentTypeId id() { return &tag; }
+};
+
 /// Base of everything attached to a game object.
 class Component : public Object {
  public:
@@ -42,11 +51,15 @@ class Component : public Object {
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
+  /// A Behaviour (receives the per-frame hooks).
+  bool isBehaviour() const { return _isBehaviour; }
   /// Enabled, on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
   /// The class name (for logs and debugging).
   virtual const char* TypeName() const = 0;
+  /// The exact class, as ComponentType<Class>::id().
+  virtual ComponentTypeId TypeId() const = 0;
   /// A default-constructed component of the same class (cloning).
   virtual std::unique_ptr<Component> NewEmpty() const = 0;
   /// Declares the component's scene data and named operations.
@@ -66,7 +79,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Behaviour;
   GameObject* _gameObject = nullptr;
+  bool _isBehaviour = false;  // set by Behaviour: the engine tells them apart without a cast
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;
@@ -77,6 +92,7 @@ class Component : public Object {
 #define ENG_COMPONENT(Class)                                                              \
  public:                                                                                 \
   const char* TypeName() const override { return #Class; }                               \
+  ::eng::ComponentTypeId TypeId() const override { return ::eng::ComponentType<Class>::id(); } \
   std::unique_ptr<::eng::Component> NewEmpty() const override { return std::make_unique<Class>(); } \
                                                                                           \
  private:
@@ -112,7 +128,8 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   /// This transform is `t` or one of its parents.
   bool IsAncestorOf(const Transform* t) const;
-  const std::vector<Transform*>& children() const { return _children; }
+  using ChildList = std::vector<Transform*, KeptAllocator<Transform*>>;
+  const ChildList& children() const { return _children; }
   Transform* Find(std::string_view childName) const;
 
   /// Increases whenever this transform or one of its parents moves (physics sync).
@@ -132,7 +149,7 @@ class Transform final : public Component {
   Vector3 _localScale{1, 1, 1};
   float _localRotation = 0;
   Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
+  ChildList _children;
   uint32_t _version = 1;
 };
 
@@ -186,17 +203,18 @@ class GameObject final : public Object {
     for (auto& c : _components)
       if (auto* t = As<T>(c.get())) out.push_back(t);
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, KeptAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return _components; }
 
   /// Sets the object and every descendant as a template (never awoken, never updated).
   bool isTemplate() const { return _isTemplate; }
 
-  /// `c` as a T, or null. A final class is told by its exact type, which costs a fraction of a
-  /// dynamic_cast's walk of the class tree: the lookups of a frame (layout, contacts) are many.
+  /// `c` as a T, or null. A final class is told by its exact type, one compare where a
+  /// dynamic_cast walks the class tree: the lookups of a frame (layout, contacts, the bot) are many.
   template <class T>
   static T* As(Component* c) {
     if constexpr (std::is_final_v<T>) {
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      return c->TypeId() == ComponentType<T>::id() ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
     }
@@ -214,7 +232,7 @@ class GameObject final : public Object {
 
   Scene* _scene;
   Transform* _transform = nullptr;
-  std::vector<std::unique_ptr<Component>> _components;
+  ComponentList _components;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyQueued = false;

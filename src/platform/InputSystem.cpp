@@ -97,6 +97,11 @@ struct InputSystem::Impl {
   double pointerDriftAt = -1e9;
 
   bool PointerSteers() const { return pointerInView && clock - pointerMovedAt <= kPointerIdleSeconds; }
+  /// The pointer stays where it is but lets go of the steering until it moves again.
+  void PointerRests() {
+    pointerMovedAt = -1e9;
+    pointerDrift = 0;
+  }
   void PointerGone() {
     pointerKnown = false;
     pointerInView = false;
@@ -154,6 +159,7 @@ InputSystem::InputSystem(bool openDevices) : _impl(std::make_unique<Impl>()) {
   _impl->subsystems = true;
   _impl->OpenAccelerometer();
   if (_impl->accel) _source = TiltSource::Accelerometer;
+  Input::SetTiltSensor(_impl->accel != nullptr);
   // Controllers already plugged in also arrive as "device added" events.
 }
 
@@ -171,6 +177,12 @@ void InputSystem::SetScript(std::function<ScriptedInputFrame()> script) {
     _source = TiltSource::Script;
   else
     _source = _impl->accel ? TiltSource::Accelerometer : TiltSource::None;
+}
+
+void InputSystem::SceneLoaded(Scene&) {
+  // A pointer steers only once it moves during the scene: the way it went to the button that
+  // started the scene, or where it lay when the window opened, is not a steer.
+  _impl->PointerRests();
 }
 
 bool InputSystem::steeringKeysHeld() const {
@@ -256,7 +268,11 @@ void InputSystem::BeginFrame() {
       m.PointerGone();
       continue;
     }
-    if (FrameEvents::Consumed(i)) continue;
+    if (FrameEvents::Consumed(i)) {
+      // A click on a control: the way the pointer went to it was not steering.
+      if (e.kind == Kind::MouseDown && !e.fromTouch) m.PointerRests();
+      continue;
+    }
     switch (e.kind) {
       case Kind::FingerDown:
         tap = true;
@@ -299,8 +315,9 @@ void InputSystem::BeginFrame() {
           // Over the letterbox bars the pointer is in the window but not in the view.
           m.pointerInView = e.x >= 0 && e.x <= width;
           m.pointerViewX = e.x / width;
-          // The first position after coming in has nothing to compare with: it counts as a move.
-          float moved = m.pointerKnown ? std::fabs(e.x - m.pointerPixelX) : kPointerTakeOverPixels;
+          // The first position after coming in has nothing to compare with: it only says where the
+          // pointer is (a window opening under a resting pointer reports one), not that it moved.
+          float moved = m.pointerKnown ? std::fabs(e.x - m.pointerPixelX) : 0.0f;
           m.pointerKnown = true;
           m.pointerPixelX = e.x;
           if (!m.pointerInView) break;

@@ -4,7 +4,9 @@
 /// smoothing (TiltFilter); on the desktop from the arrow keys or A/D (a 0.1 s climb to
 /// Input::kDesktopFullTilt, and a stop on release), a gamepad's left stick (a dead zone of 0.15,
 /// full at Input::kDesktopFullTilt), or the mouse as a target to follow (Input::pointerTarget),
-/// whichever was used last. A tap is a touch, a mouse click or Space that began this frame
+/// whichever was used last. The pointer steers only after it has moved within the view during the
+/// scene, not for where it lay when the scene started or for the way it went to a click on a
+/// control. A tap is a touch, a mouse click or Space that began this frame
 /// and did not land on a UI control; Escape and a phone's back key are the back command
 /// (Input::backPressed). A scripted source (tests, the bot) feeds the same path.
 #include <functional>
@@ -44,6 +46,7 @@ class InputSystem final : public EngineSystem {
   explicit InputSystem(bool openDevices);
   ~InputSystem() override;
   void BeginFrame() override;
+  void SceneLoaded(Scene&) override;
 
   /// While set, the script supplies tilt and taps each frame (devices are ignored).
   void SetScript(std::function<ScriptedInputFrame()> script);

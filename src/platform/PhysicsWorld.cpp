@@ -110,6 +110,7 @@ struct PhysicsWorld::Impl final {
   // everything is made in the same order.
   std::vector<BodyRecord*> bodies;
   std::vector<ColliderRecord*> colliders;
+  std::vector<Transform*> subtreeScratch;
 
   // ---- Bodies ----
 
@@ -163,7 +164,10 @@ struct PhysicsWorld::Impl final {
 
   /// Moves the colliders of `rb`'s object and its children (down to the next body) onto it.
   void AttachSubtree(BodyRecord& rb) {
-    std::vector<Transform*> pending{rb.transform};
+    // The list is kept for the next body (taken out while in use).
+    std::vector<Transform*> pending = std::move(subtreeScratch);
+    pending.clear();
+    pending.push_back(rb.transform);
     while (!pending.empty()) {
       Transform* t = pending.back();
       pending.pop_back();
@@ -182,6 +186,7 @@ struct PhysicsWorld::Impl final {
       }
       for (Transform* child : t->children()) pending.push_back(child);
     }
+    subtreeScratch = std::move(pending);
   }
 
   /// Takes the fixtures off `rb`; the colliders find a new home before the next step.
@@ -359,6 +364,8 @@ struct PhysicsWorld::Impl final {
     c.builtOffset = component.offset;
     c.builtSize = component.shapeSize();
     c.checkedVersion = t->version();
+    c.plannedScale = t->localScale();
+    c.plannedRotation = t->localRotation();
     if (p.rb && body == p.rb->body) ApplyMass(*p.rb);
   }
 
@@ -440,9 +447,14 @@ struct PhysicsWorld::Impl final {
     }
     const Collider2D& component = *c.collider;
     Transform* t = c.transform;
-    bool stale = t->version() != c.checkedVersion || component.isTrigger != c.builtTrigger ||
-                 !(component.offset == c.builtOffset) || !(component.shapeSize() == c.builtSize);
-    if (stale) {
+    const bool declared = component.isTrigger == c.builtTrigger && component.offset == c.builtOffset &&
+                          component.shapeSize() == c.builtSize;
+    if (declared && t->version() != c.checkedVersion && c.attached && c.attached->transform == t && !t->parent() &&
+        c.planEpoch == StructureEpoch() && t->localScale() == c.plannedScale &&
+        t->localRotation() == c.plannedRotation) {
+      // A root that carries its own body only moved: the shape sits where it sat on the body.
+      c.checkedVersion = t->version();
+    } else if (!declared || t->version() != c.checkedVersion) {
       Plan p = MakePlan(c);
       if (!p.ready || !Matches(c, p)) {
         Unbuild(c);
@@ -452,6 +464,8 @@ struct PhysicsWorld::Impl final {
       c.checkedVersion = t->version();
       c.builtOffset = component.offset;
       c.builtSize = component.shapeSize();
+      c.plannedScale = t->localScale();
+      c.plannedRotation = t->localRotation();
       if (c.ownBody) {
         b2Body* body = c.ownBody;
         Vector3 pos = t->position();

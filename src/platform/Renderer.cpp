@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "Image.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "Camera.h"
 #include "Events.h"
+#include "Image.h"
 #include "Log.h"
 #include "OffscreenTarget.h"
 #include "Overlay.h"
@@ -113,11 +116,16 @@ struct Renderer::Impl {
   std::unique_ptr<OffscreenTarget> canvas;  // headless drawing target
   DrawContext* context = nullptr;           // the one of the two in use
   bool drawHeadless = false;
+  bool paused = false;
   bool drawn = false;
   bool fullscreen = false;
   std::vector<DrawItem<SpriteRenderer>> sprites;
   std::vector<DrawItem<Canvas>> canvases;
   std::vector<unsigned char> readBuffer;
+  // What the hidden pictures were last prepared for: the scene (by the count of scenes loaded)
+  // and the pixel scale.
+  size_t preparedLoads = 0;
+  float preparedScale = 0;
   // Window runs asked for a screenshot keep each frame, since the back buffer is gone once shown.
   std::vector<unsigned char> kept;
 
@@ -185,6 +193,21 @@ struct Renderer::Impl {
                     static_cast<float>(oh) / static_cast<float>(options.height));
   }
 
+  /// Once per scene and pixel scale: the pictures of what shows later (panels, the overlays'
+  /// cards) start rasterising on worker threads, so that their first draw costs no frame.
+  void PrepareHidden(Scene& scene, const std::vector<Overlay*>& overlays, size_t loads) {
+    const float scale = PixelScale();
+    if (loads == preparedLoads && scale == preparedScale) return;
+    preparedLoads = loads;
+    preparedScale = scale;
+    for (auto& o : scene.objects()) {
+      if (o->activeInHierarchy()) continue;
+      if (auto* image = o->GetComponent<Image>(); image && image->prepareWhileHidden) image->Prepare(scale);
+    }
+    for (Overlay* overlay : overlays)
+      if (!overlay->shown()) overlay->PrepareOverlay(scale);
+  }
+
   void Draw(Scene& scene, const std::vector<Overlay*>& overlays) {
     DrawContext& ctx = *context;
     const int W = options.width, H = options.height;
@@ -205,12 +228,11 @@ struct Renderer::Impl {
       if (!o->activeInHierarchy()) continue;
       for (auto& c : o->components()) {
         // Both classes are final: a type compare is cheaper than a cast on every component.
-        const Component& component = *c;
-        const std::type_info& type = typeid(component);
-        if (type == typeid(SpriteRenderer)) {
+        const ComponentTypeId type = c->TypeId();
+        if (type == ComponentType<SpriteRenderer>::id()) {
           auto* s = static_cast<SpriteRenderer*>(c.get());
           if (s->enabled() && s->sprite) sprites.push_back({s->sortingOrder, index++, s});
-        } else if (type == typeid(Canvas)) {
+        } else if (type == ComponentType<Canvas>::id()) {
           auto* cv = static_cast<Canvas*>(c.get());
           if (cv->enabled() && !HasCanvasAbove(o->transform()))
             canvases.push_back({cv->sortingOrder, index++, cv});
@@ -287,6 +309,11 @@ struct Renderer::Impl {
 
   // The window's back buffer at the canvas's logical size, rows from the top.
   bool ReadWindow(std::vector<unsigned char>& rgb) {
+    int w = 0, h = 0;
+    return ReadWindow(rgb, false, w, h);
+  }
+  /// The view's pixels: at the canvas size, or (`fullSize`) at the size the window shows them.
+  bool ReadWindow(std::vector<unsigned char>& rgb, bool fullSize, int& width, int& height) {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
     readBuffer.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
@@ -298,7 +325,9 @@ struct Renderer::Impl {
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     int vw = std::clamp(static_cast<int>(static_cast<float>(view.w) * scaleX), 1, ow);
     int vh = std::clamp(static_cast<int>(static_cast<float>(view.h) * scaleY), 1, oh);
-    const int W = options.width, H = options.height;
+    const int W = fullSize ? vw : options.width, H = fullSize ? vh : options.height;
+    width = W;
+    height = H;
     rgb.resize(static_cast<size_t>(W) * static_cast<size_t>(H) * 3);
     for (int y = 0; y < H; y++) {
       int srcY = std::min(vh - 1, y * vh / H);
@@ -357,6 +386,8 @@ bool Renderer::hasWindow() const { return _impl->window != nullptr; }
 
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 
+void Renderer::SetPaused(bool paused) { _impl->paused = paused; }
+
 void Renderer::BeginFrame() {
   Impl& m = *_impl;
   if (!m.window) return;
@@ -374,14 +405,17 @@ void Renderer::BeginFrame() {
 
 void Renderer::Render(Scene& scene) {
   Impl& m = *_impl;
-  if (!m.ok) return;
+  if (!m.ok || m.paused) return;
+  const size_t loads = engine() ? engine()->scenesLoaded().size() : 0;
   if (m.window) {
+    m.PrepareHidden(scene, OverlaysOf(engine()), loads);
     m.Draw(scene, OverlaysOf(engine()));
     if (!m.options.screenshotPath.empty()) m.ReadWindow(m.kept);
     SDL_RenderPresent(m.renderer);
     return;
   }
   if (!m.HeadlessDrawing() || !m.EnsureCanvas()) return;
+  m.PrepareHidden(scene, OverlaysOf(engine()), loads);
   m.Draw(scene, OverlaysOf(engine()));
   m.canvas->Flush();
 }
@@ -412,6 +446,14 @@ bool Renderer::CaptureFrame(std::vector<unsigned char>& rgb, int& width, int& he
     if (Scene* scene = engine() ? engine()->activeScene() : nullptr; scene && m.EnsureCanvas())
       m.Draw(*scene, OverlaysOf(engine()));
   return CaptureRGB(rgb, width, height);
+}
+
+bool Renderer::CaptureScreen(std::vector<unsigned char>& rgb, int& width, int& height) {
+  Impl& m = *_impl;
+  Scene* scene = engine() ? engine()->activeScene() : nullptr;
+  if (!m.window || !scene || !m.context || !m.drawn) return CaptureFrame(rgb, width, height);
+  m.Draw(*scene, OverlaysOf(engine()));
+  return m.ReadWindow(rgb, true, width, height);
 }
 
 bool Renderer::WriteScreenshot(const std::string& path) {

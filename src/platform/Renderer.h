@@ -42,6 +42,10 @@ class Renderer final : public EngineSystem {
   /// The running scene's frame as drawn now, at the canvas size, as CaptureRGB gives it; a headless
   /// run that does not draw every frame draws it on the software canvas first.
   bool CaptureFrame(std::vector<unsigned char>& rgb, int& width, int& height);
+  /// The running scene's frame as the screen shows it, at its full pixel size: in a window the
+  /// letterboxed view as large as it is drawn (1080x1920 in a window of that size), headless the
+  /// canvas as CaptureFrame gives it.
+  bool CaptureScreen(std::vector<unsigned char>& rgb, int& width, int& height);
   /// Writes the last drawn frame as a PNG; false (and a log line) on failure.
   bool WriteScreenshot(const std::string& path);
   /// Encodes 24-bit RGB pixels as PNG bytes.
@@ -50,6 +54,9 @@ class Renderer final : public EngineSystem {
   static bool EncodePng(const Bitmap& pixels, std::vector<unsigned char>& png);
   /// Draws even when headless (a screenshot or a capture is wanted).
   void SetDrawHeadless(bool draw);
+  /// While paused, frames are not drawn (the window keeps showing the last one): for frames run
+  /// faster than they could be shown.
+  void SetPaused(bool paused);
   /// Whether it draws to a window (headless runs have none, and so no letterbox bars).
   bool hasWindow() const;
   /// Whether the window fills the screen (F11 or Alt+Enter toggle it).

@@ -61,6 +61,23 @@ void RunRecorder::Start(const RecordStart& start, std::vector<std::string> paths
   _recording = true;
 }
 
+void RunRecorder::Resume(const RunRecord& record, std::vector<std::string> paths) {
+  Start(record.start, std::move(paths));
+  using RK = RecordedEvent::Kind;
+  for (const RecordedFrame& f : record.frames) {
+    const bool inRange = f.firstEvent <= record.events.size() && f.eventCount <= record.events.size() - f.firstEvent;
+    const RecordedEvent* events = inRange && f.eventCount ? &record.events[f.firstEvent] : nullptr;
+    const size_t count = inRange ? f.eventCount : 0;
+    _encoder.Add(f, events, count);
+    for (size_t i = 0; i < count; i++) {
+      if (events[i].kind == RK::PointerDown) _mouseHeld = true;
+      if (events[i].kind == RK::PointerUp) _mouseHeld = false;
+    }
+    _frames++;
+    if (_encoder.BlockFull()) HandOver(_encoder.TakeBlock());
+  }
+}
+
 void RunRecorder::HandOver(std::string block) {
   if (block.empty()) return;
   for (size_t i = 0; i + 1 < _paths.size(); i++) _writer->Append(_paths[i], block);

@@ -37,6 +37,9 @@ class RunRecorder final : public EngineSystem {
 
   /// Records from the next frame on into each file of `paths`, starting them afresh.
   void Start(const RecordStart& start, std::vector<std::string> paths);
+  /// Goes on with `record`'s run, which has just been played to its last frame: the files start
+  /// afresh with its start and frames, and the frames from the next one on follow them.
+  void Resume(const RunRecord& record, std::vector<std::string> paths);
   /// Hands over the frames not yet written and, when given, the end of the run; the files are then
   /// complete once the writer is done (writer().Flush()).
   void Stop(std::optional<RecordEnd> end);

@@ -43,7 +43,8 @@ GameObject* Scene::CreateTemplate(std::string templateName) {
 namespace {
 
 struct CloneMap final : Remap {
-  std::vector<std::pair<ObjectId, ObjectId>> pairs;
+  explicit CloneMap(std::vector<std::pair<ObjectId, ObjectId>>& p) : pairs(p) {}
+  std::vector<std::pair<ObjectId, ObjectId>>& pairs;
   ObjectId Map(ObjectId id) const override {
     for (auto& [from, to] : pairs)
       if (from == id) return to;
@@ -58,8 +59,11 @@ GameObject* Scene::Instantiate(const GameObject& original) { return Instantiate(
 GameObject* Scene::Instantiate(const GameObject& original, Vector3 position) {
   bool wasBuilding = _building;
   _building = true;  // no hooks until the whole copy is in place
-  CloneMap map;
-  std::vector<std::pair<Component*, Component*>> components;
+  // The lists of a copy are kept for the next one: copying a template allocates only the copy.
+  _clonePairs.clear();
+  _cloneComponents.clear();
+  CloneMap map(_clonePairs);
+  std::vector<std::pair<Component*, Component*>>& components = _cloneComponents;
 
   struct Cloner {
     Scene& scene;
@@ -75,6 +79,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position) {
       t->_localRotation = src._transform->_localRotation;
       map.pairs.emplace_back(src.Id(), go->Id());
       map.pairs.emplace_back(src._transform->Id(), t->Id());
+      go->_components.reserve(src._components.size());
       for (size_t i = 1; i < src._components.size(); i++) {
         const Component* sc = src._components[i].get();
         if (sc->_destroyQueued) continue;
@@ -92,8 +97,10 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position) {
 
   GameObject* root = cloner.Clone(original, nullptr);
   for (auto& [src, dst] : components) {
-    std::vector<FieldRef> from = ListFields(*src);
-    std::vector<FieldRef> to = ListFields(*dst);
+    std::vector<FieldRef>& from = _fieldsFrom;
+    std::vector<FieldRef>& to = _fieldsTo;
+    ListFields(*src, from);
+    ListFields(*dst, to);
     for (size_t i = 0; i < from.size() && i < to.size(); i++) to[i].copy(to[i].ptr, from[i].ptr, &map);
     dst->CopyFrom(*src, map);
   }
@@ -165,7 +172,67 @@ void Scene::EndBuild() {
 void Scene::AddModule(std::unique_ptr<SceneModule> module) { _modules.push_back(std::move(module)); }
 
 void Scene::RegisterAwake(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) _behaviours.push_back(b);
+  if (auto* b = AsBehaviour(c)) {
+    b->_awakeOrder = _nextAwakeOrder++;
+    _behaviours.push_back(b);
+  }
+}
+
+bool Scene::ByAwakeOrder(const Behaviour* a, const Behaviour* b) { return a->_awakeOrder < b->_awakeOrder; }
+
+void Scene::Enlist(Component* c) {
+  Behaviour* b = AsBehaviour(c);
+  if (!b) return;
+  for (int p = 0; p < kPhases; p++) {
+    if (b->_lacks & PhaseBit(p)) continue;
+    std::vector<Behaviour*>& list = _phases[p];
+    auto at = std::lower_bound(list.begin(), list.end(), b, ByAwakeOrder);
+    if (at != list.end() && *at == b) continue;
+    list.insert(at, b);
+    _phaseChanges[p]++;
+  }
+}
+
+void Scene::Delist(Component* c) {
+  Behaviour* b = AsBehaviour(c);
+  if (!b) return;
+  for (int p = 0; p < kPhases; p++) Delist(b, p);
+}
+
+void Scene::Delist(Behaviour* b, int phase) {
+  std::vector<Behaviour*>& list = _phases[phase];
+  auto at = std::lower_bound(list.begin(), list.end(), b, ByAwakeOrder);
+  if (at == list.end() || *at != b) return;
+  list.erase(at);
+  _phaseChanges[phase]++;
+}
+
+template <class Call>
+void Scene::RunPhase(int phase, Call call) {
+  // As a walk over every behaviour in the order they were awoken: only those awoken before it
+  // began, each if started and enabled when its turn comes. The list holds the enabled ones that
+  // have the hook; when a hook changes it, the walk goes on after the one it has just called.
+  std::vector<Behaviour*>& list = _phases[phase];
+  const uint32_t limit = _nextAwakeOrder;
+  const uint8_t bit = PhaseBit(phase);
+  uint64_t changes = _phaseChanges[phase];
+  for (size_t i = 0; i < list.size();) {
+    Behaviour* b = list[i];
+    const uint32_t order = b->_awakeOrder;
+    if (order >= limit) break;
+    if (b->_started && b->isActiveAndEnabled()) {
+      call(b);
+      if (b->_lacks & bit) Delist(b, phase);
+    }
+    if (changes != _phaseChanges[phase]) {
+      changes = _phaseChanges[phase];
+      i = static_cast<size_t>(std::upper_bound(list.begin(), list.end(), order,
+                                               [](uint32_t o, const Behaviour* x) { return o < x->_awakeOrder; }) -
+                              list.begin());
+    } else {
+      i++;
+    }
+  }
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -187,21 +254,13 @@ void Scene::StartPending() {
 
 void Scene::FixedStep(float dt) {
   Time::EnterFixedStep();
-  size_t n = _behaviours.size();
-  for (size_t i = 0; i < n; i++) {
-    Behaviour* b = _behaviours[i];
-    if (b->_started && b->isActiveAndEnabled()) b->FixedUpdate();
-  }
+  RunPhase(kFixedPhase, [](Behaviour* b) { b->FixedUpdate(); });
   for (auto& m : _modules) m->FixedStep(dt);
   Time::LeaveFixedStep();
 }
 
 void Scene::Update() {
-  size_t n = _behaviours.size();
-  for (size_t i = 0; i < n; i++) {
-    Behaviour* b = _behaviours[i];
-    if (b->_started && b->isActiveAndEnabled()) b->Update();
-  }
+  RunPhase(kUpdatePhase, [](Behaviour* b) { b->Update(); });
 }
 
 void Scene::AfterUpdate() {
@@ -209,11 +268,7 @@ void Scene::AfterUpdate() {
 }
 
 void Scene::LateUpdate() {
-  size_t n = _behaviours.size();
-  for (size_t i = 0; i < n; i++) {
-    Behaviour* b = _behaviours[i];
-    if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();
-  }
+  RunPhase(kLatePhase, [](Behaviour* b) { b->LateUpdate(); });
   for (auto& m : _modules) m->AfterLateUpdate();
 }
 
@@ -381,7 +436,7 @@ void Scene::DestroyNow(GameObject* root) {
   }
   for (GameObject* go : subtree)
     for (auto& c : go->_components) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = AsBehaviour(c.get())) {
         StopRoutinesOf(b);
         CancelInvokes(b);
       }
@@ -409,12 +464,13 @@ void Scene::ApplyDestroys() {
       Component* c = _componentDestroyQueue[ci];
       GameObject* go = c->gameObject();
       if (go->_destroyQueued) continue;  // goes with its object
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = AsBehaviour(c)) {
         StopRoutinesOf(b);
         CancelInvokes(b);
       }
       if (c->_enableCalled) {
         c->_enableCalled = false;
+        Delist(c);
         c->OnDisable();
       }
       if (c->_awoken) {
@@ -424,8 +480,11 @@ void Scene::ApplyDestroys() {
       auto& list = go->_components;
       auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
       if (it != list.end()) {
-        std::erase(_behaviours, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(c)));
-        std::erase(_pendingStart, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(c)));
+        if (Behaviour* b = AsBehaviour(c)) {
+          Delist(c);
+          std::erase(_behaviours, b);
+          std::erase(_pendingStart, b);
+        }
         list.erase(it);
       }
     }
@@ -455,6 +514,7 @@ void Scene::DestroyAll() {
   ApplyDestroys();
   _objects.clear();
   _behaviours.clear();
+  for (auto& list : _phases) list.clear();
   _pendingStart.clear();
   for (RoutineEntry& e : _routines)
     if (e.handle) e.handle.destroy();

@@ -142,6 +142,19 @@ class Scene {
   void CancelInvokes(const Behaviour* owner);
 
   void RegisterAwake(Component* c);
+  // The behaviours whose OnEnable ran (and not their OnDisable since) that may have each
+  // per-frame hook, in the order they were awoken: what the phases walk.
+  static constexpr int kFixedPhase = 0, kUpdatePhase = 1, kLatePhase = 2, kPhases = 3;
+  static constexpr uint8_t PhaseBit(int phase) {
+    return phase == kFixedPhase ? Behaviour::kLacksFixedUpdate
+                                : phase == kUpdatePhase ? Behaviour::kLacksUpdate : Behaviour::kLacksLateUpdate;
+  }
+  static bool ByAwakeOrder(const Behaviour* a, const Behaviour* b);
+  void Enlist(Component* c);
+  void Delist(Component* c);
+  void Delist(Behaviour* b, int phase);
+  template <class Call>
+  void RunPhase(int phase, Call call);
   void QueueStart(Behaviour* b);
   void DestroyNow(GameObject* object);
 
@@ -151,10 +164,17 @@ class Scene {
   GameObject* _templates = nullptr;
   std::vector<std::unique_ptr<SceneModule>> _modules;
   std::vector<Behaviour*> _behaviours;
+  std::vector<Behaviour*> _phases[kPhases];
+  uint64_t _phaseChanges[kPhases] = {};
+  uint32_t _nextAwakeOrder = 1;
   std::vector<Behaviour*> _pendingStart;
   std::vector<GameObject*> _destroyQueue;
   std::vector<GameObject*> _subtree;
   std::vector<Component*> _componentDestroyQueue;
+  // Kept between copies of templates (Instantiate).
+  std::vector<std::pair<ObjectId, ObjectId>> _clonePairs;
+  std::vector<std::pair<Component*, Component*>> _cloneComponents;
+  std::vector<FieldRef> _fieldsFrom, _fieldsTo;
   // A deque keeps entries in place while routines started during a pass are appended.
   std::deque<RoutineEntry> _routines;
   std::vector<InvokeEntry> _invokes;

@@ -20,6 +20,9 @@
 #include <variant>
 #include <vector>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +31,8 @@
 
 #include "platform/DataFolderLock.h"
 #include "platform/Log.h"
+#include "platform/Number.h"
+#include "platform/StoreRules.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +51,11 @@ constexpr const char* kSidecars[] = {"-wal", "-shm"};
 // SQLite's own side files of a database written in rollback mode (the temp files made here).
 constexpr const char* kTempSidecars[] = {"-journal", "-wal", "-shm"};
 constexpr int kJournalSizeLimit = 256 * 1024;
-constexpr int kWalCheckpointPages = 64;
+// 128 KB of small pages; each checkpoint writes the file's pages and waits for the disk twice, so
+// the fewer, the less the store writes.
+constexpr int kWalCheckpointPages = 256;
+// The page size of a new settings file: SQLite's smallest.
+constexpr int kPageSize = 512;
 // How many keys a log line about unsaved settings names before it only counts the rest.
 constexpr size_t kNamedKeys = 8;
 
@@ -58,7 +67,7 @@ constexpr const char* kCreateChanges =
 
 // Index order matters: it is the type tag used everywhere below. An empty value means "no value":
 // a deleted key in memory, a delete in a queued change.
-using Value = std::variant<std::monostate, int, float, std::string>;
+using Value = StoredValue;
 
 struct Entry {
   Value value;
@@ -94,7 +103,9 @@ struct Files {
   fs::path dir;
   std::string vfs;
   int busyTimeoutMs = 2000;
+  KeyRules rules = nullptr;
   fs::path Main() const { return dir / kFileName; }
+  KeyRule Rule(std::string_view key) const { return rules ? rules(key) : KeyRule{}; }
   fs::path BackupFile() const { return dir / kBackupName; }
   const char* Vfs() const { return vfs.empty() ? nullptr : vfs.c_str(); }
 };
@@ -147,6 +158,61 @@ Value ColumnValue(sqlite3_stmt* s, int column) {
     default:
       return std::monostate{};
   }
+}
+
+/// The value of a number key in the type its contract names, from any of SQLite's numeric forms or
+/// number text (a hand edit, an older tool). Returns nothing when `raw` holds no number, or one the
+/// type cannot hold; other keys, and values already of their type, are left to ColumnValue.
+std::optional<Value> AsKeyType(KeyType type, sqlite3_value* raw) {
+  if (type == KeyType::Any) return std::nullopt;
+  const int stored = sqlite3_value_type(raw);
+  if (stored != SQLITE_INTEGER && stored != SQLITE_FLOAT && stored != SQLITE_TEXT) return std::nullopt;
+  if ((type == KeyType::Int && stored == SQLITE_INTEGER) || (type == KeyType::Float && stored == SQLITE_FLOAT))
+    return std::nullopt;
+  if (type == KeyType::NumberText && stored == SQLITE_TEXT) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(raw));
+    double parsed = 0;
+    if (TryParseNumber(std::string_view(t ? t : "", static_cast<size_t>(sqlite3_value_bytes(raw))), parsed))
+      return std::nullopt;  // already number text the game reads
+  }
+  // SQLite's own reading of numeric text (" 36036", "3.6036e4"); anything else is no number.
+  sqlite3_value* copy = sqlite3_value_dup(raw);
+  if (!copy) return std::nullopt;
+  const int numeric = sqlite3_value_numeric_type(copy);
+  const sqlite3_int64 whole = sqlite3_value_int64(copy);
+  const double real = sqlite3_value_double(copy);
+  sqlite3_value_free(copy);
+  if (numeric != SQLITE_INTEGER && numeric != SQLITE_FLOAT) return std::nullopt;
+  if (numeric == SQLITE_FLOAT && !std::isfinite(real)) return std::nullopt;
+  switch (type) {
+    case KeyType::Int: {
+      const double v = numeric == SQLITE_INTEGER ? static_cast<double>(whole) : std::round(real);
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+      return Value(std::in_place_type<int>, numeric == SQLITE_INTEGER ? static_cast<int>(whole) : static_cast<int>(v));
+    }
+    case KeyType::Float: {
+      const double v = numeric == SQLITE_INTEGER ? static_cast<double>(whole) : real;
+      if (std::abs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+      return Value(std::in_place_type<float>, static_cast<float>(v));
+    }
+    case KeyType::NumberText:
+      if (numeric == SQLITE_INTEGER) return Value(std::in_place_type<std::string>, std::to_string(whole));
+      return Value(std::in_place_type<std::string>, FormatNumber(real));
+    case KeyType::Any:
+      break;
+  }
+  return std::nullopt;
+}
+
+/// Reads a row's value for `key` as the store keeps it: in its contract's type when it holds a
+/// number in another form (`converted` is then set), as stored otherwise.
+Value RowValue(sqlite3_stmt* s, int column, const KeyRule& rule, bool& converted) {
+  if (std::optional<Value> typed = AsKeyType(rule.type, sqlite3_column_value(s, column))) {
+    converted = true;
+    return std::move(*typed);
+  }
+  converted = false;
+  return ColumnValue(s, column);
 }
 
 std::string ColumnKey(sqlite3_stmt* s, int column) {
@@ -215,14 +281,26 @@ int CheckLayout(sqlite3* db, std::string& problem, bool* fresh = nullptr) {
   return SQLITE_OK;
 }
 
-/// Reads every row of "prefs" into `out`.
-int ReadRows(sqlite3* db, ValueMap& out) {
+/// The file's page size, 0 when it cannot be read.
+int PageSize(sqlite3* db) {
+  Statement st;
+  if (st.Prepare(db, "PRAGMA page_size") != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW) return 0;
+  return sqlite3_column_int(st.stmt, 0);
+}
+
+/// Reads every row of "prefs" into `out`; the keys whose value was read into its contract's type
+/// from another go to `converted` (they are written back in that type).
+int ReadRows(sqlite3* db, ValueMap& out, const Files& files, std::vector<std::string>& converted) {
   Statement st;
   int rc = st.Prepare(db, "SELECT key, value FROM prefs");
   if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-    Value v = ColumnValue(st.stmt, 1);
-    if (v.index() != 0) out[ColumnKey(st.stmt, 0)].value = std::move(v);
+    std::string key = ColumnKey(st.stmt, 0);
+    bool changed = false;
+    Value v = RowValue(st.stmt, 1, files.Rule(key), changed);
+    if (v.index() == 0) continue;
+    if (changed) converted.push_back(key);
+    out[std::move(key)].value = std::move(v);
   }
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -256,6 +334,7 @@ struct LoadOutcome {
   LoadResult result = LoadResult::Failed;
   std::string detail;
   sqlite3* db = nullptr;  // open and ready for the writer when result is Ok in the Write mode
+  std::vector<std::string> converted;  // keys read into their contract's type from another
 };
 
 /// How a file is opened: for the writer, or only to read what it holds (a folder the store cannot
@@ -284,6 +363,11 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
   }
   if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
   sqlite3_busy_timeout(db, files.busyTimeoutMs);
+  // The writer is the file's only user while the game runs (the folder is locked): it keeps the
+  // file's lock from its first read on, and the -wal's index in its own memory, so no commit
+  // writes a -shm or takes and lets go of locks. Set before the first read, or it has no effect.
+  if (mode == OpenMode::Write && (rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc, ErrorText(db, rc));
 
   // Check before anything writes to the file, so a damaged file is set aside exactly as found.
   std::string problem;
@@ -294,7 +378,7 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
 
   if (mode != OpenMode::Write) {
     rc = sqlite3_table_column_metadata(db, nullptr, "prefs", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && (rc = ReadRows(db, out)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    if (rc == SQLITE_OK && (rc = ReadRows(db, out, files, o.converted)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
     sqlite3_close_v2(db);
     o.result = LoadResult::Ok;
     return o;
@@ -303,8 +387,20 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
   // A file that does not hold the settings table yet has nothing to lose: it is set up (switched
   // to WAL, the table made) without waiting for the disk, which on a first start costs more than
   // everything else the store does. A cut in the middle leaves a file the next start sets aside.
-  if (fresh && (rc = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return fail(rc, ErrorText(db, rc));
+  // Its pages are small: a commit of a few keys appends a page or two to the -wal, and the less
+  // each page holds, the less a commit writes (the settings are a few kilobytes in all).
+  if (fresh) {
+    const std::string fresh_setup = "PRAGMA synchronous=OFF;PRAGMA page_size=" + std::to_string(kPageSize);
+    if ((rc = sqlite3_exec(db, fresh_setup.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return fail(rc, ErrorText(db, rc));
+  } else if (PageSize(db) > kPageSize) {
+    // A file made with larger pages is rebuilt once with small ones. The rebuild goes through a
+    // rollback journal, so a cut leaves the file as it was; one that fails (a full disk) leaves
+    // it as it is, and it is tried again at the next start.
+    const std::string rebuild = "PRAGMA journal_mode=DELETE;PRAGMA page_size=" + std::to_string(kPageSize) + ";VACUUM";
+    if ((rc = sqlite3_exec(db, rebuild.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+      LogWarning(kTag, "could not rebuild settings file " + path + " with small pages (" + ErrorText(db, rc) + ")");
+  }
   {
     Statement st;
     rc = st.Prepare(db, "PRAGMA journal_mode=WAL");
@@ -324,7 +420,7 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
                             ";PRAGMA synchronous=NORMAL;";
   rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
-  if ((rc = ReadRows(db, out)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+  if ((rc = ReadRows(db, out, files, o.converted)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
 
   o.result = LoadResult::Ok;
   o.db = db;
@@ -576,6 +672,8 @@ class DiskWriter {
   ~DiskWriter() {
     _upsert.Finalize();
     _delete.Finalize();
+    _begin.Finalize();
+    _commit.Finalize();
     if (_lost) CloseUntouched(_db);
     else sqlite3_close_v2(_db);
   }
@@ -584,6 +682,12 @@ class DiskWriter {
   /// transaction. A full disk first gets the -wal's space back and tries again.
   void Commit(const std::vector<Batch>& batches) {
     if (_lost) return;
+    // Writes to a file that is no longer the one in place would reach nobody: the lock the
+    // connection holds is on the file it opened, not on the name.
+    if (const FileId now = FileId::Of(_files.Main()); _id.known && !(now == _id)) {
+      Lose(now.known ? "the file was replaced by another" : "the file was removed");
+      return;
+    }
     int rc = Apply(batches);
     if (rc != SQLITE_OK && IsFull(rc)) {
       Rollback();
@@ -709,6 +813,12 @@ class DiskWriter {
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
+  static int Run(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
   int CountRows() {
     Statement st;
     if (st.Prepare(_db, "SELECT count(*) FROM prefs") != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW) return -1;
@@ -727,14 +837,15 @@ class DiskWriter {
       rc = _delete.Prepare(_db, "DELETE FROM prefs WHERE key = ?1");
       if (rc != SQLITE_OK) return rc;
     }
-    rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (!_begin.stmt && (rc = _begin.Prepare(_db, "BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
+    if (!_commit.stmt && (rc = _commit.Prepare(_db, "COMMIT")) != SQLITE_OK) return rc;
+    if ((rc = Run(_begin.stmt)) != SQLITE_OK) return rc;
     for (const auto& [key, value] : _retry)
       if ((rc = Write(key, value)) != SQLITE_OK) return rc;
     for (const Batch& batch : batches)
       for (const Op& op : batch)
         if ((rc = Write(op.key, op.value)) != SQLITE_OK) return rc;
-    return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    return Run(_commit.stmt);
   }
 
   int Write(std::string_view key, const Value& value) {
@@ -762,8 +873,11 @@ class DiskWriter {
   sqlite3* _db;
   Files _files;
   FileId _id;
+  // Prepared once, at the first commit.
   Statement _upsert;
   Statement _delete;
+  Statement _begin;
+  Statement _commit;
   ChangeMap _retry;  // changes a failed commit left, last one per key
   std::string _lastError;
   std::string _lostReason;
@@ -775,8 +889,11 @@ class DiskWriter {
   FileId _backupId;
 };
 
-/// Reads the changes a previous session left in the pending file.
-bool ReadPending(const fs::path& pending, const Files& files, ChangeMap& out) {
+/// Reads the changes a previous session left in the pending file, numbers in their key's type. A
+/// row with no value stands for a deleted key, which only a key whose rule lets a deletion win can
+/// be; such a row for any other key, a blob and a row without a key are nothing the store writes
+/// (a planted or damaged file): they are left out and named in `skipped`.
+bool ReadPending(const fs::path& pending, const Files& files, ChangeMap& out, std::vector<std::string>& skipped) {
   sqlite3* db = nullptr;
   const std::string uri = UriPath(pending.string()) + "?immutable=1";
   int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, files.Vfs());
@@ -786,8 +903,18 @@ bool ReadPending(const fs::path& pending, const Files& files, ChangeMap& out) {
     Statement st;
     rc = st.Prepare(db, "SELECT key, value FROM changes");
     while (rc == SQLITE_OK && (rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-      out.insert_or_assign(ColumnKey(st.stmt, 0), ColumnValue(st.stmt, 1));
       rc = SQLITE_OK;
+      std::string key = ColumnKey(st.stmt, 0);
+      const KeyRule rule = files.Rule(key);
+      const int type = sqlite3_column_type(st.stmt, 1);
+      if (sqlite3_column_type(st.stmt, 0) != SQLITE_TEXT || type == SQLITE_BLOB ||
+          (type == SQLITE_NULL && rule.merge != MergeRule::Removable)) {
+        skipped.push_back(std::move(key));
+        continue;
+      }
+      bool converted = false;
+      Value v = RowValue(st.stmt, 1, rule, converted);
+      out.insert_or_assign(std::move(key), std::move(v));
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
@@ -839,8 +966,10 @@ struct Store::Impl {
   std::unique_ptr<DiskWriter> disk;  // the writer thread's while it runs
   std::thread writer;
 
-  // Inline policy (game thread only): when it last committed.
+  // Game thread only: when the last commit (inline) or hand-over (writer thread) was made, and
+  // whether the game asked for one at the end of this frame.
   double lastCommit = 0;
+  bool saveNow = false;
 
   // Shared with the writer thread, under `mutex`.
   mutable std::mutex mutex;
@@ -860,6 +989,12 @@ struct Store::Impl {
   const T* Find(std::string_view key) const {
     auto it = values.find(key);
     return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
+  }
+
+  /// Marks a key changed, as it is in memory (also a deletion); an unknown key is left alone.
+  void TouchExisting(std::string_view key) {
+    auto it = values.find(key);
+    if (it != values.end()) MarkDirty(*it);
   }
 
   /// The key's slot, created if needed and marked changed.
@@ -933,8 +1068,8 @@ struct Store::Impl {
     stopping = backupWanted = false;
     handed.clear();
     onDisk = true;
+    lastCommit = Now();
     if (Threaded()) writer = std::thread(&Impl::WriterMain, this);
-    else lastCommit = Now();
   }
 
   /// Hands over what is left and stops the writer after its last commit (and, when `finish`, a
@@ -959,6 +1094,9 @@ struct Store::Impl {
   }
 
   void WriterMain() {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "orv-store");  // tools/store_writes.sh finds it by its name
+#endif
     DiskWriter& w = *disk;
     std::vector<Batch> work;
     std::unique_lock held(mutex);
@@ -1059,10 +1197,19 @@ struct Store::Impl {
       rows.emplace_back(key, &value);
     }
     const fs::path pending = files.dir / kPendingName;
-    // A pending file from before holds older changes of other keys: keep them too.
-    ChangeMap merged;
-    if (Inspect(pending).file && ReadPending(pending, files, merged)) {
-      for (const auto& [key, value] : merged)
+    // A pending file from before holds older changes: each key keeps what its rule says of the
+    // two (a best that was higher then stays), and the keys only it holds stay as they are.
+    ChangeMap older, merged;
+    std::vector<std::string> skipped;
+    if (Inspect(pending).file && ReadPending(pending, files, older, skipped)) {
+      for (auto& row : rows) {
+        auto it = older.find(std::string(row.first));
+        if (it == older.end()) continue;
+        Value& kept = merged[it->first];
+        kept = MergeValues(files.Rule(it->first).merge, it->second, *row.second);
+        row.second = &kept;
+      }
+      for (const auto& [key, value] : older)
         if (!changes.count(key)) rows.emplace_back(key, &value);
     }
     std::string error;
@@ -1073,7 +1220,8 @@ struct Store::Impl {
     else LogError(kTag, line + "; could not keep them aside either (" + error + ")");
   }
 
-  /// In memory only, at Close: tries once more to save the session's changes to the file.
+  /// In memory only, at Close: tries once more to save the session's changes to the file, each
+  /// merged by its key's rule with what the file holds now.
   void SaveTracked() {
     ChangeMap changes;
     for (ValueMap::value_type* node : dirty) {
@@ -1088,11 +1236,19 @@ struct Store::Impl {
     if (Inspect(files.Main()).file || !Exists(files.Main())) {
       LoadOutcome o = OpenAndLoad(files.Main().string(), scratch, files);
       if (o.result == LoadResult::Ok) {
-        const int rc = ApplyChanges(o.db, changes);
+        ChangeMap merged;
+        for (const auto& [key, value] : changes) {
+          auto it = scratch.find(key);
+          merged.emplace(key, MergeValues(files.Rule(key).merge, it == scratch.end() ? Value{} : it->second.value, value));
+        }
+        const int rc = ApplyChanges(o.db, merged);
         why = rc == SQLITE_OK ? "" : ErrorText(o.db, rc);
         sqlite3_close_v2(o.db);
         if (rc == SQLITE_OK) {
           LogInfo(kTag, "saved the " + std::to_string(changes.size()) + " settings changed in this session at exit");
+          // What an earlier session left aside was read at Open and is among them.
+          std::error_code ec;
+          if (fs::remove(files.dir / kPendingName, ec)) SyncFile(files.dir);
           return;
         }
       } else {
@@ -1104,34 +1260,57 @@ struct Store::Impl {
     KeepPending(changes, why);
   }
 
-  /// Applies what a previous session could not save, on the connection Open has just made.
-  void ApplyPending(sqlite3* db, ValueMap& loaded) {
+  /// Reads what a previous session could not save and merges it into `loaded` (the pending changes
+  /// are the later copy): returns the merged values that differ from `loaded`'s, or nothing when
+  /// there is no pending file. An unreadable one is set aside.
+  std::optional<ChangeMap> MergePending(ValueMap& loaded) {
     const fs::path pending = files.dir / kPendingName;
     const EntryKind kind = Inspect(pending);
-    if (kind.missing) return;
+    if (kind.missing) return std::nullopt;
     ChangeMap changes;
+    std::vector<std::string> skipped;
     std::error_code ec;
-    if (!kind.file || !ReadPending(pending, files, changes)) {
+    if (!kind.file || !ReadPending(pending, files, changes, skipped)) {
       LogError(kTag, "the settings left from the last session in " + pending.string() + " are unreadable; ignored");
       fs::rename(pending, AsideName(pending), ec);
-      return;
+      return std::nullopt;
     }
-    const int rc = ApplyChanges(db, changes);
-    for (const auto& [key, value] : changes) {
-      if (value.index() == 0) loaded.erase(key);
-      else loaded[key].value = value;
+    if (!skipped.empty())
+      LogWarning(kTag, "skipped " + std::to_string(skipped.size()) + " rows of " + pending.string() +
+                           " that hold no value the game writes: " + NameKeys(skipped));
+    ChangeMap merged;
+    for (const auto& [key, later] : changes) {
+      auto it = loaded.find(key);
+      const Value& earlier = it == loaded.end() ? Value{} : it->second.value;
+      Value kept = MergeValues(files.Rule(key).merge, earlier, later);
+      if (kept == earlier) continue;
+      loaded[key].value = kept;  // a deletion leaves an empty node, as DeleteKey does
+      merged.emplace(key, std::move(kept));
     }
+    pendingKeys.clear();
+    for (const auto& [key, value] : changes) pendingKeys.push_back(key);
+    return merged;
+  }
+
+  /// Applies what a previous session could not save, on the connection Open has just made.
+  void ApplyPending(sqlite3* db, ValueMap& loaded) {
+    std::optional<ChangeMap> changes = MergePending(loaded);
+    if (!changes) return;
+    const int rc = ApplyChanges(db, *changes);
     if (rc == SQLITE_OK) {
-      LogInfo(kTag, "saved " + std::to_string(changes.size()) + " settings left from the last session");
+      LogInfo(kTag, "saved " + std::to_string(changes->size()) + " settings left from the last session");
     } else {
       // The writer tries them again with the first changes of this session.
-      LogWarning(kTag, "could not save the " + std::to_string(changes.size()) +
+      LogWarning(kTag, "could not save the " + std::to_string(changes->size()) +
                            " settings left from the last session yet (" + ErrorText(db, rc) + ")");
-      pendingRetry = std::move(changes);
+      pendingRetry = std::move(*changes);
     }
-    fs::remove(pending, ec);
+    std::error_code ec;
+    fs::remove(files.dir / kPendingName, ec);
     SyncFile(files.dir);
   }
+  // The keys of the pending file Open merged in (in memory only, they are saved at Close).
+  std::vector<std::string> pendingKeys;
   ChangeMap pendingRetry;
 };
 
@@ -1147,7 +1326,9 @@ bool Store::Open(const std::string& dataDir, StoreOptions options) {
   d.dirty.clear();
   d.folderInUse = false;
   d.tracking = false;
+  d.saveNow = false;
   d.pendingRetry.clear();
+  d.pendingKeys.clear();
   d.lock.Release();
 
   const fs::path dir(dataDir);
@@ -1163,13 +1344,13 @@ bool Store::Open(const std::string& dataDir, StoreOptions options) {
     case DataFolderLock::Result::Held:
       break;
     case DataFolderLock::Result::InUse:
-      d.folderInUse = true;  // the caller says so: it knows whom to name
-      return false;
     case DataFolderLock::Result::Unsupported:
-      LogWarning(kTag, "could not lock data folder \"" + dataDir + "\"; another copy of the game could write the same settings");
-      break;
+      // A folder that cannot be locked is not played on either: another game could write it at
+      // the same time. The caller says so: it knows whom to name.
+      d.folderInUse = true;
+      return false;
   }
-  d.files = Files{dir, d.options.vfs, d.options.busyTimeoutMs};
+  d.files = Files{dir, d.options.vfs, d.options.busyTimeoutMs, d.options.rules};
   const Files& files = d.files;
   const fs::path file = files.Main();
 
@@ -1250,19 +1431,30 @@ bool Store::Open(const std::string& dataDir, StoreOptions options) {
     // Cannot write: play on what can be read, and try once more at Close.
     loaded.clear();
     std::string source = "nothing could be read";
-    if (OpenAndLoad(file.string(), loaded, files, OpenMode::Read).result == LoadResult::Ok ||
-        (loaded.clear(), OpenAndLoad(file.string(), loaded, files, OpenMode::Snapshot).result == LoadResult::Ok)) {
+    LoadOutcome read = OpenAndLoad(file.string(), loaded, files, OpenMode::Read);
+    if (read.result != LoadResult::Ok) {
+      loaded.clear();
+      read = OpenAndLoad(file.string(), loaded, files, OpenMode::Snapshot);
+    }
+    if (read.result == LoadResult::Ok) {
       source = "read " + std::to_string(loaded.size()) + " settings from it";
     } else {
       loaded.clear();
-      if (OpenAndLoad(files.BackupFile().string(), loaded, files, OpenMode::Snapshot).result == LoadResult::Ok)
-        source = "read " + std::to_string(loaded.size()) + " settings from the backup";
+      read = OpenAndLoad(files.BackupFile().string(), loaded, files, OpenMode::Snapshot);
+      if (read.result == LoadResult::Ok) source = "read " + std::to_string(loaded.size()) + " settings from the backup";
       else loaded.clear();
     }
     LogError(kTag, "cannot open settings file " + file.string() + " (" + outcome.detail + "); " + source +
                        "; playing on the in-memory copy, settings are kept in memory only");
+    // What an earlier session could not save counts all the same: it is played on, and saved
+    // (or kept aside again, merged with this session's changes) at Close.
+    d.pendingKeys.clear();
+    d.MergePending(loaded);
     d.values = std::move(loaded);
     d.tracking = true;
+    for (const std::string& key : d.pendingKeys) d.TouchExisting(key);
+    for (const std::string& key : read.converted) d.TouchExisting(key);
+    d.pendingKeys.clear();
     return false;
   }
 
@@ -1271,9 +1463,11 @@ bool Store::Open(const std::string& dataDir, StoreOptions options) {
   d.path = file.string();
   d.StartWriter(outcome.db);
   if (!d.pendingRetry.empty()) {
-    for (auto& [key, value] : d.pendingRetry) d.Touch(key);
+    for (auto& [key, value] : d.pendingRetry) d.TouchExisting(key);
     d.pendingRetry.clear();
   }
+  // Numbers found in another form go back in their own type with the first commit.
+  for (const std::string& key : outcome.converted) d.TouchExisting(key);
   return true;
 }
 
@@ -1371,8 +1565,11 @@ void Store::DeleteKey(std::string_view key) {
 void Store::EndFrame() {
   Impl& d = *_impl;
   if (!d.onDisk || d.dirty.empty()) return;
+  const double interval = d.Threaded() ? d.options.writerInterval : d.options.inlineInterval;
+  if (!d.saveNow && interval > 0 && d.Now() - d.lastCommit < interval) return;
   if (!d.Threaded()) {
-    if (d.Now() - d.lastCommit >= d.options.inlineInterval) d.CommitInline();
+    d.saveNow = false;
+    d.CommitInline();
     return;
   }
   {
@@ -1382,6 +1579,8 @@ void Store::EndFrame() {
     if (!d.handed.empty()) return;
   }
   // Only this thread adds to `handed`: it is still empty below.
+  d.saveNow = false;
+  d.lastCommit = d.Now();
   d.FillNext();
   bool wakeWriter = false;
   {
@@ -1390,6 +1589,8 @@ void Store::EndFrame() {
   }
   if (wakeWriter) d.wake.notify_one();
 }
+
+void Store::SaveNow() { _impl->saveNow = true; }
 
 void Store::Flush() {
   Impl& d = *_impl;

@@ -3,20 +3,26 @@
 ///
 /// Reads and writes go to an in-memory copy loaded once at open. How the writes reach the file is
 /// the commit policy:
-/// - a writer thread (the desktop): each frame's writes are handed over at EndFrame() and committed
-///   there in one transaction, so the game thread never waits on the disk and a kill at any moment
-///   loses at most the last frame's writes;
+/// - a writer thread (the desktop): the writes are handed over at EndFrame() and committed there in
+///   one transaction, so the game thread never waits on the disk. By default every frame's writes
+///   are handed over, and a kill at any moment loses at most the last frame's; with a writer
+///   interval, the writes of the frames since the last hand-over go together at most that often
+///   (a kill loses at most that long), and at once after SaveNow(), Flush() or a backup;
 /// - inline (where there are no threads, the web): the writes of the frames since the last commit
 ///   are committed together on the game thread at an EndFrame() at most every couple of seconds,
 ///   and at once on Flush() (focus loss, quit, scene loads).
 /// A write replaces the key's value whatever its type; a read names a type and a default and gets
-/// the default when the key is absent or holds another type.
+/// the default when the key is absent or holds another type. The game may name, per key, the type
+/// a number key is kept in and how two copies of a key are merged (StoreRules.h): a number found
+/// in another form is read in the key's own type and written back so, and the changes an earlier
+/// session could not save are merged with this session's by the key's rule.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "FrameStore.h"
+#include "StoreRules.h"
 
 namespace eng {
 
@@ -30,8 +36,14 @@ struct StoreOptions {
 #endif
   /// Inline policy: the least time between two commits made by EndFrame, seconds.
   double inlineInterval = 2.0;
-  /// Inline policy: steady seconds; empty means the system's steady clock (tests pass their own).
+  /// Writer thread: the least time between two hand-overs made by EndFrame, seconds (0: every
+  /// frame that wrote something).
+  double writerInterval = 0.0;
+  /// Steady seconds for the intervals; empty means the system's steady clock (tests pass their own).
   std::function<double()> clock;
+  /// The game's rule for each key (its type and how two copies merge); empty: every key keeps
+  /// what was written, and the later copy of a key wins.
+  KeyRules rules = nullptr;
   /// Inline policy: called on the game thread after each commit that reached the file (the web
   /// copies the data folder to the browser's storage then).
   std::function<void()> committed;
@@ -49,24 +61,28 @@ class Store final : public FrameStore {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  /// Opens (or creates) "prefs.sqlite3" in `dataDir`, holding the folder's lock ("prefs.lock") so
-  /// that no other process writes the same settings.
+  /// Opens (or creates) "prefs.sqlite3" in `dataDir`, holding the folder's lock (on the folder
+  /// itself) so that no other process writes the same settings; a folder that cannot be locked is
+  /// refused like one in use.
   /// - A damaged file (unreadable, another layout, a folder, a pipe, a dangling link) is set aside
   ///   with its -wal and -shm files, the last good backup is restored or the store starts empty,
   ///   and one log line says so. A missing or empty file with a backup that holds settings gets the
   ///   backup back.
-  /// - Changes a previous session could not save (prefs.pending.sqlite3) are applied.
+  /// - Changes a previous session could not save (prefs.pending.sqlite3) are merged in by each
+  ///   key's rule, also when the file cannot be written (they are then kept for Close); a row that
+  ///   holds no value or a blob is skipped, unless the key's rule lets a deletion win (one log line).
   /// Returns false when the store works in memory only: the folder is unusable, the file cannot be
   /// opened for writing (its settings are read if they can be, and the log says so), or another
   /// process holds the folder (FolderInUse(); nothing is logged, the caller says it).
   bool Open(const std::string& dataDir, StoreOptions options = {});
-  /// The last Open found the data folder held by another process.
+  /// The last Open found the data folder held by another process, or could not lock it.
   bool FolderInUse() const;
   /// An in-memory store with no file (tests, tools).
   void OpenInMemory();
   /// Commits what is left (waiting for the writer), checks the file and backs it up, then closes
   /// it. A file found damaged is replaced by a fresh one holding the in-memory copy; changes that
-  /// could not be saved are kept in prefs.pending.sqlite3 for the next Open, and the log names them.
+  /// could not be saved are kept in prefs.pending.sqlite3 for the next Open (merged by each key's
+  /// rule with what it held), and the log names them.
   void Close();
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -85,6 +101,9 @@ class Store final : public FrameStore {
   /// Hands this frame's writes to the writer thread, or commits inline when the interval is up
   /// (called once per frame by the engine).
   void EndFrame() override;
+  /// Has the next EndFrame hand over (or commit) whatever is written, however short the time since
+  /// the last: a death, a new best, a pause. Waits for nothing.
+  void SaveNow();
   /// Returns once every write so far is committed, and any backup under way is taken (quit).
   void Flush() override;
   /// Flushes, checks the file and takes a backup of it (on the writer thread when there is one),

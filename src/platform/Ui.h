@@ -37,6 +37,9 @@ class UiElement : public Component, public Colored {
   /// The element's rectangle on the canvas.
   UiRect rect() const;
   virtual void Draw(DrawContext&) {}
+  /// The opacity a disabled button gives what it shows: 0.5 for an element on or inside a button
+  /// that is not interactable (its look, icon and caption dim together), else 1.
+  float DisabledFactor() const;
 
   void Fields(FieldVisitor& v) override;
 };

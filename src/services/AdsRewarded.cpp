@@ -10,7 +10,8 @@
 const char* const AdsRewarded::kRewardedUnitId = ORVANTA_REWARDED_UNIT_ID;
 
 namespace {
-// The second look at the load, in game time (the run is still going when the request is made).
+// The second look at the load. It waits in real time: the end-of-run panel stops game time, and a
+// player who dies within this time of a request must still see the advertisement that has loaded.
 constexpr float kCheckLoadDelay = 3.0f;
 }  // namespace
 
@@ -52,7 +53,12 @@ void AdsRewarded::CreateRequest() {
   _rewardedAd->Load(eng::AdRequest::Default());
   CheckLoad();
   // One more look later; an advertisement that loads after that is noticed at the next request.
-  Invoke(checkLoadOp.name, kCheckLoadDelay);
+  StartCoroutine(CheckLoadLater());
+}
+
+eng::Routine AdsRewarded::CheckLoadLater() {
+  co_await eng::WaitForSecondsRealtime(kCheckLoadDelay);
+  CheckLoad();
 }
 
 void AdsRewarded::CheckLoad() {

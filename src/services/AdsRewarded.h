@@ -10,6 +10,7 @@
 #include "platform/Advertising.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
+#include "platform/Routine.h"
 
 class AdsRewarded final : public eng::Behaviour {
   ENG_COMPONENT(AdsRewarded)
@@ -39,6 +40,8 @@ class AdsRewarded final : public eng::Behaviour {
   std::unique_ptr<eng::RewardedAd> _rewardedAd;
 
   bool LifeShieldHeld() const;
+  /// The second look at the load, a few seconds of real time after a request.
+  eng::Routine CheckLoadLater();
   void SetButton(bool interactable);
 
  public:

@@ -17,8 +17,21 @@ std::string Share::StoreLink() {
   return std::string("https://") + ORVANTA_STORE_HOST + "/store/apps/details?id=" + ORVANTA_PACKAGE_ID;
 }
 
+std::string Share::ScoreScene() const {
+  if (_lastWorldPlayed) return services().store->GetString(keys::ResetWorldName);
+  return scene() ? scene()->name() : std::string();
+}
+
+void Share::Start() {
+  // Nothing to share before any world has been played.
+  if (_lastWorldPlayed) {
+    const std::string world = ScoreScene();
+    if (world.empty() || !services().store->HasKey(keys::LastScore(world))) gameObject()->SetActive(false);
+  }
+}
+
 void Share::ShareResult() {
-  _shareText = "I was able to earn " + services().store->GetString(keys::LastScore(scene()->name())) +
+  _shareText = "I was able to earn " + services().store->GetString(keys::LastScore(ScoreScene())) +
                " points in Orvanta!";
   StartCoroutine(TakeScreenshotAndShare());
 }
@@ -28,7 +41,7 @@ eng::Routine Share::TakeScreenshotAndShare() {
   auto* renderer = engine().system<eng::Renderer>();
   std::vector<unsigned char> rgb, png;
   int width = 0, height = 0;
-  if (!renderer || !renderer->CaptureFrame(rgb, width, height) || !eng::Renderer::EncodePng(rgb, width, height, png)) {
+  if (!renderer || !renderer->CaptureScreen(rgb, width, height) || !eng::Renderer::EncodePng(rgb, width, height, png)) {
     eng::LogWarning("share", "no picture of the screen to share");
     co_return;
   }

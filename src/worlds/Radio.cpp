@@ -1,5 +1,7 @@
 #include "worlds/Radio.h"
 
+#include <algorithm>
+
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
 #include "platform/Services.h"
@@ -9,7 +11,17 @@
 namespace {
 // How long a story page stands before the radio takes a tap.
 constexpr float kTalkSeconds = 3.0f;
+
+// Every radio leaves it when disabled, destroyed or its scene ends: it holds only live ones.
+std::vector<Radio*>& Enabled() {
+  static std::vector<Radio*> radios;
+  return radios;
+}
 }  // namespace
+
+const std::vector<Radio*>& Radio::enabledRadios() { return Enabled(); }
+void Radio::OnEnable() { Enabled().push_back(this); }
+void Radio::OnDisable() { std::erase(Enabled(), this); }
 
 void Radio::Fields(eng::FieldVisitor& v) { v(*this, textsField, tapInfoField, prefsField, isTutorialField, changeTextOp); }
 

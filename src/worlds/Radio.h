@@ -15,6 +15,12 @@ class Radio final : public eng::Behaviour {
  public:
   void Fields(eng::FieldVisitor& v) override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The radios enabled on active objects, in the order they came up (the bot reads the one up
+  /// without looking through the scene).
+  static const std::vector<Radio*>& enabledRadios();
 
   /// The panel's tap: the next page, or closing after the last. Ignored while a page stands.
   void ChangeText();

@@ -40,8 +40,11 @@ for mode in headless window; do
     score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$dir.out")"
     check "$name: prints the report" "[ -n '$score' ]"
     check "$name: had scored before the signal" "[ -n '$score' ] && [ '$score' != 0 ]"
-    stored="$("$PREFS" "$dir" LastScoreWorld1)"
-    check "$name: the stored last score is the report's ($stored, $score)" "[ '$stored' = '$score' ]"
+    # The report's score is the last world's: a fast bot may have gone through a portal by then.
+    world="$(sed -nE 's/.*"scenesLoaded":\[([^]]*)\].*/\1/p' "$dir.out" | tr ',' '\n' | tr -d '"' |
+      grep -E '^(Tutorial)?World[0-9]*$' | tail -n 1)"
+    stored="$("$PREFS" "$dir" "LastScore${world:-World1}")"
+    check "$name: the stored last score is the report's ($world: $stored, $score)" "[ '$stored' = '$score' ]"
   done
 done
 exit $fail

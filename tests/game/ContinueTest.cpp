@@ -13,13 +13,17 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
+#include "core/Score.h"
+#include "frontend/CVSParser.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
 #include "platform/LocalAdvertising.h"
 #include "platform/Log.h"
+#include "platform/Number.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
 #include "worlds/ChangeLevel.h"
 
@@ -133,6 +137,48 @@ TEST(Continue, ALifeShieldOrAnAdvertisementWatchedToTheEndContinuesTheRun) {
   }
 }
 
+/// Lifts the character by a unit and ends its run in the same frame, as a contact during a climb
+/// does: the camera has not followed yet.
+class DeathInAClimb final : public eng::Behaviour {
+  ENG_COMPONENT(DeathInAClimb)
+ public:
+  eng::Ref<GameObject> player;
+  bool armed = false;
+  void Update() override {
+    if (!armed) return;
+    armed = false;
+    GameObject* p = player.Get();
+    p->transform()->Translate({0, 1, 0});
+    EventManager::SendPlayerDead();
+  }
+};
+
+TEST(Continue, ThePanelAndTheStoredScoresShowTheSameNumberAfterADeathInAClimb) {
+  ContinueRun f;
+  f.Start(Fill::Never, false);
+  f.w.Frames(60);
+  auto* killer = f.w.scene().CreateObject("Killer")->AddComponent<DeathInAClimb>();
+  killer->player = f.character.Get();
+  f.w.Frames(1);
+  auto* score = f.w.scene().FindObjectOfType<Score>();
+  ASSERT_NE(score, nullptr);
+  const double before = score->score();
+  killer->armed = true;
+  f.w.Frames(60);
+  ASSERT_TRUE(f.OnPanel());
+  const std::string shown = eng::FormatNumber(score->score());
+  EXPECT_EQ(score->score(), before) << "nothing is paid once the run is over";
+  EXPECT_EQ(f.w.t.store.GetString(keys::LastScore(scenes::World1)), shown);
+  EXPECT_EQ(f.w.t.store.GetString(keys::BestScore(scenes::World1)), shown);
+  auto* endScore = Named(f.w.scene(), "EndScore")->GetComponent<eng::Text>();
+  EXPECT_EQ(endScore->text(), CVSParser::GetTextFromId("ID_SCORE", 0) + " " + shown);
+
+  // After a continue the camera follows and pays again.
+  EventManager::SendRewardedAdsRespawn();
+  f.w.Frames(30);
+  EXPECT_GT(score->score(), before);
+}
+
 TEST(Continue, TheRespawnPutsTheCharacterAtTheCamera) {
   ContinueRun f;
   f.Start(Fill::Never, true);
@@ -187,6 +233,39 @@ TEST(Continue, TheButtonFollowsWhatCanBeOfferedAtOnceAndThreeSecondsLater) {
     f.w.Frames(3 * 60);
     EXPECT_EQ(f.button->interactable, c.later);
   }
+}
+
+// The panel stops game time: the second look at the load still comes, and a pale button says why.
+TEST(Continue, ADeathSoonAfterTheRequestStillSeesTheAdvertisementLoadAndAPaleButtonSaysWhy) {
+  ContinueRun f;
+  f.Start(Fill::WhenTold, false);
+  f.w.Frames(30);
+  f.Die();
+  ASSERT_TRUE(f.OnPanel());
+  GameObject* notice = Named(f.w.scene(), "NoOfferText");
+  ASSERT_NE(notice, nullptr);
+  auto* caption = f.button->transform()->Find("Row")->Find("Label")->gameObject()->GetComponent<eng::Text>();
+  auto* icon = f.button->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>();
+  EXPECT_FALSE(f.button->interactable);
+  EXPECT_TRUE(notice->activeInHierarchy()) << "nothing to offer, and the panel says so";
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), CVSParser::GetTextFromId("ID_NO_CONTINUE", 0));
+  EXPECT_EQ(caption->DisabledFactor(), 0.5f) << "the caption dims with its button";
+  EXPECT_EQ(icon->DisabledFactor(), 0.5f) << "and so does the icon";
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->DisabledFactor(), 1.0f) << "the notice does not";
+
+  f.w.t.ads.FillNow();
+  f.w.Frames(3 * 60);
+  EXPECT_TRUE(f.OnPanel());
+  EXPECT_TRUE(f.button->interactable) << "the advertisement that loaded meanwhile is offered";
+  EXPECT_FALSE(notice->activeInHierarchy());
+  EXPECT_EQ(caption->DisabledFactor(), 1.0f);
+  RespawnProbe probe;
+  f.button->Click();
+  EXPECT_EQ(f.w.t.ads.shows, 1);
+  f.w.t.ads.shown()->End(true);
+  f.w.Frames(1);
+  EXPECT_EQ(probe.raises, 1);
+  f.ExpectBackInTheRun();
 }
 
 TEST(Continue, ASecondDeathOffersAgainAndNothingLoadedStillContinuesWithALoadingError) {

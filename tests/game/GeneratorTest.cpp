@@ -205,6 +205,50 @@ TEST(LevelGenerator, StartUpRunsEightyStepsUntilTheLiveCapStopsThem) {
   EXPECT_LE(std::abs(g.player->transform()->position().x), g.gen->levelWidth());
 }
 
+// The live count the cap and the run report read is kept by the markers, not looked up: it must
+// match the markers in the scene as platforms go, hide and the scene ends.
+TEST(LevelGenerator, TheLiveCountIsTheMarkersInTheScene) {
+  Generator g(7);
+  auto counted = [&] { return g.t.scene().CountActiveWithTag(tags::PlatformPoint); };
+  EXPECT_EQ(g.gen->livePlatforms(), 80);
+  g.Clean();
+  EXPECT_EQ(counted(), 79);
+  EXPECT_EQ(g.gen->livePlatforms(), 79);
+  std::vector<GameObject*> points;
+  g.t.scene().FindGameObjectsWithTag(tags::PlatformPoint, points);
+  GameObject* platform = points.front()->transform()->parent()->gameObject();
+  platform->SetActive(false);
+  EXPECT_EQ(g.gen->livePlatforms(), 78);
+  platform->SetActive(true);
+  g.t.scene().Destroy(platform);
+  EXPECT_EQ(g.gen->livePlatforms(), 79) << "alive until the end of the frame";
+  g.t.scene().ApplyDestroys();
+  EXPECT_EQ(g.gen->livePlatforms(), counted());
+  g.t.Load([](eng::Scene&) {});
+  EXPECT_EQ(PlatformPoints::live(), 0);
+}
+
+// The bot sees what the generator placed through this list: every root object it made, in the
+// order made, and none once destroyed.
+TEST(LevelGenerator, PlacedListsItsLiveRootObjectsInOrder) {
+  Generator g(7);
+  std::vector<GameObject*> roots;
+  for (auto& o : g.t.scene().objects())
+    if (o->GetComponent<Recorder>() && !o->isTemplate() && !o->transform()->parent()) roots.push_back(o.get());
+  auto placed = [&] {
+    std::vector<GameObject*> out;
+    for (auto& r : g.gen->placed()) out.push_back(r.Get());
+    return out;
+  };
+  ASSERT_GE(roots.size(), 80u);
+  EXPECT_EQ(placed(), roots);
+  g.Clean();
+  roots.clear();
+  for (auto& o : g.t.scene().objects())
+    if (o->GetComponent<Recorder>() && !o->isTemplate() && !o->transform()->parent()) roots.push_back(o.get());
+  EXPECT_EQ(placed(), roots);
+}
+
 TEST(LevelGenerator, OnlyStandardPlatformsBeforeThirtyOneAndSlowOnesLater) {
   for (uint64_t seed = 1; seed <= 40; seed++) {
     Generator g(seed);

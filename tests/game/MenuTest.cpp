@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "content/Art.h"
+#include "platform/Text.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Resources.h"
+#include "frontend/CVSParser.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Systems.h"
@@ -299,6 +304,9 @@ struct Scenes : ::testing::Test {
   void ClickOn(const std::string& name) {
     GameObject* o = scene().Find(name);
     ASSERT_NE(o, nullptr) << name;
+    Click(o);
+  }
+  void Click(GameObject* o) {
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
     const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
     Push(eng::InputEvent::Kind::MouseDown, eng::Key::Other, x, y);
@@ -452,6 +460,144 @@ TEST_F(Scenes, ThePlaygroundHasEveryEnemyAndPickUpAndComesBackAfterADeath) {
   t.Frames(1);
   ASSERT_TRUE(scene().FindWithTag(tags::Player));
   EXPECT_TRUE(scene().FindWithTag(tags::Player)->activeInHierarchy()) << "a fresh character";
+}
+
+}  // namespace
+
+namespace {
+
+/// Elements of the panel opened by `opener` that still show.
+std::vector<std::string> ShownParts(OpenManu* opener) {
+  std::vector<std::string> shown;
+  std::vector<eng::Transform*> todo{opener->menu()->transform()};
+  while (!todo.empty()) {
+    eng::Transform* t = todo.back();
+    todo.pop_back();
+    if (!t->gameObject()->activeInHierarchy()) continue;
+    if (auto* e = t->gameObject()->GetComponent<eng::UiElement>(); e && e->enabled() && e->tint.a > 0 &&
+        t->lossyScale().x != 0)
+      shown.push_back(t->gameObject()->name);
+    for (eng::Transform* c : t->children()) todo.push_back(c);
+  }
+  return shown;
+}
+
+TEST_F(Scenes, EverythingAPanelShowsGoesWhenItCloses) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  for (const char* button : {"SettingsButton", "AlbumButton", "HistoryButton", "BestScoreButton", "AboutButton",
+                             "AchievementsButton", "ShopButton"}) {
+    SCOPED_TRACE(button);
+    ClickOn(button);
+    OpenManu* opener = OpenerShowing();
+    ASSERT_NE(opener, nullptr);
+    t.Frames(30);
+    EXPECT_FALSE(ShownParts(opener).empty());
+    ClickOn(std::string(objects::CloseButton));
+    t.Frames(30);
+    EXPECT_EQ(ShownParts(opener), std::vector<std::string>{}) << "left on the menu";
+  }
+  // The globe of the achievements' panel in particular: nothing of it is left to press.
+  EXPECT_EQ(scene().Find("ServiceAchievementsButton"), nullptr);
+}
+
+/// The caption of the buy button of the shop's entry for `skin`, and the entry's cost label.
+struct ShopEntry {
+  GameObject* buy;
+  eng::Text* caption;
+  eng::Text* cost;
+};
+ShopEntry EntryOf(eng::Scene& scene, std::string_view skin) {
+  GameObject* entry = scene.Find(skin);
+  if (!entry) return {};
+  eng::Transform* buy = entry->transform()->Find("Buttons")->Find("BuyButton");
+  return {buy->gameObject(), buy->Find("Label")->gameObject()->GetComponent<eng::Text>(),
+          entry->transform()->Find("Price")->Find("Cost")->gameObject()->GetComponent<eng::Text>()};
+}
+
+TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
+  t.store.SetInt(keys::Crystal, 1000);
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  ClickOn("ShopButton");
+  t.Frames(30);
+  const std::string buy = CVSParser::GetTextFromId("ID_BUY", 0), shortOf = CVSParser::GetTextFromId("ID_NOT_ENOUGH", 0);
+  auto expectEntries = [&](std::vector<std::pair<const char*, bool>> affordable) {
+    for (auto [skin, can] : affordable) {
+      ShopEntry e = EntryOf(scene(), skin);
+      ASSERT_NE(e.buy, nullptr) << skin;
+      EXPECT_EQ(e.caption->text(), can ? buy : shortOf) << skin;
+      EXPECT_EQ(e.cost->color() == content::palette::Coral, !can) << skin << ": a price out of reach is red";
+    }
+  };
+  expectEntries({{"PlayerAngelSkin", true}, {"PlayerAlienSkin", true}, {"PlayerGirlSkin", true},
+                 {"PlayerGeishaSkin", false}, {"PlayerDevlSkin", false}});
+
+  Click(EntryOf(scene(), "PlayerAlienSkin").buy);  // 500 of 1000
+  ASSERT_EQ(t.store.GetInt(keys::Crystal), 500);
+  t.Frames(1);
+  expectEntries({{"PlayerAngelSkin", true}, {"PlayerGirlSkin", false}, {"PlayerGeishaSkin", false},
+                 {"PlayerDevlSkin", false}});
+
+  // Pressing an entry out of reach buys nothing and says why.
+  GameObject* notice = scene().Find("Notice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "quiet until pressed";
+  Click(EntryOf(scene(), "PlayerGirlSkin").buy);
+  EXPECT_EQ(t.store.GetInt(keys::Crystal), 500);
+  EXPECT_NE(t.store.GetInt("PlayerGirlSkin"), 1);
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), shortOf);
+  EXPECT_GT(notice->GetComponent<eng::Text>()->color().a, 0.9f);
+  t.Frames(3 * 60);
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "and goes quiet again";
+  Click(EntryOf(scene(), "PlayerAngelSkin").buy);
+  EXPECT_EQ(t.store.GetInt(keys::Crystal), 250);
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "a purchase that goes through says nothing";
+}
+
+TEST_F(Scenes, EveryCharacterWearsTheSkinTheMenuFigureIncluded) {
+  auto figureSprite = [&] {
+    auto* r = scene().FindWithTag(tags::Player)->transform()->Find("Body")->gameObject()->GetComponent<eng::SpriteRenderer>();
+    return r->sprite;
+  };
+  auto skin = [](std::string_view name) { return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name)); };
+  t.store.SetInt(keys::Crystal, 500);
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  EXPECT_EQ(figureSprite(), skin("Player"));
+  ClickOn("ShopButton");
+  t.Frames(30);
+  Click(EntryOf(scene(), "PlayerAlienSkin").buy);
+  EXPECT_EQ(figureSprite(), skin("PlayerAlienSkin")) << "worn at once, behind the shop";
+
+  // And after a restart, in every scene with a character.
+  for (const char* name : {"MainMenu", "World1", "TutorialWorld", "Playground"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(t.engine->LoadSceneNow(name));
+    t.Frames(2);
+    EXPECT_EQ(figureSprite(), skin("PlayerAlienSkin"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenes, TheMenuSharesTheLastWorldPlayedAndHidesItsButtonBeforeAnyWorld) {
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  EXPECT_EQ(scene().Find("ShareButton"), nullptr) << "no world played: nothing to share";
+
+  // A run in World2, then back in the menu.
+  t.store.SetString(keys::ResetWorldName, "World2");
+  t.store.SetString(keys::LastScore("World2"), "4321");
+  t.store.SetString(keys::LastScore("World1"), "99");
+  ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
+  t.Frames(30);
+  ClickOn("ShareButton");
+  t.Frames(2);
+  ASSERT_EQ(t.shareSheet.shared.size(), 1u);
+  EXPECT_EQ(t.shareSheet.shared[0].text, "I was able to earn 4321 points in Orvanta!");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Records of whole runs: a bot's run in a loop with steps that vary as a window's do, played back
 // headless, ends the same; the end-of-run panel's watch button plays the run that just ended on a
-// throw-away copy of the settings, marked as a replay, and goes back to the menu.
+// throw-away copy of the settings, marked as a replay, and comes back to that panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,18 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "progression/MiniQuests.h"
+#include "platform/Store.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Resources.h"
+#include "frontend/SoundManager.h"
+#include "frontend/CVSParser.h"
+#include "core/Player.h"
+#include "platform/Sprite.h"
+#include "platform/RunRecord.h"
+#include "platform/Number.h"
+#include "platform/Image.h"
+#include "core/Score.h"
 #include "platform/Button.h"
 #include "platform/InputSystem.h"
 #include "platform/LocalAdvertising.h"
@@ -31,6 +43,15 @@ fs::path TempDir(const std::string& name) {
   fs::create_directories(d);
   return d;
 }
+
+/// Removes a test's folder when the test ends, failed or not.
+struct RemovedAtEnd {
+  fs::path dir;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
 
 /// The report's figures a run is judged by.
 std::map<std::string, std::string> Figures(const std::string& json) {
@@ -132,12 +153,113 @@ TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
   fs::remove_all(dir);
 }
 
+// A record carries the settings its run started with, and the replay runs on them, whatever the
+// player has changed since: the tilt factor and the volume (floats, to the bit), the language and
+// the worn skin.
+TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
+  const fs::path dir = TempDir("settings");
+  const RemovedAtEnd removed{dir};
+  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 3);
+  const float tilt = 0.37f, volume = 0.63f;  // neither is a short decimal in binary
+  g.t.store.SetFloat(keys::AccelerationSpeed, tilt);
+  g.t.store.SetFloat(keys::Volume, volume);
+  g.t.store.SetInt(keys::LangId, 2);
+  g.t.store.SetString(keys::PlayerSkin, "PlayerAlienSkin");
+  g.t.store.SetString(keys::ActiveSkinShop, "PlayerAlienSkin");
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
+  g.t.Frames(60);
+  // The player changes everything before the run is watched.
+  g.t.store.SetFloat(keys::AccelerationSpeed, 0.9f);
+  g.t.store.SetFloat(keys::Volume, 1.0f);
+  g.t.store.SetInt(keys::LangId, 0);
+  g.t.store.DeleteKey(keys::PlayerSkin);
+  g.t.store.DeleteKey(keys::ActiveSkinShop);
+  g.t.engine->LoadScene(scenes::MainMenu);
+  g.t.Frames(1);
+  ASSERT_TRUE(g.replays->Watch(scenes::World1, content::Replays::Which::Latest));
+  g.t.Frames(1);
+  ASSERT_TRUE(g.replays->watching());
+  for (int i = 0; i < 2; i++) g.t.engine->Frame(*g.replays->player().NextStep());
+
+  eng::Store& played = *g.t.engine->services().store;
+  ASSERT_NE(&played, &g.t.store);
+  EXPECT_EQ(played.GetFloat(keys::AccelerationSpeed, -1), tilt);
+  EXPECT_EQ(played.GetFloat(keys::Volume, -1), volume);
+  EXPECT_EQ(played.GetInt(keys::LangId), 2);
+  EXPECT_EQ(played.GetString(keys::PlayerSkin), "PlayerAlienSkin");
+  // And the run reads them as it did.
+  eng::Scene& scene = g.t.scene();
+  auto* player = scene.FindWithTag(tags::Player)->GetComponent<Player>();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->accelerationSpeed(), tilt * 30) << "the tilt factor of the run";
+  auto* sound = scene.FindObjectOfType<SoundManager>();
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->volume(), volume);
+  auto* body = scene.FindWithTag(tags::Player)->transform()->Find("Body")->gameObject()->GetComponent<eng::SpriteRenderer>();
+  EXPECT_EQ(body->sprite, eng::Resources::Load<eng::Sprite>("Players/PlayerAlienSkin"));
+  auto* quests = scene.FindObjectOfType<MiniQuests>();
+  ASSERT_TRUE(quests);
+  ASSERT_FALSE(quests->activeQuests().empty());
+  const std::string german = CVSParser::GetTextFromId(quests->activeQuests()[0]->Description, 2);
+  ASSERT_FALSE(german.empty());
+  eng::GameObject* line = nullptr;
+  for (auto& o : scene.objects())
+    if (auto* text = o->GetComponent<eng::Text>(); text && !o->isTemplate() && text->text().rfind(german, 0) == 0) line = o.get();
+  EXPECT_TRUE(line) << "the quest lines in the run's language";
+
+  g.replays->Skip();
+  g.PlayToTheEnd();
+  g.t.Frames(1);
+  EXPECT_EQ(g.t.engine->services().store, &g.t.store);
+  EXPECT_EQ(g.t.store.GetFloat(keys::AccelerationSpeed, -1), 0.9f) << "the player's own settings untouched";
+  EXPECT_FALSE(g.t.store.HasKey(keys::PlayerSkin));
+  eng::Time::SetTimeScale(1);
+  fs::remove_all(dir);
+}
+
 // The run that just ended, watched from its end-of-run panel: the world again from its start on a
 // copy of the settings it started with, with the replay's marker; the same score at the end, the
 // player's settings untouched, then the menu, running.
-TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
+/// What the end-of-run panel shows and offers, as a player reads it.
+struct PanelState {
+  bool shown = false;
+  float timeScale = -1;
+  std::string score, best;
+  bool canContinue = false;
+  const eng::Sprite* offer = nullptr;
+  std::vector<std::string> buttons;  // the panel's buttons a player sees
+  bool operator==(const PanelState&) const = default;
+};
+PanelState PanelNow(eng::Scene& scene) {
+  PanelState p;
+  eng::GameObject* panel = nullptr;
+  for (auto& o : scene.objects())
+    if (o->name == "EndGamePanel" && !o->isTemplate()) panel = o.get();
+  if (!panel) return p;
+  p.shown = panel->activeInHierarchy();
+  p.timeScale = eng::Time::timeScale();
+  auto text = [&](const char* name) {
+    eng::GameObject* o = scene.Find(name);
+    return o ? o->GetComponent<eng::Text>()->text() : std::string("(none)");
+  };
+  p.score = text("EndScore");
+  p.best = text("BestScore");
+  if (eng::GameObject* c = scene.Find(objects::ContinueButton)) {
+    p.canContinue = c->GetComponent<eng::Button>()->interactable;
+    p.offer = c->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>()->sprite.get();
+  }
+  for (const char* name : {"ContinueButton", "PlayAgainButton", "MenuButton", "WatchButton", "ShareButton"})
+    if (eng::GameObject* o = scene.Find(name); o && o->GetComponent<eng::Image>()->tint.a > 0) p.buttons.push_back(name);
+  return p;
+}
+
+// The panel's watch button plays the run that just ended, marked as a replay, on a throw-away copy
+// of the settings and with nothing of the panel's to press, then comes back to that panel.
+TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   const fs::path dir = TempDir("watch");
-  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
+  const RemovedAtEnd removed{dir};
+  const std::string data = (dir / "data").string();
+  Game g({.build = "", .dataDir = data, .recordFile = ""}, 5);
   g.InstallClumsyBot();
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
   // Climb until the first fall's panel is up and its watch button is on.
@@ -148,36 +270,80 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenGoesBackToTheMenu) {
     if (o && o->activeInHierarchy() && eng::Time::timeScale() == 0) watch = o->GetComponent<eng::Button>();
   }
   ASSERT_TRUE(watch) << "no end-of-run panel in 6000 frames";
+  g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
+  g.t.Frames(5 * 60);  // the panel settles and the advertisement has loaded
   const std::string scoreBefore = Figures(g.report->Json(*g.t.engine))["score"];
   EXPECT_NE(scoreBefore, "0") << "the run scored";
+  const PanelState before = PanelNow(g.t.scene());
+  ASSERT_TRUE(before.shown);
+  EXPECT_TRUE(before.canContinue);
+  EXPECT_EQ(before.buttons, (std::vector<std::string>{"ContinueButton", "PlayAgainButton", "MenuButton",
+                                                     "WatchButton", "ShareButton"}));
   const std::string settingsBefore = g.t.store.GetString(keys::ResetWorldName);
-  g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
-  watch->Click();
-  g.t.Frames(1);  // the world loads again at the end of the frame
-  ASSERT_TRUE(g.replays->watching());
-  EXPECT_EQ(g.t.scene().name(), scenes::World1);
-  EXPECT_NE(g.t.engine->services().store, &g.t.store) << "a throw-away copy";
-  eng::GameObject* marker = g.t.scene().Find(objects::ReplayMarker);
-  ASSERT_TRUE(marker);
-  g.t.engine->Frame(*g.replays->player().NextStep());
-  eng::Text* tag = marker->GetComponentInChildren<eng::Text>();
-  ASSERT_TRUE(tag);
-  EXPECT_EQ(tag->text(), "Replay");
+  const size_t loads = g.t.engine->scenesLoaded().size();
 
-  std::string scoreAtEnd;
-  while (g.replays->watching()) {
-    std::optional<double> step = g.replays->player().NextStep();
-    ASSERT_TRUE(step);
-    if (g.replays->player().played() + 1 == g.replays->player().record().frames.size())
-      scoreAtEnd = Figures(g.report->Json(*g.t.engine))["score"];
-    g.t.engine->Frame(*step);
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "watched to the end");
+    g.t.scene().Find(objects::WatchButton)->GetComponent<eng::Button>()->Click();
+    g.t.Frames(1);  // the world loads again at the end of the frame
+    ASSERT_TRUE(g.replays->watching());
+    EXPECT_EQ(g.t.scene().name(), scenes::World1);
+    EXPECT_NE(g.t.engine->services().store, &g.t.store) << "a throw-away copy";
+    eng::GameObject* marker = g.t.scene().Find(objects::ReplayMarker);
+    ASSERT_TRUE(marker);
+    g.t.engine->Frame(*g.replays->player().NextStep());
+    eng::Text* tag = marker->GetComponentInChildren<eng::Text>();
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->text(), "Replay");
+    EXPECT_EQ(g.t.scene().Find("PauseButton")->GetComponent<eng::Image>()->tint.a, 0)
+        << "the pause button cannot act while watching";
+    if (skip) {
+      g.replays->Skip();
+      EXPECT_TRUE(g.replays->fastForwarding());
+      EXPECT_GT(g.replays->speed(), 100) << "the rest is run many frames at a time";
+    }
+
+    std::string scoreAtEnd;
+    bool panelButtonsHidden = true;
+    while (g.replays->watching()) {
+      std::optional<double> step = g.replays->player().NextStep();
+      ASSERT_TRUE(step);
+      if (g.replays->player().played() + 1 == g.replays->player().record().frames.size()) {
+        scoreAtEnd = Figures(g.report->Json(*g.t.engine))["score"];
+        panelButtonsHidden = PanelNow(g.t.scene()).buttons.empty();
+      }
+      g.t.engine->Frame(*step);
+    }
+    EXPECT_EQ(scoreAtEnd, scoreBefore) << "the same run, to the same score";
+    EXPECT_TRUE(panelButtonsHidden) << "the replay's own panel offers nothing";
+    g.t.Frames(1);
+    EXPECT_EQ(g.t.engine->scenesLoaded().size(), loads + (skip ? 2 : 1)) << "no scene left or loaded: the run is back";
+    EXPECT_EQ(g.t.engine->services().store, &g.t.store) << "the player's settings again";
+    EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
+    EXPECT_EQ(g.t.scene().Find(objects::ReplayMarker), nullptr);
+    EXPECT_EQ(PanelNow(g.t.scene()), before) << "the same panel, the same offers";
+    EXPECT_NE(g.t.scene().Find("PauseButton"), nullptr);
   }
-  EXPECT_EQ(scoreAtEnd, scoreBefore) << "the same run, to the same score";
-  EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
-  EXPECT_EQ(g.t.engine->services().store, &g.t.store) << "the player's settings again";
-  EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
-  EXPECT_EQ(eng::Time::timeScale(), 1) << "the menu runs";
-  EXPECT_TRUE(fs::exists(content::Replays::PathOf((dir / "data").string(), scenes::World1, content::Replays::Which::Best)));
+
+  // The run is the player's again: the continue offer is taken and the climb goes on.
+  auto* score = g.t.scene().FindObjectOfType<Score>();
+  ASSERT_TRUE(score);
+  g.t.scene().Find(objects::ContinueButton)->GetComponent<eng::Button>()->Click();
+  for (int i = 0; i < 900 && eng::Time::timeScale() == 0; i++) g.t.Frames(1);
+  EXPECT_EQ(eng::Time::timeScale(), 1) << "continued after the advertisement";
+  g.t.Frames(60);
+  EXPECT_GT(score->score(), std::stod(scoreBefore));
+  // And its record went on with it: what it keeps ends with the score the run reached.
+  g.t.engine->LoadScene(scenes::MainMenu);
+  g.t.Frames(1);
+  g.replays->Finish();
+  eng::RecordReadResult latest = eng::ReadRunRecord(content::Replays::PathOf(data, scenes::World1,
+                                                                             content::Replays::Which::Latest));
+  ASSERT_EQ(latest.error, eng::RecordError::None) << latest.message;
+  ASSERT_TRUE(latest.record.end);
+  EXPECT_GT(latest.record.end->score, std::stod(scoreBefore));
+  EXPECT_TRUE(fs::exists(content::Replays::PathOf(data, scenes::World1, content::Replays::Which::Best)));
+  eng::Time::SetTimeScale(1);
 
   // The menu's best-score card of World1 watches the best run kept; a world with none has no button.
   g.t.Frames(2);

@@ -2,6 +2,7 @@
 // them, on small scenes, and the menu and tutorial markers as a player meets them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "frontend/LocalizationText.h"
 #include "platform/Camera.h"
 #include "platform/Device.h"
 #include "platform/Events.h"
+#include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -145,6 +148,32 @@ TEST(Radio, AStoryPageStandsInGameTimeAndAPausedGameHoldsIt) {
   EXPECT_EQ(r.pageShown(), 1) << "the new page stands its 3 seconds too";
 }
 
+// The bot finds the radio that is up in this list: it holds a radio exactly while it is shown
+// (never the template it came from), and lets go once it is hidden, closed or its scene ends.
+TEST(Radio, IsListedAsEnabledExactlyWhileItIsUp) {
+  auto listed = [](const Radio* r) {
+    const auto& all = Radio::enabledRadios();
+    return std::count(all.begin(), all.end(), r);
+  };
+  Shown r({"ID_RADIO_END_1"}, {.prefs = "", .tutorial = true, .picture = {}});
+  ASSERT_EQ(Radio::enabledRadios().size(), 1u);
+  EXPECT_EQ(listed(r.radio.Get()), 1);
+  r.message->SetActive(false);
+  EXPECT_EQ(listed(r.radio.Get()), 0) << "hidden";
+  r.message->SetActive(true);
+  r.radio->SetEnabled(false);
+  EXPECT_EQ(listed(r.radio.Get()), 0) << "disabled";
+  r.radio->SetEnabled(true);
+  EXPECT_EQ(listed(r.radio.Get()), 1);
+  r.Tap();
+  EXPECT_FALSE(r.open());
+  EXPECT_TRUE(Radio::enabledRadios().empty()) << "closed";
+  Shown other({"ID_RADIO_END_1"}, {});
+  EXPECT_EQ(listed(other.radio.Get()), 1);
+  other.t.Load([](eng::Scene&) {});
+  EXPECT_TRUE(Radio::enabledRadios().empty()) << "its scene ended";
+}
+
 // Content may leave a radio without pages: it then closes on its first taken tap.
 TEST(Radio, WithNoPagesClosesOnItsFirstTap) {
   for (bool tutorial : {false, true}) {
@@ -169,7 +198,8 @@ TEST(Radio, EveryStoryPageFitsItsLabelInEveryLanguage) {
   std::vector<const char*> ids;
   for (auto* pages : {&content::StartRadioPages, &content::EndRadioPages})
     for (const char* id : (*pages)()) ids.push_back(id);
-  const char* hints[] = {"ID_TUTORIAL_1", "ID_TUTORIAL_2", "ID_TUTORIAL_3", "ID_TUTORIAL_4", "ID_TUTORIAL_5"};
+  const char* hints[] = {"ID_TUTORIAL_1", "ID_TUTORIAL_2", "ID_TUTORIAL_3", "ID_TUTORIAL_4", "ID_TUTORIAL_5",
+                         "ID_TUTORIAL_1_DESKTOP", "ID_TUTORIAL_3_DESKTOP"};
   ids.insert(ids.end(), std::begin(hints), std::end(hints));
   for (const char* id : ids)
     for (int lang = 0; lang < 11; lang++) {
@@ -358,6 +388,36 @@ TEST(Tutorial, ShowsEachHintOnceAtItsMarkerAndPausesForIt) {
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
     EXPECT_EQ(s.tutorial()->tutorialsCount(), 6);
     EXPECT_EQ(s.MarkersLeft(), 0);
+  }
+}
+
+// Where no tilt sensor steers (the desktop), the lessons on steering and shooting name the keys,
+// the mouse and Space instead of tilting the phone and tapping its screen.
+TEST(TutorialHints, NameTheKeysAndTheMouseWhereThereIsNoTiltSensor) {
+  struct Case {
+    bool sensor;
+    const char* steer;
+    const char* shoot;
+  } cases[] = {{false, "ID_TUTORIAL_1_DESKTOP", "ID_TUTORIAL_3_DESKTOP"}, {true, "ID_TUTORIAL_1", "ID_TUTORIAL_3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sensor);
+    TutorialScene s;
+    eng::Input::SetTiltSensor(c.sensor);
+    s.Start();
+    auto textsOf = [&](const char* hint) {
+      for (auto& o : s.t.scene().objects())
+        if (o->name == hint)
+          if (auto* radio = o->GetComponent<Radio>()) {
+            std::vector<std::string> keys;
+            for (const auto& page : *eng::GetField<std::vector<eng::Ref<GameObject>>>(*radio, "_texts"))
+              if (page.Get()) keys.push_back(page.Get()->GetComponent<LocalizationText>()->key);
+            return keys;
+          }
+      return std::vector<std::string>{};
+    };
+    EXPECT_EQ(textsOf("Hint1"), std::vector<std::string>{c.steer});
+    EXPECT_EQ(textsOf("Hint2"), std::vector<std::string>{"ID_TUTORIAL_2"});
+    EXPECT_EQ(textsOf("Hint3"), std::vector<std::string>{c.shoot});
   }
 }
 

@@ -176,6 +176,7 @@ TEST_F(InputTest, TheSourceUsedLastWins) {
   t.Frames(60);
   ASSERT_NEAR(eng::Input::tilt(), eng::Input::kDesktopFullTilt, 1e-4);
 
+  Frame({MouseMotion(w / 4)});
   Frame({MouseMotion(w * 3 / 8)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse);
   EXPECT_EQ(eng::Input::tilt(), 0) << "the pointer is a target, not a tilt";
@@ -207,6 +208,7 @@ TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
     return e;
   };
 
+  Frame({MouseMotion(w / 4 - 10)});
   Frame({MouseMotion(w / 4)});
   ASSERT_TRUE(target());
   EXPECT_NEAR(*target(), 0.25f, 1e-3);
@@ -232,6 +234,8 @@ TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
   EXPECT_EQ(eng::Input::tilt(), 0) << "and no full-speed drift in its place";
 
   eng::FrameEvents::Push(window(eng::InputEvent::Kind::PointerEntered));
+  Frame({MouseMotion(w / 2 - 12)});
+  EXPECT_FALSE(target()) << "where it came in is a place, not a move";
   Frame({MouseMotion(w / 2)});
   ASSERT_TRUE(target()) << "coming back in and moving steers again";
   Frame({MouseMotion(-20)});
@@ -248,6 +252,39 @@ TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
   Frame({MouseMotion(w / 2 + 3)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
   EXPECT_LT(eng::Input::tilt(), 0);
+}
+
+TEST_F(InputTest, APointerSteersOnlyOnceItMovesDuringTheScene) {
+  const int w = eng::Screen::width();
+  auto target = [] { return eng::Input::pointerTarget(); };
+
+  // A window opening under a pointer at rest reports where it lies, once, and maybe again.
+  Frame({MouseMotion(w / 4)});
+  EXPECT_FALSE(target()) << "the first position reported";
+  Frame({MouseMotion(w / 4)});
+  t.Frames(5);
+  EXPECT_FALSE(target()) << "a pointer lying where it was";
+
+  // Steering in one scene does not carry into the next: the way to the button that loaded it
+  // is not a steer.
+  Frame({MouseMotion(w / 2)});
+  ASSERT_TRUE(target());
+  t.Load([](eng::Scene&) {});
+  t.Frames(1);
+  EXPECT_FALSE(target()) << "a new scene under a pointer that has not moved since";
+  Frame({MouseMotion(w / 2 + 2)});
+  EXPECT_FALSE(target()) << "a slip is not a move";
+  Frame({MouseMotion(w / 2 + 20)});
+  EXPECT_TRUE(target()) << "a move during the scene steers";
+
+  // A click on a control (the user interface takes it) lets go: going to it was not a steer.
+  ui->active = true;
+  Frame({MouseMotion(w / 2 + 60), MouseDown(SDL_BUTTON_LEFT)});
+  ui->active = false;
+  Frame();
+  EXPECT_FALSE(target()) << "after a click on a control";
+  Frame({MouseMotion(w / 2 + 30)});
+  EXPECT_TRUE(target()) << "and moving afterwards steers again";
 }
 
 TEST(EventPumpWindow, PointerEnteringAndLeavingTheWindowAreEvents) {

@@ -44,6 +44,13 @@ struct Probe : eng::Behaviour {
   }
 };
 
+/// Has one per-frame hook of its own (LateUpdate): the others are the base class's.
+struct LateOnly : eng::Behaviour {
+  ENG_COMPONENT(LateOnly)
+ public:
+  void LateUpdate() override { gLog.push_back("L:LateUpdate"); }
+};
+
 Probe* AddProbe(eng::GameObject* go, std::string label) {
   return go->AddComponent<Probe>(std::move(label));
 }
@@ -175,6 +182,47 @@ const Case kCases[] = {
      {"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "A:Start", "B:OnDisable", "A:FixedUpdate", "A:Update",
       "B:OnEnable", "A:LateUpdate", "B:Start", "A:FixedUpdate", "B:FixedUpdate", "A:Update", "B:Update",
       "A:LateUpdate", "B:LateUpdate"}},
+    {"behaviours without a hook of their own in between: the others' hooks all run, once each, in order",
+     [](eng::Scene& s) {
+       AddProbe(s.CreateObject("a"), "A");
+       s.CreateObject("l")->AddComponent<LateOnly>();
+       AddProbe(s.CreateObject("b"), "B");
+     },
+     2,
+     {"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "A:Start", "B:Start", "A:FixedUpdate", "B:FixedUpdate",
+      "A:Update", "B:Update", "A:LateUpdate", "L:LateUpdate", "B:LateUpdate", "A:FixedUpdate", "B:FixedUpdate",
+      "A:Update", "B:Update", "A:LateUpdate", "L:LateUpdate", "B:LateUpdate"}},
+    {"behaviour disabled in Update and enabled again before its turn: updated at its turn",
+     [](eng::Scene& s) {
+       Probe* a = AddProbe(s.CreateObject("a"), "A");
+       Probe* b = AddProbe(s.CreateObject("b"), "B");
+       AddProbe(s.CreateObject("c"), "C");
+       a->actionHook = "Update";
+       a->action = [](Probe& self) { self.scene()->Find("c")->GetComponent<Probe>()->SetEnabled(false); };
+       b->actionHook = "Update";
+       b->action = [](Probe& self) { self.scene()->Find("c")->GetComponent<Probe>()->SetEnabled(true); };
+     },
+     1,
+     {"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable", "A:Start", "B:Start", "C:Start",
+      "A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate", "A:Update", "C:OnDisable", "B:Update", "C:OnEnable",
+      "C:Update", "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}},
+    {"behaviour switched off and on again after its turn: not updated twice",
+     [](eng::Scene& s) {
+       AddProbe(s.CreateObject("a"), "A");
+       Probe* b = AddProbe(s.CreateObject("b"), "B");
+       b->actionHook = "Update";
+       b->action = [](Probe& self) {
+         eng::GameObject* a = self.scene()->Find("a");
+         a->SetActive(false);
+         a->SetActive(true);
+         self.gameObject()->SetActive(false);
+         self.gameObject()->SetActive(true);
+       };
+     },
+     1,
+     {"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "A:Start", "B:Start", "A:FixedUpdate", "B:FixedUpdate",
+      "A:Update", "B:Update", "A:OnDisable", "A:OnEnable", "B:OnDisable", "B:OnEnable", "A:LateUpdate",
+      "B:LateUpdate"}},
     {"object destroyed from OnDestroy of another goes in the same frame",
      [](eng::Scene& s) {
        Probe* a = AddProbe(s.CreateObject("a"), "A");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,43 @@ TEST_F(PhysicsTest, MovingATransformByCodeMovesItsBody) {
   EXPECT_EQ(found, std::vector<Collider2D*>{pickup->GetComponent<BoxCollider2D>()});
   world->OverlapBox({5, 0}, {0.1f, 0.1f}, found);
   EXPECT_TRUE(found.empty());
+}
+
+// A platform that carries its own body and is moved by code each frame keeps its shape where it
+// sits on the body; a new scale, rotation or size while it moves still reshapes it.
+TEST_F(PhysicsTest, AColliderOnAMovingBodyFollowsItsScaleRotationAndSize) {
+  GameObject* platform = nullptr;
+  t.Load([&](Scene& s) {
+    platform = Box(s, "Platform", {0, 0, 0}, {2, 0.2f});
+    platform->AddComponent<Rigidbody2D>()->bodyType = BodyType::Static;
+    platform->GetComponent<BoxCollider2D>()->offset = {0.5f, 0};
+    platform->AddComponent<Mover>()->speed = {0, 6, 0};  // 0.1 a frame
+  });
+  auto* world = eng::PhysicsWorld::Of(&t.scene());
+  auto* box = platform->GetComponent<BoxCollider2D>();
+  auto hits = [&](Vector2 at) {
+    std::vector<Collider2D*> found;
+    world->OverlapBox(at, {0.02f, 0.02f}, found);
+    return std::count(found.begin(), found.end(), box) == 1;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vector2 inside, outside;  // relative to the platform's position after the change
+  } steps[] = {
+      {"moved only", [] {}, {1.4f, 0}, {-0.6f, 0}},
+      {"scaled", [&] { platform->transform()->SetLocalScale({2, 1, 1}); }, {2.9f, 0}, {-1.1f, 0}},
+      {"rotated a quarter", [&] { platform->transform()->SetLocalRotation(90); }, {0, 2.9f}, {2.9f, 0}},
+      {"resized", [&] { box->size = {1, 0.2f}; }, {0, 1.9f}, {0, 2.9f}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    t.Frames(3);
+    Vector3 p = platform->transform()->position();
+    EXPECT_TRUE(hits({p.x + step.inside.x, p.y + step.inside.y}));
+    EXPECT_FALSE(hits({p.x + step.outside.x, p.y + step.outside.y}));
+  }
 }
 
 TEST_F(PhysicsTest, RemovedBodiesAndCollidersStopReporting) {

@@ -704,6 +704,45 @@ TEST(Renderer, WindowDrawsCapturesAndTogglesFullscreen) {
   eng::FrameEvents::Clear();
 }
 
+TEST(Renderer, TheScreenIsCapturedAtTheSizeTheWindowShowsIt) {
+  UseDummyDrivers();
+  TestEngine t;
+  t.engine->AddSystem(std::make_unique<eng::Renderer>(eng::RendererOptions{.headless = false}));
+  auto* renderer = t.engine->system<eng::Renderer>();
+  ASSERT_TRUE(renderer->ok());
+  t.Load([&](eng::Scene& s) {
+    AddCamera(s);
+    AddSprite(s, Square("#ff0000"), {0, 0});
+  });
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int windowW, windowH;
+    int w, h;  // the view inside the letterbox bars
+  } cases[] = {{540, 960, 540, 960}, {1080, 1920, 1080, 1920}, {1280, 1920, 1080, 1920}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+    SDL_SetWindowSize(window, c.windowW, c.windowH);
+    t.Frames(2);
+    std::vector<unsigned char> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->CaptureScreen(rgb, w, h));
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(w) * h * 3);
+    auto pixel = [&](int x, int y) {
+      const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(Near(pixel(w / 2, h / 2), {255, 0, 0})) << "the sprite at the middle";
+    EXPECT_TRUE(Near(pixel(1, 1), kBackgroundRgb)) << "the view's corner, not the bar beside it";
+    // The frame at the canvas size stays what --screenshot writes.
+    ASSERT_TRUE(renderer->CaptureFrame(rgb, w, h));
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+  }
+}
+
 TEST(Renderer, NoWindowIsOneLogLineAndNoDrawing) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);

@@ -63,11 +63,27 @@ class TempDir {
   fs::path _path;
 };
 
-/// First column of the first row of `sql` on the file, read over a connection of its own.
+/// First column of the first row of `sql` on the file as it stands, committed changes in its -wal
+/// included. An open store holds the file's lock for as long as it runs, so the query reads a copy
+/// of the file and its -wal, made beside them and removed afterwards.
 std::string Query(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   std::string result;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  static std::atomic<int> copies{0};
+  const fs::path copy = file.string() + ".query" + std::to_string(copies++);
+  struct RemoveCopy {
+    const fs::path& p;
+    ~RemoveCopy() {
+      std::error_code ec;
+      for (const char* s : {"", "-wal", "-shm", "-journal"}) fs::remove(p.string() + s, ec);
+    }
+  } removeCopy{copy};
+  std::error_code ec;
+  fs::copy_file(file, copy, ec);
+  if (!ec && fs::exists(file.string() + "-wal")) fs::copy_file(file.string() + "-wal", copy.string() + "-wal", ec);
+  if (ec) {
+    result = "<open failed: " + ec.message() + ">";
+  } else if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     result = std::string("<open failed: ") + sqlite3_errmsg(db) + ">";
   } else {
     sqlite3_stmt* st = nullptr;
@@ -401,6 +417,46 @@ TEST_F(StoreTest, TheWriterThreadIsWokenByEndFrame) {
   EXPECT_EQ(coins, "7");
 }
 
+TEST_F(StoreTest, TheWriterCommitsAtMostEveryIntervalAndAtOnceWhenTheGameAsks) {
+  double now = 100;
+  eng::StoreOptions options;
+  options.writerInterval = 1.0;
+  options.clock = [&now] { return now; };
+  auto best = [&] { return Query(File(), "SELECT value FROM prefs WHERE key='BestWorld1'"); };
+  // The writer commits on its own thread: a commit is awaited for a while, its absence for a
+  // tenth of a second (each frame's writes are committed within microseconds when handed over).
+  auto becomes = [&](const std::string& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string seen;
+    while ((seen = best()) != want && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return seen;
+  };
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options));
+  for (int frame = 1; frame <= 59; ++frame) {
+    now += 1.0 / 60;
+    s.SetString("BestWorld1", std::to_string(frame));
+    s.EndFrame();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(best(), "<no row>") << "within a second of the start";
+  now = 101;
+  s.SetString("BestWorld1", "60");
+  s.EndFrame();
+  EXPECT_EQ(becomes("60"), "60");
+  now += 0.1;
+  s.SetString("BestWorld1", "70");
+  s.SaveNow();  // a death, a new best, a pause
+  s.EndFrame();
+  EXPECT_EQ(becomes("70"), "70");
+  now += 0.1;
+  s.SetString("BestWorld1", "80");
+  s.EndFrame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(best(), "70") << "SaveNow counts for one frame";
+}
+
 TEST_F(StoreTest, InlineCommitsAtMostEveryIntervalAndAtOnceOnFlush) {
   double now = 100;
   eng::StoreOptions inlineCommits;
@@ -681,6 +737,193 @@ TEST_F(StoreTest, BadFilesAtStartAreSetAsideAndTheGameStartsOnTheBackup) {
   }
 }
 
+// --- The game's rules: types and merges -----------------------------------------------------------
+
+using eng::KeyRule;
+using eng::KeyType;
+using eng::MergeRule;
+
+/// A small table in the shape of the game's: bests and counters grow, flags stay set, a balance
+/// and a name are the later ones, and only the skin worn is ever deleted.
+KeyRule TestRules(std::string_view key) {
+  if (key.starts_with("Best")) return {KeyType::NumberText, MergeRule::Higher};
+  if (key.starts_with("Crystal")) return {KeyType::Int, MergeRule::Later};
+  if (key == "Volume") return {KeyType::Float, MergeRule::Later};
+  if (key.starts_with("Unlocked")) return {KeyType::Int, MergeRule::Flag};
+  if (key == "Skin") return {KeyType::Any, MergeRule::Removable};
+  return {KeyType::Any, MergeRule::Later};
+}
+
+TEST(StoreRules, EachRuleKeepsWhatTheGameWouldHaveWritten) {
+  using V = eng::StoredValue;
+  const V none;
+  struct Case {
+    MergeRule rule;
+    V earlier, later, kept;
+  };
+  const std::vector<Case> cases = {
+      {MergeRule::Later, 5, 3, 3},
+      {MergeRule::Later, 5, none, 5},  // a deletion never wins
+      {MergeRule::Removable, V("Angel"), none, none},
+      {MergeRule::Higher, V("36036"), V("13055"), V("36036")},
+      {MergeRule::Higher, V("13055"), V("36036"), V("36036")},
+      {MergeRule::Higher, V("100"), 36036, 36036},       // compared as numbers, whatever the type
+      {MergeRule::Higher, V("36036"), 100.5f, V("36036")},
+      {MergeRule::Higher, V("not a number"), V("7"), V("7")},
+      {MergeRule::Higher, V("7"), none, V("7")},
+      {MergeRule::Flag, 1, 0, 1},
+      {MergeRule::Flag, 0, 1, 1},
+      {MergeRule::Flag, none, 0, 0},
+      {MergeRule::Flag, 1, none, 1},
+      {MergeRule::Reached, 1, V("3"), 1},  // the counter's text after the flag: the flag stays
+      {MergeRule::Reached, V("1"), 1, 1},
+      {MergeRule::Reached, V("1"), V("2"), V("2")},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    EXPECT_EQ(eng::MergeValues(cases[i].rule, cases[i].earlier, cases[i].later), cases[i].kept);
+  }
+}
+
+TEST_F(StoreTest, NumbersInAnotherFormAreReadInTheirKeysTypeAndWrittenBackSo) {
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.SetInt("Filler", 1);
+  }
+  // As a hand edit or an older tool leaves them.
+  Exec(File(),
+       "INSERT INTO prefs VALUES('BestWhole', 36036), ('BestReal', 36036.5), ('BestSpaced', ' 3.6036e4'),"
+       " ('BestWord', 'lots'), ('Crystal', '120'), ('CrystalReal', 119.6), ('CrystalWord', 'many'),"
+       " ('Volume', 1), ('Other', 7)");
+  struct Case {
+    const char* key;
+    Expected read;
+    const char* stored;  // typeof(value) in the file afterwards
+  };
+  const std::vector<Case> cases = {
+      {"BestWhole", std::string("36036"), "text"},  {"BestReal", std::string("36036.5"), "text"},
+      {"BestSpaced", std::string(" 3.6036e4"), "text"},  // number text the game reads as it is
+      {"BestWord", std::string("lots"), "text"},
+      {"Crystal", 120, "integer"},                  {"CrystalReal", 120, "integer"},
+      {"CrystalWord", std::string("many"), "text"}, {"Volume", 1.0f, "real"},
+      {"Other", 7, "integer"},
+  };
+  eng::StoreOptions options;
+  options.rules = &TestRules;
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options));
+  for (const Case& c : cases) ExpectHolds(s, c.key, c.read);
+  s.Flush();
+  for (const Case& c : cases)
+    EXPECT_EQ(Query(File(), std::string("SELECT typeof(value) FROM prefs WHERE key='") + c.key + "'"), c.stored) << c.key;
+}
+
+TEST_F(StoreTest, AFileWithLargePagesIsRebuiltOnceWithSmallOnes) {
+  // As an earlier version made it: 4 KB pages, so that each commit wrote 4 KB.
+  Exec(File(),
+       "PRAGMA page_size=4096; PRAGMA journal_mode=WAL;"
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID;"
+       "INSERT INTO prefs VALUES('BestScoreWorld1', '36036'), ('Coins', 7)");
+  ASSERT_EQ(Query(File(), "PRAGMA page_size"), "4096");
+  {
+    eng::LogCapture log;
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(s.GetString("BestScoreWorld1"), "36036");
+    EXPECT_EQ(s.GetInt("Coins"), 7);
+    s.SetInt("Coins", 8);
+  }
+  EXPECT_EQ(Query(File(), "PRAGMA page_size"), "512");
+  EXPECT_EQ(Query(File(), "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(Query(File(), "SELECT value FROM prefs WHERE key='Coins'"), "8");
+  EXPECT_FALSE(fs::exists(File().string() + "-journal"));
+}
+
+TEST_F(StoreTest, WhatASessionCouldNotSaveIsPlayedOnAndMergedByEachKeysRule) {
+  eng::StoreOptions options;
+  options.rules = &TestRules;
+  options.busyTimeoutMs = 50;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options));
+    s.SetString("BestWorld1", "100");
+    s.SetInt("Crystal", 5);
+  }
+  // Another program holds the file's lock over two sessions: neither can write the file.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const fs::path pending = dir_.Path() / "prefs.pending.sqlite3";
+  {
+    Store s;
+    EXPECT_FALSE(s.Open(dir_.Str(), options));
+    s.SetString("BestWorld1", "36036");
+    s.SetInt("Crystal", 50);
+    s.SetInt("Unlocked1", 1);
+  }
+  ASSERT_TRUE(fs::exists(pending));
+  {
+    Store s;
+    EXPECT_FALSE(s.Open(dir_.Str(), options));
+    // The first session's changes are this one's starting point...
+    EXPECT_EQ(s.GetString("BestWorld1"), "36036");
+    EXPECT_EQ(s.GetInt("Crystal"), 50);
+    EXPECT_EQ(s.GetInt("Unlocked1"), 1);
+    // ...and what it writes is merged with them by each key's rule.
+    s.SetString("BestWorld1", "13055");
+    s.SetInt("Crystal", 40);  // spent 10
+    s.SetInt("Unlocked1", 0);
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options));
+    EXPECT_EQ(s.GetString("BestWorld1"), "36036");
+    EXPECT_EQ(s.GetInt("Crystal"), 40);
+    EXPECT_EQ(s.GetInt("Unlocked1"), 1);
+  }
+  EXPECT_FALSE(fs::exists(pending));
+  EXPECT_EQ(Query(File(), "SELECT value FROM prefs WHERE key='BestWorld1'"), "36036");
+}
+
+TEST_F(StoreTest, APlantedPendingFileNeitherDeletesNorLowersWhatTheFileHolds) {
+  eng::StoreOptions options;
+  options.rules = &TestRules;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str(), options));
+    s.SetString("BestWorld1", "500");
+    s.SetInt("Crystal", 30);
+    s.SetInt("UnlockedSkin", 1);
+    s.SetString("Skin", "Angel");
+    s.SetString("Name", "pilot");
+  }
+  Exec(dir_.Path() / "prefs.pending.sqlite3",
+       "CREATE TABLE changes(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, WITHOUT ROWID;"
+       "INSERT INTO changes VALUES('Crystal', NULL), ('UnlockedSkin', x'01'), ('Skin', NULL), ('BestWorld1', '10'),"
+       " ('Name', 'ace'), ('Volume', '0.5')");
+  eng::LogCapture log;
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str(), options));
+  EXPECT_EQ(log.Count("skipped 2 rows"), 1) << log.Text();
+  EXPECT_EQ(log.Count("\"Crystal\", \"UnlockedSkin\""), 1) << log.Text();
+  EXPECT_EQ(s.GetInt("Crystal"), 30);
+  EXPECT_EQ(s.GetInt("UnlockedSkin"), 1);
+  EXPECT_FALSE(s.HasKey("Skin"));  // the one key the game deletes
+  EXPECT_EQ(s.GetString("BestWorld1"), "500");
+  EXPECT_EQ(s.GetString("Name"), "ace");
+  EXPECT_EQ(s.GetFloat("Volume"), 0.5f);
+  s.Close();
+  EXPECT_FALSE(fs::exists(dir_.Path() / "prefs.pending.sqlite3"));
+  Store again;
+  ASSERT_TRUE(again.Open(dir_.Str(), options));
+  EXPECT_EQ(again.GetInt("Crystal"), 30);
+  EXPECT_FALSE(again.HasKey("Skin"));
+}
+
 // --- The folder's lock ----------------------------------------------------------------------------
 
 TEST_F(StoreTest, ASecondStoreOnTheFolderIsRefusedUntilTheFirstCloses) {
@@ -703,6 +946,39 @@ TEST_F(StoreTest, ASecondStoreOnTheFolderIsRefusedUntilTheFirstCloses) {
   ASSERT_TRUE(third.Open(dir_.Str()));
   EXPECT_FALSE(third.FolderInUse());
   EXPECT_EQ(third.GetInt("Best"), 42302);
+}
+
+TEST_F(StoreTest, TheLockIsOnTheFolderWhateverStandsAtTheOldLockFilesName) {
+  // The lock was once a file by name: removed, or put in place as a folder or a link, it let a
+  // second game play on the folder (and a dangling link made the game create its target).
+  const fs::path lockName = dir_.Path() / "prefs.lock";
+  const fs::path target = dir_.Path() / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // before the first store opens
+    std::function<void()> during;  // while it runs
+  };
+  const std::vector<Case> cases = {
+      {"removed while the game runs", [&] { WriteBytes(lockName, ""); }, [&] { fs::remove(lockName); }},
+      {"a folder", [&] { fs::create_directory(lockName); }, [] {}},
+      {"a dangling link", [&] { fs::create_symlink(target, lockName); }, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(lockName, ec);
+    c.before();
+    Store first;
+    ASSERT_TRUE(first.Open(dir_.Str()));
+    c.during();
+    Store second;
+    EXPECT_FALSE(second.Open(dir_.Str()));
+    EXPECT_TRUE(second.FolderInUse());
+    EXPECT_FALSE(fs::exists(target));
+    first.Close();
+    Store third;
+    EXPECT_TRUE(third.Open(dir_.Str()));
+  }
 }
 
 // --- Backups --------------------------------------------------------------------------------------
@@ -808,7 +1084,7 @@ TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
     // commits' pages, no more.
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));
-    vfs.capacity = FaultVfs::FolderBytes(dir_.Path()) + 12 * 4096;
+    vfs.capacity = FaultVfs::FolderBytes(dir_.Path()) + 12 * (512 + 24);  // a page and its -wal header
     for (int frame = 1; frame <= 200; ++frame) {
       s.SetString("BestScoreWorld1", std::to_string(frame * 10));
       s.EndFrame();
@@ -825,9 +1101,10 @@ TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
 
 TEST_F(StoreDiskTest, TheWalNeverFillsADiskThatHasRoomForTheSettings) {
   // Each frame's commit adds a page to the -wal; a -wal left to grow to SQLite's default of 1000
-  // pages (4 MB) fills this disk, and then cannot be checkpointed: the file needs a page more.
+  // pages (half a megabyte of small pages) fills this disk, and then cannot be checkpointed: the
+  // file needs a page more.
   FaultVfs& vfs = FaultVfs::Get();
-  vfs.capacity = 600 * 1024;
+  vfs.capacity = 300 * 1024;
   {
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));
@@ -877,6 +1154,7 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
     const char* name;
     std::function<void(const fs::path& main)> damage;
     FoundBy foundBy;
+    bool atCommit = false;  // a file that is not the one opened is noticed by the next commit
   };
   const auto garbage = [](const fs::path& main) {
     std::fstream f(main, std::ios::in | std::ios::out | std::ios::binary);
@@ -894,7 +1172,7 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
       {"overwritten, found at a scene load", garbage, FoundBy::SceneLoad},
       {"removed, found at a backup", removed, FoundBy::Backup},
       {"removed, found at close", removed, FoundBy::Close},
-      {"removed, found at a scene load", removed, FoundBy::SceneLoad},
+      {"removed, found at a scene load", removed, FoundBy::SceneLoad, true},
       {"replaced, found at close", replaced, FoundBy::Close},
   };
   for (const Case& c : cases) {
@@ -919,10 +1197,15 @@ TEST_F(StoreTest, AFileDamagedInPlayIsRewrittenFromMemory) {
       s.EndFrame();
       if (c.foundBy == FoundBy::Backup) s.Backup();
       if (c.foundBy == FoundBy::SceneLoad) {
-        s.StartBackup();  // the writer finds the damage while the game goes on...
-        s.Flush();
-        EXPECT_EQ(log.Count("found damaged while the game ran"), 0) << log.Text();
-        s.StartBackup();  // ...and the next scene load writes the fresh file
+        if (c.atCommit) {
+          s.Flush();        // the commit finds the file gone...
+          s.StartBackup();  // ...and the scene load, the writer idle, writes the fresh file at once
+        } else {
+          s.StartBackup();  // the writer finds the damage while the game goes on...
+          s.Flush();
+          EXPECT_EQ(log.Count("found damaged while the game ran"), 0) << log.Text();
+          s.StartBackup();  // ...and the next scene load writes the fresh file
+        }
       }
       if (c.foundBy != FoundBy::Close) {
         EXPECT_EQ(log.Count("found damaged while the game ran"), 1) << log.Text();
@@ -946,12 +1229,17 @@ TEST_F(StoreDiskTest, ALockHeldPastExitKeepsTheChangesForTheNextStart) {
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));
     s.SetInt("Coins", 1);
-    s.Flush();
-    // Another program holds the write lock, past the game's exit.
+  }
+  {
+    // Another program holds the write lock from before the game starts to past its exit (while
+    // the game runs, the file's lock is the game's).
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     eng::LogCapture log;
+    Store s;
+    EXPECT_FALSE(s.Open(dir_.Str(), options_));
+    EXPECT_EQ(s.GetInt("Coins"), 1);
     s.SetInt("Coins", 2);
     s.SetString("BestScoreWorld1", "42302");
     s.DeleteKey("Missing");

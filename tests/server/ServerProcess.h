@@ -1,0 +1,134 @@
+#pragma once
+// An orvanta-server started by a test on 127.0.0.1 at a free port (it picks one: --listen
+// 127.0.0.1:0 and says which), stopped when the object goes, and the temporary folder tests keep
+// their files in, removed with everything in it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvtest {
+
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    std::string t = (std::filesystem::temp_directory_path() / "orv-server-test-XXXXXX").string();
+    if (mkdtemp(t.data())) path = t;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+class ServerProcess {
+ public:
+  /// Starts the server with `args` after --listen; waits for its "listening" line (or its end).
+  bool Start(const std::vector<std::string>& args, const std::string& host = "127.0.0.1") {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    std::vector<std::string> all = {ORV_SERVER_EXE, "--listen", host + ":0"};
+    all.insert(all.end(), args.begin(), args.end());
+    _pid = fork();
+    if (_pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && read(out[0], &c, 1) == 1) {
+      if (c == '\n') break;
+      line += c;
+    }
+    close(out[0]);
+    const size_t colon = line.rfind(':');
+    if (line.find("listening on") == std::string::npos || colon == std::string::npos) return false;
+    port = std::stoi(line.substr(colon + 1));
+    return true;
+  }
+  /// Sends `signal` and waits for the process; its exit status (-1 when killed by a signal).
+  int Stop(int sig = SIGTERM) {
+    if (_pid <= 0) return -1;
+    kill(_pid, sig);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ~ServerProcess() { Stop(SIGKILL); }
+  int port = 0;
+
+ private:
+  pid_t _pid = 0;
+};
+
+/// Runs `args` and waits; the exit status (-1 when it did not exit by itself).
+inline int RunQuietly(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (auto a : args) argv.push_back(strdup(a.c_str()));
+    argv.push_back(nullptr);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace orvtest
+
+#include <pqxx/pqxx>
+
+#include "server/Crypto.h"
+
+namespace orvtest {
+
+/// A database of its own on the PostgreSQL that ORVANTA_TEST_POSTGRES names (made now, dropped
+/// at the end), so that tests running at once never meet. Empty `url` when there is none.
+struct PostgresDatabase {
+  std::string url, name, admin;
+  PostgresDatabase() {
+    const char* a = std::getenv("ORVANTA_TEST_POSTGRES");
+    if (!a || !*a) return;
+    admin = a;
+    name = "orvtest_" + orv::server::Hex(orv::server::RandomBytes(6));
+    pqxx::connection c(admin);
+    pqxx::nontransaction w(c);
+    w.exec("CREATE DATABASE " + name);  // a name made here of hex digits, nothing from outside
+    url = admin.substr(0, admin.rfind('/') + 1) + name;
+  }
+  ~PostgresDatabase() {
+    if (name.empty()) return;
+    try {
+      pqxx::connection c(admin);
+      pqxx::nontransaction w(c);
+      w.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    } catch (const std::exception&) {
+    }
+  }
+};
+
+}  // namespace orvtest
