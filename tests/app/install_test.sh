@@ -34,6 +34,20 @@ done
 [ -x "$P/bin/orvanta" ] || bad "bin/orvanta is not executable"
 [ -f "$MAN" ] || bad "no man page under share/man/man6"
 
+# The online service, when built: its program, unit and protocol, and its verifier playing a bot's
+# record with the installed assets, from another folder.
+if [ "${ORV_SERVER:-0}" = 1 ]; then
+  for f in bin/orvanta-server lib/systemd/system/orvanta-server.service share/doc/orvanta/protocol.md; do
+    [ -f "$P/$f" ] || bad "not installed: $f"
+  done
+  "$BUILT" --headless --autoplay --seed 3 --scene World1 --frames 600 --data-dir "$T/rec" > /dev/null 2>&1
+  verdict=$(cd / && "$P/bin/orvanta-server" --verify-record "$T/rec/replays/World1.latest.orvrec" 2> /dev/null)
+  case "$verdict" in
+    '{"score":'*'"frames":600}') ;;
+    *) bad "the installed server did not play a record: $verdict" ;;
+  esac
+fi
+
 # The bitmap icon is a PNG of 256 x 256 pixels with an alpha channel (colour type 6).
 PNG="$P/share/icons/hicolor/256x256/apps/$ID.png"
 if [ -f "$PNG" ]; then

@@ -196,11 +196,11 @@ struct QuestsTest : ::testing::Test {
   MiniQuests* quests = nullptr;
   std::vector<eng::Text*> labels;
 
-  void Build(uint64_t seed = 1) {
+  void Build(uint64_t seed = 1, int labelCount = 3) {
     eng::Random::InitState(seed);
     w.t.Load([&](eng::Scene& s) {
       std::vector<eng::Ref<eng::Text>> refs;
-      for (int i = 0; i < 3; i++) {
+      for (int i = 0; i < labelCount; i++) {
         labels.push_back(s.CreateObject("Quest" + std::to_string(i))->AddComponent<eng::Text>());
         refs.emplace_back(labels.back());
       }
@@ -230,6 +230,56 @@ TEST_F(QuestsTest, ThreeDifferentQuestsAreDrawnOnTheirLabels) {
     EXPECT_EQ(names.size(), 3u) << "seed " << seed;
   }
   EXPECT_EQ(quests->quests().size(), 15u);
+}
+
+// The catalogue as the game promises it, and every quest fed exactly its requirement: one count
+// short leaves it open, the last one completes it.
+TEST_F(QuestsTest, EachQuestCompletesAtExactlyItsRequiredCountAndNotOneBelow) {
+  struct Row {
+    const char* name;
+    const char* description;
+    int required;
+  };
+  const std::vector<Row> table = {
+      {"Score", "ID_QUEST_1", 200000},         {"Enemy", "ID_QUEST_2", 10},
+      {"TakeJets", "ID_QUEST_3", 10},          {"TakeBoots", "ID_QUEST_4", 15},
+      {"TakeShields", "ID_QUEST_5", 5},        {"FlyNearBoss", "ID_QUEST_6", 7},
+      {"GreenPlatform", "ID_QUEST_7", 200},    {"MovedPlatform", "ID_QUEST_8", 50},
+      {"SlimePlatform", "ID_QUEST_9", 50},     {"TaperingPlatform", "ID_QUEST_10", 50},
+      {"BrokenPlatform", "ID_QUEST_11", 20},   {"SlowPlatform", "ID_QUEST_12", 10},
+      {"GlassPlatform", "ID_QUEST_13", 50},    {"TransparentPlatform", "ID_QUEST_14", 50},
+      {"ToPortal", "ID_QUEST_15", 1}};
+  Build(7, 15);  // a label for every quest: the whole catalogue is drawn
+  ASSERT_EQ(quests->quests().size(), table.size());
+  for (size_t i = 0; i < table.size(); i++) {
+    const MiniQuests::Quest& q = quests->quests()[i];
+    EXPECT_EQ(q.Name, table[i].name) << "table order";
+    EXPECT_EQ(q.Description, table[i].description) << q.Name;
+    EXPECT_EQ(q.RequiredObjects, table[i].required) << q.Name;
+    EXPECT_FALSE(CVSParser::GetTextFromId(q.Description, 0).empty()) << q.Name << ": its text";
+  }
+  const auto active = quests->activeQuests();
+  ASSERT_EQ(active.size(), table.size());
+  int crystals = 0;
+  for (size_t label = 0; label < active.size(); label++) {
+    const MiniQuests::Quest& q = *active[label];
+    SCOPED_TRACE(q.Name);
+    // The score quest counts points (one change of all but one of them); the others one each.
+    if (q.Name == "Score") {
+      EventManager::SendCheckQuest(q.Name, q.RequiredObjects - 1);
+    } else {
+      for (int n = 1; n < q.RequiredObjects; n++) EventManager::SendCheckQuest(q.Name, 1);
+    }
+    EXPECT_FALSE(q.IsCompleted) << "one count short";
+    EXPECT_EQ(q.CurrentObjects, q.RequiredObjects - 1);
+    EXPECT_EQ(labels[label]->text(), Line(q, q.RequiredObjects - 1));
+    EXPECT_EQ(w.t.store.GetInt(keys::Crystal), crystals);
+    EventManager::SendCheckQuest(q.Name, 1);
+    EXPECT_TRUE(q.IsCompleted) << "at exactly its requirement";
+    EXPECT_EQ(labels[label]->text(), "<color=#00FF00>" + Line(q, q.RequiredObjects) + "</color>");
+    EXPECT_EQ(w.t.store.GetInt(keys::Crystal), crystals += 5);
+  }
+  EXPECT_EQ(w.events.Count("Achievement:TotalQuestsCompleted:1"), 15);
 }
 
 TEST_F(QuestsTest, ACompletedQuestTurnsGreenPaysFiveAndIgnoresWhatFollows) {

@@ -15,6 +15,13 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "progression/MiniQuests.h"
+#include "platform/Store.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Resources.h"
+#include "frontend/SoundManager.h"
+#include "frontend/CVSParser.h"
+#include "core/Player.h"
 #include "platform/Sprite.h"
 #include "platform/RunRecord.h"
 #include "platform/Number.h"
@@ -36,6 +43,15 @@ fs::path TempDir(const std::string& name) {
   fs::create_directories(d);
   return d;
 }
+
+/// Removes a test's folder when the test ends, failed or not.
+struct RemovedAtEnd {
+  fs::path dir;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
 
 /// The report's figures a run is judged by.
 std::map<std::string, std::string> Figures(const std::string& json) {
@@ -137,6 +153,70 @@ TEST(Replay, ABotRunOfSevenThousandTwoHundredVaryingFramesPlaysBackTheSame) {
   fs::remove_all(dir);
 }
 
+// A record carries the settings its run started with, and the replay runs on them, whatever the
+// player has changed since: the tilt factor and the volume (floats, to the bit), the language and
+// the worn skin.
+TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
+  const fs::path dir = TempDir("settings");
+  const RemovedAtEnd removed{dir};
+  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 3);
+  const float tilt = 0.37f, volume = 0.63f;  // neither is a short decimal in binary
+  g.t.store.SetFloat(keys::AccelerationSpeed, tilt);
+  g.t.store.SetFloat(keys::Volume, volume);
+  g.t.store.SetInt(keys::LangId, 2);
+  g.t.store.SetString(keys::PlayerSkin, "PlayerAlienSkin");
+  g.t.store.SetString(keys::ActiveSkinShop, "PlayerAlienSkin");
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
+  g.t.Frames(60);
+  // The player changes everything before the run is watched.
+  g.t.store.SetFloat(keys::AccelerationSpeed, 0.9f);
+  g.t.store.SetFloat(keys::Volume, 1.0f);
+  g.t.store.SetInt(keys::LangId, 0);
+  g.t.store.DeleteKey(keys::PlayerSkin);
+  g.t.store.DeleteKey(keys::ActiveSkinShop);
+  g.t.engine->LoadScene(scenes::MainMenu);
+  g.t.Frames(1);
+  ASSERT_TRUE(g.replays->Watch(scenes::World1, content::Replays::Which::Latest));
+  g.t.Frames(1);
+  ASSERT_TRUE(g.replays->watching());
+  for (int i = 0; i < 2; i++) g.t.engine->Frame(*g.replays->player().NextStep());
+
+  eng::Store& played = *g.t.engine->services().store;
+  ASSERT_NE(&played, &g.t.store);
+  EXPECT_EQ(played.GetFloat(keys::AccelerationSpeed, -1), tilt);
+  EXPECT_EQ(played.GetFloat(keys::Volume, -1), volume);
+  EXPECT_EQ(played.GetInt(keys::LangId), 2);
+  EXPECT_EQ(played.GetString(keys::PlayerSkin), "PlayerAlienSkin");
+  // And the run reads them as it did.
+  eng::Scene& scene = g.t.scene();
+  auto* player = scene.FindWithTag(tags::Player)->GetComponent<Player>();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->accelerationSpeed(), tilt * 30) << "the tilt factor of the run";
+  auto* sound = scene.FindObjectOfType<SoundManager>();
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->volume(), volume);
+  auto* body = scene.FindWithTag(tags::Player)->transform()->Find("Body")->gameObject()->GetComponent<eng::SpriteRenderer>();
+  EXPECT_EQ(body->sprite, eng::Resources::Load<eng::Sprite>("Players/PlayerAlienSkin"));
+  auto* quests = scene.FindObjectOfType<MiniQuests>();
+  ASSERT_TRUE(quests);
+  ASSERT_FALSE(quests->activeQuests().empty());
+  const std::string german = CVSParser::GetTextFromId(quests->activeQuests()[0]->Description, 2);
+  ASSERT_FALSE(german.empty());
+  eng::GameObject* line = nullptr;
+  for (auto& o : scene.objects())
+    if (auto* text = o->GetComponent<eng::Text>(); text && !o->isTemplate() && text->text().rfind(german, 0) == 0) line = o.get();
+  EXPECT_TRUE(line) << "the quest lines in the run's language";
+
+  g.replays->Skip();
+  g.PlayToTheEnd();
+  g.t.Frames(1);
+  EXPECT_EQ(g.t.engine->services().store, &g.t.store);
+  EXPECT_EQ(g.t.store.GetFloat(keys::AccelerationSpeed, -1), 0.9f) << "the player's own settings untouched";
+  EXPECT_FALSE(g.t.store.HasKey(keys::PlayerSkin));
+  eng::Time::SetTimeScale(1);
+  fs::remove_all(dir);
+}
+
 // The run that just ended, watched from its end-of-run panel: the world again from its start on a
 // copy of the settings it started with, with the replay's marker; the same score at the end, the
 // player's settings untouched, then the menu, running.
@@ -177,6 +257,7 @@ PanelState PanelNow(eng::Scene& scene) {
 // of the settings and with nothing of the panel's to press, then comes back to that panel.
 TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   const fs::path dir = TempDir("watch");
+  const RemovedAtEnd removed{dir};
   const std::string data = (dir / "data").string();
   Game g({.build = "", .dataDir = data, .recordFile = ""}, 5);
   g.InstallClumsyBot();
