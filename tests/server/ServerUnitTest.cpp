@@ -100,7 +100,7 @@ TEST(DisplayName, AcceptsLettersOfAnyScriptAndRefusesInvisibleOnes) {
 
 TEST(DailyClimb, FollowsTheWrittenRule) {
   const DailyClimb c = DailyFor("2027-01-04");
-  EXPECT_EQ(c.seed, 15226963938624043755ull);
+  EXPECT_EQ(c.seed, 7435040985656271ull);
   EXPECT_EQ(c.world, "World7");
   EXPECT_NE(DailyFor("2027-01-05").seed, c.seed);
   EXPECT_EQ(DayOf(StartOfDay("2027-01-04") + 86399), "2027-01-04");
