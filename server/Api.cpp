@@ -334,11 +334,8 @@ void Api::Mount(httplib::Server& server) {
                                        : period == "day" ? ServiceStore::DayBoard(world, day)
                                                          : ServiceStore::AllTimeBoard(world);
                const Board b = _store.ReadBoard(key, count, me);
-               json entries = json::array();
-               for (const BoardEntry& e : b.entries)
-                 entries.push_back({{"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"score", e.score},
-                                    {"at", e.at}, {"run", e.run}});
-               json out = {{"board", world}, {"period", period}, {"total", b.total}, {"entries", entries}};
+               // The entries go in as the text the store made of them once.
+               json out = {{"board", world}, {"period", period}, {"total", b.total}, {"entries", nullptr}};
                if (period == "day") out["day"] = day;
                if (b.me) {
                  json m = {{"score", b.me->score}};
@@ -346,7 +343,11 @@ void Api::Mount(httplib::Server& server) {
                  if (b.me->percentile) m["percentile"] = *b.me->percentile;
                  out["me"] = m;
                }
-               send(res, 200, out);
+               std::string text = out.dump();
+               const std::string hole = "\"entries\":null";
+               text.replace(text.find(hole), hole.size(), "\"entries\":" + *b.entriesJson);
+               res.status = 200;
+               res.set_content(std::move(text), "application/json");
              }));
   server.Get("/v1/daily", handle([=](Req req, Res res) {
                const std::string day = req.has_param("day") ? req.get_param_value("day") : DayOf(now());

@@ -44,8 +44,8 @@ std::optional<std::string_view> Before(std::string_view key, std::string_view su
   return key.substr(0, key.size() - suffix.size());
 }
 
-constexpr KeyRule kFlag{MergeRule::Flag, ValueKind::FlagInt};
-constexpr KeyRule kCounter{MergeRule::Larger, ValueKind::DecimalText, 0, kMaxScore};
+constexpr KeyRule kFlag{SaveRole::Progress, ValueKind::FlagInt};
+constexpr KeyRule kCounter{SaveRole::Progress, ValueKind::DecimalText, 0, kMaxScore};
 
 }  // namespace
 
@@ -58,21 +58,21 @@ double DecimalValue(std::string_view text) {
 
 std::optional<KeyRule> RuleFor(std::string_view key) {
   using namespace keys;
-  if (key == AccelerationSpeed) return KeyRule{MergeRule::Device, ValueKind::Float, 0.05, 1};
-  if (key == Volume) return KeyRule{MergeRule::Device, ValueKind::Float, 0, 1};
-  if (key == LangId) return KeyRule{MergeRule::Device, ValueKind::Int, 0, 10};
-  if (key == keys::LifeShield || key == InitAppServices) return KeyRule{MergeRule::Device, ValueKind::FlagInt};
-  if (key == keys::Crystal) return KeyRule{MergeRule::Balance, ValueKind::Int, 0, INT_MAX};
+  if (key == AccelerationSpeed) return KeyRule{SaveRole::Device, ValueKind::Float, 0.05, 1};
+  if (key == Volume) return KeyRule{SaveRole::Device, ValueKind::Float, 0, 1};
+  if (key == LangId) return KeyRule{SaveRole::Device, ValueKind::Int, 0, 10};
+  if (key == keys::LifeShield || key == InitAppServices) return KeyRule{SaveRole::Device, ValueKind::FlagInt};
+  if (key == keys::Crystal) return KeyRule{SaveRole::Balance, ValueKind::Int, 0, INT_MAX};
   if (key == WorldName || key == NextWorldName || key == ResetWorldName)
-    return KeyRule{MergeRule::Newer, ValueKind::WorldName};
-  if (key == PlayerSkin || key == ActiveSkinShop) return KeyRule{MergeRule::Newer, ValueKind::SkinName};
+    return KeyRule{SaveRole::Progress, ValueKind::WorldName};
+  if (key == PlayerSkin || key == ActiveSkinShop) return KeyRule{SaveRole::Progress, ValueKind::SkinName};
   if (key == EndRadio || key == StartInfo) return kFlag;
   if (IsWorld(key) || IsSkin(key)) return kFlag;
   if (auto world = After(key, BestScorePrefix); world && IsWorld(*world)) return kCounter;
   if (auto world = After(key, LastScorePrefix); world && IsWorld(*world))
-    return KeyRule{MergeRule::Newer, ValueKind::DecimalText, 0, kMaxScore};
+    return KeyRule{SaveRole::Progress, ValueKind::DecimalText, 0, kMaxScore};
   if (auto world = Before(key, PortalJumpsSuffix); world && IsWorld(*world))
-    return KeyRule{MergeRule::PortalJumps, ValueKind::CounterOrOne, 0, kMaxScore};
+    return KeyRule{SaveRole::Progress, ValueKind::CounterOrOne, 0, kMaxScore};
   if (IsAchievement(key)) return kCounter;
   if (auto name = After(key, AchievementPrefix); name && IsAchievement(*name)) return kFlag;
   if (auto rest = After(key, GameServicePrefix))

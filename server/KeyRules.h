@@ -1,7 +1,8 @@
 #pragma once
-/// Every stored key the game writes, with what kind of value it holds and how two copies of it are
-/// merged. One table serves the saved games (merged per key, never "last writer wins") and the
-/// check of a record's start state (only keys the game writes, each with a value it can write).
+/// Every stored key the game writes, with the values it can hold there and its part in a saved
+/// game. It serves the saved games (which keys a save carries) and the check of a record's start
+/// state (only keys the game writes, each with a value it can write). How two values of a progress
+/// key merge is the game's own rule for it (progression/StoredKeyRules.h), which the store uses too.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,21 +10,18 @@
 
 namespace orv::server {
 
-/// How two values of one key come together.
-enum class MergeRule {
-  Larger,       // decimal text: a best or a counter never falls
-  Flag,         // integer 0 or 1: once set, set
-  Balance,      // integer: the device's change since its base is applied to the server's value
-  Newer,        // the newer save's value (last score, the world to continue, the skin worn)
-  PortalJumps,  // counter text until the photo scene is reached, then the integer 1, which wins
-  Device,       // the device's own (language, volume, a life shield held): not part of a save
+/// A key's part in a saved game.
+enum class SaveRole {
+  Progress,  // merged by the game's rule for the key (a best never falls, a flag only sets, ...)
+  Balance,   // the crystals: the device's change since its base is applied to the server's value
+  Device,    // the device's own (language, volume, a life shield held): not part of a save
 };
 
 /// What a key may hold.
 enum class ValueKind { Int, Float, Text, DecimalText, FlagInt, WorldName, SkinName, CounterOrOne };
 
 struct KeyRule {
-  MergeRule merge;
+  SaveRole role;
   ValueKind value;
   double min = 0, max = 0;  // for numbers (Int, Float, DecimalText)
 };

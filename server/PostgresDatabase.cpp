@@ -8,15 +8,23 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "server/Database.h"
 
 namespace orv::server {
 namespace {
 
+/// A connection and the statements prepared on it (each query is parsed and planned once).
+struct Connection {
+  explicit Connection(const std::string& url) : c(url) {}
+  pqxx::connection c;
+  std::unordered_map<std::string, std::string> prepared;
+};
+
 class PostgresTransaction final : public Transaction {
  public:
-  explicit PostgresTransaction(pqxx::work& w) : _w(w) {}
+  PostgresTransaction(pqxx::transaction_base& w, Connection& c) : _w(w), _c(c) {}
   SqlRows Run(std::string_view sql, const std::vector<SqlValue>& params) override {
     std::vector<std::optional<std::string>> texts;
     texts.reserve(params.size());
@@ -29,7 +37,14 @@ class PostgresTransaction final : public Transaction {
       } else if (const auto* s = std::get_if<std::string>(&v)) texts.emplace_back(*s);
       else texts.emplace_back();
     }
-    pqxx::result r = _w.exec_params(std::string(sql), pqxx::prepare::make_dynamic_params(texts));
+    std::string key(sql);
+    auto it = _c.prepared.find(key);
+    if (it == _c.prepared.end()) {
+      std::string name = "s" + std::to_string(_c.prepared.size());
+      _c.c.prepare(name, key);
+      it = _c.prepared.emplace(std::move(key), std::move(name)).first;
+    }
+    pqxx::result r = _w.exec_prepared(it->second, pqxx::prepare::make_dynamic_params(texts));
     SqlRows rows;
     rows.reserve(r.size());
     for (const auto& row : r) {
@@ -45,7 +60,8 @@ class PostgresTransaction final : public Transaction {
   }
 
  private:
-  pqxx::work& _w;
+  pqxx::transaction_base& _w;
+  Connection& _c;
 };
 
 class PostgresDatabase final : public Database {
@@ -53,13 +69,19 @@ class PostgresDatabase final : public Database {
   explicit PostgresDatabase(std::string url) : _url(std::move(url)) {}
   Kind kind() const override { return Kind::Postgres; }
 
-  void Transact(const std::function<void(Transaction&)>& work, bool) override {
+  void Transact(const std::function<void(Transaction&)>& work, bool write) override {
     for (int attempt = 0;; attempt++) {
-      std::unique_ptr<pqxx::connection> c = Acquire();
+      std::unique_ptr<Connection> c = Acquire();
       try {
-        {
-          pqxx::work w(*c);
-          PostgresTransaction t(w);
+        if (write) {
+          pqxx::work w(c->c);
+          PostgresTransaction t(w, *c);
+          work(t);
+          w.commit();
+        } else {
+          // Reads need no transaction of their own: each statement sees what is committed.
+          pqxx::nontransaction w(c->c);
+          PostgresTransaction t(w, *c);
           work(t);
           w.commit();
         }
@@ -73,7 +95,7 @@ class PostgresDatabase final : public Database {
         // Two writers on one row: try again (serialization failure, deadlock, unique race).
         const std::string state = e.sqlstate();
         const bool conflict = state == "40001" || state == "40P01" || state == "23505";
-        if (c->is_open()) Release(std::move(c));
+        if (c->c.is_open()) Release(std::move(c));
         if (!conflict || attempt >= 5) {
           if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P03")
             throw DatabaseUnavailable(std::string("the database went away: ") + e.what());
@@ -85,30 +107,30 @@ class PostgresDatabase final : public Database {
   }
 
  private:
-  std::unique_ptr<pqxx::connection> Acquire() {
+  std::unique_ptr<Connection> Acquire() {
     {
       std::lock_guard lock(_mutex);
       while (!_free.empty()) {
         auto c = std::move(_free.back());
         _free.pop_back();
-        if (c->is_open()) return c;
+        if (c->c.is_open()) return c;
       }
     }
     try {
-      return std::make_unique<pqxx::connection>(_url);
+      return std::make_unique<Connection>(_url);
     } catch (const std::exception& e) {
       throw DatabaseUnavailable(std::string("cannot connect to the database: ") + e.what());
     }
   }
 
-  void Release(std::unique_ptr<pqxx::connection> c) {
+  void Release(std::unique_ptr<Connection> c) {
     std::lock_guard lock(_mutex);
     if (_free.size() < 64) _free.push_back(std::move(c));
   }
 
   std::string _url;
   std::mutex _mutex;
-  std::vector<std::unique_ptr<pqxx::connection>> _free;
+  std::vector<std::unique_ptr<Connection>> _free;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ const char* ServerUsage() {
          "  --verifiers N          verifier threads in this process (default 1; 0: none)\n"
          "  --verify-only          run verifiers only, no HTTP (more verifier machines)\n"
          "  --no-rate-limits       answer every request (benchmarks; a front that limits)\n"
-         "  --threads N            HTTP worker threads (default: the cores, at least 8)\n"
+         "  --threads N            HTTP worker threads (default: 4 a core, at least 64)\n"
          "  --work-dir DIR         where records are played (default: the temporary folder)\n"
          "  --version              print the version and exit\n"
          "  --help                 print this and exit\n";

@@ -1,6 +1,14 @@
 #include "server/ServiceStore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
 
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
@@ -69,12 +77,14 @@ std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
   std::optional<Player> found;
   _db.Transact(
       [&](Transaction& t) {
+        // Every token of the player is compared, each in constant time, so that the time taken
+        // says nothing of which came close.
         bool match = false;
-        for (const SqlRow& r : t.Run("SELECT hash FROM tokens WHERE player = $1", {id}))
-          match |= SameSecret(r.Text(0), hash);
-        if (!match) return;
-        SqlRows p = t.Run("SELECT id, name, created FROM players WHERE id = $1", {id});
-        if (!p.empty()) found = Player{p[0].Text(0), p[0].Text(1), p[0].Int(2)};
+        SqlRows rows = t.Run("SELECT t.hash, p.name, p.created FROM tokens t JOIN players p ON p.id = t.player "
+                             "WHERE t.player = $1",
+                             {id});
+        for (const SqlRow& r : rows) match |= SameSecret(r.Text(0), hash);
+        if (match) found = Player{id, rows[0].Text(1), rows[0].Int(2)};
       },
       false);
   return found;
@@ -208,27 +218,98 @@ LinkOutcome ServiceStore::UseLinkCode(const std::string& code, int64_t now, NewP
   return outcome;
 }
 
+bool ServiceStore::StoreRun(Transaction& t, const RunInfo& run, const std::string& recordBase64, RunInfo& stored) {
+  SqlRows added = t.Run(
+      "INSERT INTO runs (id, player, world, score, daily, day, submitted, status, record) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, 'pending', $8) ON CONFLICT (id) DO NOTHING RETURNING id",
+      {run.id, run.player, run.world, run.score, run.daily.empty() ? SqlValue{} : SqlValue{run.daily},
+       DayOf(run.submitted), run.submitted, recordBase64});
+  if (!added.empty()) {
+    t.Run("INSERT INTO jobs (run, state, tries, created) VALUES ($1, 'queued', 0, $2)", {run.id, run.submitted});
+    stored = run;
+    stored.status = "pending";
+    return true;
+  }
+  SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {run.id});
+  if (!r.empty()) stored = RunFrom(r[0]);
+  return false;
+}
+
+/// Gathers the submissions that arrive while a commit is under way and commits them in the next
+/// transaction, one writer thread for the store: the disk's flush is paid once per batch.
+class ServiceStore::SubmitBatcher {
+ public:
+  explicit SubmitBatcher(ServiceStore& store) : _store(store), _writer([this] { Write(); }) {}
+  ~SubmitBatcher() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _wake.notify_all();
+    _writer.join();
+  }
+  bool Submit(const RunInfo& run, const std::string& record, RunInfo& stored) {
+    Pending p{&run, &record, &stored, false, false, {}};
+    std::unique_lock lock(_mutex);
+    _queue.push_back(&p);
+    _wake.notify_all();
+    _done.wait(lock, [&] { return p.finished; });
+    if (p.error) std::rethrow_exception(p.error);
+    return p.isNew;
+  }
+
+ private:
+  struct Pending {
+    const RunInfo* run;
+    const std::string* record;
+    RunInfo* stored;
+    bool isNew = false, finished = false;
+    std::exception_ptr error;
+  };
+  void Write() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+      _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+      if (_queue.empty() && _stop) return;
+      std::vector<Pending*> batch;
+      while (!_queue.empty() && batch.size() < 512) {
+        batch.push_back(_queue.front());
+        _queue.pop_front();
+      }
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        _store._db.Transact(
+            [&](Transaction& t) {
+              for (Pending* p : batch) p->isNew = _store.StoreRun(t, *p->run, *p->record, *p->stored);
+            },
+            true);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      for (Pending* p : batch) {
+        p->error = error;
+        p->finished = true;
+      }
+      _done.notify_all();
+    }
+  }
+  ServiceStore& _store;
+  std::mutex _mutex;
+  std::condition_variable _wake, _done;
+  std::deque<Pending*> _queue;
+  bool _stop = false;
+  std::thread _writer;
+};
+
+ServiceStore::ServiceStore(Database& db)
+    : _db(db), _boards(std::make_unique<BoardCache>()), _batcher(std::make_unique<SubmitBatcher>(*this)) {}
+
+ServiceStore::~ServiceStore() = default;
+
 bool ServiceStore::SubmitRun(const RunInfo& run, const std::string& recordBase64, RunInfo& stored) {
-  bool isNew = false;
-  _db.Transact(
-      [&](Transaction& t) {
-        SqlRows added = t.Run(
-            "INSERT INTO runs (id, player, world, score, daily, day, submitted, status, record) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, 'pending', $8) ON CONFLICT (id) DO NOTHING RETURNING id",
-            {run.id, run.player, run.world, run.score, run.daily.empty() ? SqlValue{} : SqlValue{run.daily},
-             DayOf(run.submitted), run.submitted, recordBase64});
-        isNew = !added.empty();
-        if (isNew) {
-          t.Run("INSERT INTO jobs (run, state, tries, created) VALUES ($1, 'queued', 0, $2)", {run.id, run.submitted});
-          stored = run;
-          stored.status = "pending";
-          return;
-        }
-        SqlRows r = t.Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = $1", {run.id});
-        if (!r.empty()) stored = RunFrom(r[0]);
-      },
-      true);
-  return isNew;
+  return _batcher->Submit(run, recordBase64, stored);
 }
 
 std::optional<RunInfo> ServiceStore::FindRun(const std::string& id) {
@@ -330,43 +411,146 @@ int64_t ServiceStore::QueueDepth() {
   return n;
 }
 
+/// The tops and spreads of boards, as last read.
+class ServiceStore::BoardCache {
+ public:
+  struct Top {
+    double read = -1e9;
+    int64_t total = 0;
+    std::vector<BoardEntry> entries;
+    std::shared_ptr<const std::string> json;
+  };
+  struct Spread {
+    double read = -1e9;
+    bool refreshing = false;
+    std::vector<double> scores;  // every thousandth of the board, best first
+  };
+  std::mutex mutex;
+  std::map<std::pair<std::string, int>, Top> tops;
+  std::map<std::string, Spread> spreads;
+};
+
+namespace {
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void ServiceStore::ForgetBoards() {
+  std::lock_guard lock(_boards->mutex);
+  _boards->tops.clear();
+  _boards->spreads.clear();
+}
+
 Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::string& me) {
   Board out;
+  const double now = SteadySeconds();
+  bool fresh = false;
+  {
+    std::lock_guard lock(_boards->mutex);
+    auto it = _boards->tops.find({board, limit});
+    if (it != _boards->tops.end() && now - it->second.read < 1.0) {
+      out.total = it->second.total;
+      out.entries = it->second.entries;
+      out.entriesJson = it->second.json;
+      fresh = true;
+    }
+  }
+  if (!fresh) {
+    _db.Transact(
+        [&](Transaction& t) {
+          out.entries.clear();
+          SqlRows total = t.Run("SELECT total FROM board_sizes WHERE board = $1", {board});
+          out.total = total.empty() ? 0 : total[0].Int(0);
+          int64_t rank = 0;
+          for (const SqlRow& r : t.Run("SELECT b.player, p.name, b.score, b.at, b.run FROM bests b JOIN players p ON "
+                                       "p.id = b.player WHERE b.board = $1 ORDER BY b.score DESC, b.at, b.player "
+                                       "LIMIT $2",
+                                       {board, int64_t{limit}}))
+            out.entries.push_back({++rank, r.Text(0), r.Text(1), r.Text(4), r.Real(2), r.Int(3)});
+        },
+        false);
+    nlohmann::json list = nlohmann::json::array();
+    for (const BoardEntry& e : out.entries)
+      list.push_back({{"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"score", e.score}, {"at", e.at},
+                      {"run", e.run}});
+    out.entriesJson = std::make_shared<const std::string>(list.dump());
+    std::lock_guard lock(_boards->mutex);
+    _boards->tops[{board, limit}] = {now, out.total, out.entries, out.entriesJson};
+  }
+  if (me.empty()) return out;
+
+  std::optional<double> score;
+  int64_t at = 0;
   _db.Transact(
       [&](Transaction& t) {
-        out = {};
-        SqlRows total = t.Run("SELECT total FROM board_sizes WHERE board = $1", {board});
-        out.total = total.empty() ? 0 : total[0].Int(0);
-        int64_t rank = 0;
-        for (const SqlRow& r : t.Run("SELECT b.player, p.name, b.score, b.at, b.run FROM bests b JOIN players p ON "
-                                     "p.id = b.player WHERE b.board = $1 ORDER BY b.score DESC, b.at, b.player LIMIT $2",
-                                     {board, int64_t{limit}}))
-          out.entries.push_back({++rank, r.Text(0), r.Text(1), r.Text(4), r.Real(2), r.Int(3)});
-        if (me.empty()) return;
         SqlRows mine = t.Run("SELECT score, at FROM bests WHERE board = $1 AND player = $2", {board, me});
         if (mine.empty()) return;
-        const double score = mine[0].Real(0);
-        const int64_t at = mine[0].Int(1);
-        static constexpr const char* kAhead =
-            "board = $1 AND (score > $2 OR (score = $2 AND (at < $3 OR (at = $3 AND player < $4))))";
-        BoardPlace place;
-        place.score = score;
-        const int64_t near =
-            t.Run(std::string("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE ") + kAhead + " LIMIT $5) AS ahead",
-                  {board, score, at, me, kExactRanks})
-                .at(0)
-                .Int(0);
-        if (near < kExactRanks) {
-          place.rank = near + 1;
-        } else {
-          const int64_t ahead =
-              t.Run(std::string("SELECT COUNT(*) FROM bests WHERE ") + kAhead, {board, score, at, me}).at(0).Int(0);
-          const double share = 100.0 * static_cast<double>(ahead + 1) / static_cast<double>(std::max<int64_t>(out.total, 1));
-          place.percentile = std::min(100.0, std::ceil(share * 10.0) / 10.0);
-        }
-        out.me = place;
+        score = mine[0].Real(0);
+        at = mine[0].Int(1);
       },
       false);
+  if (!score) return out;
+
+  // Thousandths of the board scoring at least as much as `score`, from its spread (read again
+  // when it is older than 30 seconds); nothing while a board this small needs none.
+  auto share = [&]() -> std::optional<double> {
+    if (out.total <= kExactRanks) return std::nullopt;
+    bool refresh = false;
+    {
+      std::lock_guard lock(_boards->mutex);
+      BoardCache::Spread& spread = _boards->spreads[board];
+      if (now - spread.read >= 30.0 && !spread.refreshing) spread.refreshing = refresh = true;
+    }
+    if (refresh) {
+      std::vector<double> scores;
+      try {
+        _db.Transact(
+            [&](Transaction& t) {
+              scores.clear();
+              const int64_t step = std::max<int64_t>(1, out.total / 1000);
+              for (const SqlRow& r :
+                   t.Run("SELECT score FROM (SELECT score, ROW_NUMBER() OVER (ORDER BY score DESC) AS n "
+                         "FROM bests WHERE board = $1) AS ranked WHERE n % $2 = 0 ORDER BY n",
+                         {board, step}))
+                scores.push_back(r.Real(0));
+            },
+            false);
+      } catch (...) {
+        std::lock_guard lock(_boards->mutex);
+        _boards->spreads[board].refreshing = false;
+        throw;
+      }
+      std::lock_guard lock(_boards->mutex);
+      _boards->spreads[board] = {now, false, std::move(scores)};
+    }
+    std::lock_guard lock(_boards->mutex);
+    const std::vector<double>& q = _boards->spreads[board].scores;
+    if (q.empty()) return std::nullopt;
+    const auto above = std::upper_bound(q.begin(), q.end(), *score, std::greater<double>()) - q.begin();
+    return 100.0 * static_cast<double>(above + 1) / static_cast<double>(q.size());
+  };
+  auto percentile = [](double p) { return std::min(100.0, std::ceil(p * 10.0) / 10.0); };
+
+  // Well beyond the exact ranks by the spread (bests only rise, so more are ahead by now, not
+  // fewer): the percentile alone, without counting.
+  const std::optional<double> spreadShare = share();
+  if (spreadShare && *spreadShare / 100.0 * static_cast<double>(out.total) > 1.2 * kExactRanks) {
+    out.me = BoardPlace{std::nullopt, percentile(*spreadShare), *score};
+    return out;
+  }
+  int64_t ahead = 0;
+  _db.Transact(
+      [&](Transaction& t) {
+        ahead = t.Run("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE board = $1 AND (score > $2 OR (score = $2 AND "
+                      "(at < $3 OR (at = $3 AND player < $4)))) LIMIT $5) AS ahead",
+                      {board, *score, at, me, kExactRanks})
+                    .at(0)
+                    .Int(0);
+      },
+      false);
+  if (ahead < kExactRanks) out.me = BoardPlace{ahead + 1, std::nullopt, *score};
+  else out.me = BoardPlace{std::nullopt, percentile(spreadShare.value_or(100.0)), *score};
   return out;
 }
 

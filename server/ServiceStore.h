@@ -4,6 +4,7 @@
 /// is one transaction; none keeps state of its own, so any number of servers share one database.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ struct BoardPlace {
 struct Board {
   int64_t total = 0;
   std::vector<BoardEntry> entries;
+  /// `entries` as the JSON list the protocol answers, made once per read of the top.
+  std::shared_ptr<const std::string> entriesJson;
   std::optional<BoardPlace> me;
 };
 
@@ -74,7 +77,8 @@ class ServiceStore {
   static constexpr int kMaxTries = 3;
   static constexpr int64_t kLinkCodeSeconds = 600;
 
-  explicit ServiceStore(Database& db) : _db(db) {}
+  explicit ServiceStore(Database& db);
+  ~ServiceStore();
   Database& db() { return _db; }
 
   NewPlayer CreatePlayer(const std::string& name, int64_t now);
@@ -98,7 +102,9 @@ class ServiceStore {
   LinkOutcome UseLinkCode(const std::string& code, int64_t now, NewPlayer& linked);
 
   /// Stores a run and its job once (its id is the record's hash). True when it is new; `run` gets
-  /// the run as stored (the first submission's, when it was sent before).
+  /// the run as stored (the first submission's, when it was sent before). Submissions arriving
+  /// together are committed together (one durable commit for all), and each returns only once
+  /// that commit is done.
   bool SubmitRun(const RunInfo& run, const std::string& recordBase64, RunInfo& stored);
   std::optional<RunInfo> FindRun(const std::string& id);
   /// The record (base64) of a verified run.
@@ -115,8 +121,12 @@ class ServiceStore {
   void RetryOrReject(const std::string& runId, int tries, const std::string& reason);
   int64_t QueueDepth();
 
-  /// A board's top `limit` and, when `me` is given, that player's place.
+  /// A board's top `limit` and, when `me` is given, that player's place. The top is read again at
+  /// most once a second per board and process, and the board's spread (for percentiles) every 30
+  /// seconds: a busy board costs the database little, and is never more than that old.
   Board ReadBoard(const std::string& board, int limit, const std::string& me);
+  /// Forgets what ReadBoard keeps (tests).
+  void ForgetBoards();
 
   /// The board keys: a world's of all time, of a day, and the daily climb's of a day.
   static std::string AllTimeBoard(const std::string& world) { return "all:" + world; }
@@ -125,7 +135,12 @@ class ServiceStore {
 
  private:
   NewPlayer AddToken(Transaction& t, Player p, int64_t now);
+  bool StoreRun(Transaction& t, const RunInfo& run, const std::string& recordBase64, RunInfo& stored);
+  class SubmitBatcher;
+  class BoardCache;
   Database& _db;
+  std::unique_ptr<BoardCache> _boards;
+  std::unique_ptr<SubmitBatcher> _batcher;
 };
 
 }  // namespace orv::server

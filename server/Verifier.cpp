@@ -91,7 +91,7 @@ ChildOutcome PlayInChild(const std::string& path, const VerifierOptions& options
   }
   if (pid == 0) {
     setrlimit(RLIMIT_CPU, &cpu);
-    setrlimit(RLIMIT_AS, &memory);
+    if (kLimitsAddressSpace) setrlimit(RLIMIT_AS, &memory);
     setrlimit(RLIMIT_CORE, &noCore);
     dup2(pipeFds[1], STDOUT_FILENO);
     if (devNull >= 0) {

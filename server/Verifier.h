@@ -30,6 +30,20 @@ struct VerifierOptions {
 std::optional<std::string> CheckBeforePlaying(const eng::RunRecord& record, const RunInfo& claim,
                                               const std::string& build);
 
+/// The child's address space is limited: not in sanitizer builds, whose shadow memory is address
+/// space by the terabyte.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kLimitsAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kLimitsAddressSpace = false;
+#else
+inline constexpr bool kLimitsAddressSpace = true;
+#endif
+#else
+inline constexpr bool kLimitsAddressSpace = true;
+#endif
+
 /// What playing a record in a child process gave.
 struct ChildOutcome {
   bool answered = false;  // false: it crashed, ran out of a limit, or said nothing sensible

@@ -112,12 +112,16 @@ int main(int argc, char** argv) {
     } else {
       server = std::make_unique<httplib::Server>();
     }
-    const int threads = o.threads > 0 ? o.threads : std::max(8, static_cast<int>(std::thread::hardware_concurrency()));
+    // A worker holds a keep-alive connection while it lasts: enough workers for many clients.
+    const int threads =
+        o.threads > 0 ? o.threads : std::max(64, 4 * static_cast<int>(std::thread::hardware_concurrency()));
     server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     server->set_payload_max_length(2 * 1024 * 1024 + 4096);
     server->set_read_timeout(10, 0);
     server->set_write_timeout(10, 0);
     server->set_keep_alive_max_count(1000);
+    server->set_keep_alive_timeout(2);
+    server->set_tcp_nodelay(true);
     ApiOptions ao;
     ao.corsOrigins = o.corsOrigins;
     ao.rateLimits = o.rateLimits;

@@ -200,6 +200,7 @@ Load Hammer(const Args& a, int port, Request request) {
       PinClient(a);
       httplib::Client cli("127.0.0.1", port);
       cli.set_keep_alive(true);
+      cli.set_tcp_nodelay(true);
       long n = 0;
       while (Now() < end) {
         const double t0 = Now();

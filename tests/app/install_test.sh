@@ -34,6 +34,20 @@ done
 [ -x "$P/bin/orvanta" ] || bad "bin/orvanta is not executable"
 [ -f "$MAN" ] || bad "no man page under share/man/man6"
 
+# The online service, when built: its program, unit and protocol, and its verifier playing a bot's
+# record with the installed assets, from another folder.
+if [ "${ORV_SERVER:-0}" = 1 ]; then
+  for f in bin/orvanta-server lib/systemd/system/orvanta-server.service share/doc/orvanta/protocol.md; do
+    [ -f "$P/$f" ] || bad "not installed: $f"
+  done
+  "$BUILT" --headless --autoplay --seed 3 --scene World1 --frames 600 --data-dir "$T/rec" > /dev/null 2>&1
+  verdict=$(cd / && "$P/bin/orvanta-server" --verify-record "$T/rec/replays/World1.latest.orvrec" 2> /dev/null)
+  case "$verdict" in
+    '{"score":'*'"frames":600}') ;;
+    *) bad "the installed server did not play a record: $verdict" ;;
+  esac
+fi
+
 # The bitmap icon is a PNG of 256 x 256 pixels with an alpha channel (colour type 6).
 PNG="$P/share/icons/hicolor/256x256/apps/$ID.png"
 if [ -f "$PNG" ]; then
@@ -49,6 +63,14 @@ grep -qx "Exec=orvanta" "$DESKTOP" || bad "the desktop entry does not run orvant
 grep -qx "Icon=$ID" "$DESKTOP" || bad "the desktop entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$P/share/metainfo/$ID.metainfo.xml" ||
   bad "the metainfo does not launch the desktop entry"
+# The metainfo shows the game's own screenshots, README shows the same, and each is in the tree.
+SRC="$(cd "$(dirname "$0")/../.." && pwd)"
+shots=$(grep -o 'screenshots/[a-z0-9-]*\.png' "$P/share/metainfo/$ID.metainfo.xml" | sort -u)
+[ "$(wc -w <<< "$shots")" -ge 5 ] || bad "the metainfo shows fewer than five screenshots"
+for s in $shots; do
+  [ -s "$SRC/dist/$s" ] || bad "no picture dist/$s for the metainfo"
+  grep -q "dist/$s" "$SRC/README.md" || bad "README does not show dist/$s"
+done
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$DESKTOP" || bad "desktop-file-validate refuses the desktop entry"
 fi

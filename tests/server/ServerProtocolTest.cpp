@@ -94,9 +94,9 @@ class Service {
     if (!daily.empty()) body["daily"] = daily;
     return Call("POST", "/v1/runs", token, body);
   }
-  /// The run once a verifier has settled it.
+  /// The run once a verifier has settled it (a sanitizer build on two cores plays records slowly).
   json Settled(const std::string& id) {
-    for (int i = 0; i < 600; i++) {
+    for (int i = 0; i < 3000; i++) {
       Answer a = Call("GET", "/v1/runs/" + id);
       if (a.status == 200 && a.body["status"] != "pending") return a.body;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -341,8 +341,19 @@ TEST(ProtocolReliability, ADatabaseThatGoesAwayAnswers503AndRecovers) {
 TEST(ProtocolLimits, TooManyRequestsAnswer429WithRetryAfter) {
   orvtest::TempFolder dir;
   orvtest::ServerProcess server;
-  ASSERT_TRUE(server.Start({"--db", "sqlite:" + dir / "s.sqlite3", "--verifiers", "0"}));
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + dir / "s.sqlite3", "--verifiers", "0", "--cors-origin",
+                            "https://play.orvanta.example"}));
   Service svc(server.port);
+  // Cross-origin calls only from the configured origin.
+  httplib::Client raw("127.0.0.1", server.port);
+  auto allowed = raw.Options("/v1/players", {{"Origin", "https://play.orvanta.example"},
+                                             {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(allowed);
+  EXPECT_EQ(allowed->status, 204);
+  EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "https://play.orvanta.example");
+  auto other = raw.Get("/healthz", {{"Origin", "https://elsewhere.example"}});
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
   int made = 0;
   Service::Answer last;
   for (int i = 0; i < 12; i++) {

@@ -3,7 +3,9 @@
 // link codes on a real SQLite file (and on PostgreSQL when ORVANTA_TEST_POSTGRES names one).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/Random.h"
 #include "platform/RunRecord.h"
@@ -317,5 +319,52 @@ TEST_P(StoreTest, AJobClaimedByAVerifierThatDiedIsClaimedAgainAfterItsLease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgres"));
+
+}  // namespace
+
+namespace {
+
+// The child a verification runs in is held to its limits: whatever the record makes the game do,
+// the verifier gets an answer or a failure, in bounded time.
+TEST(PlayInChild, HoldsTheChildToItsLimits) {
+  orvtest::TempFolder dir;
+  struct Case {
+    const char* what;
+    const char* script;  // stands in for the server's child
+    bool answered;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"an answer", "echo '{\"score\":42,\"ended\":true,\"frames\":9}'", true, ""},
+      {"a hang", "exec sleep 30", false, "timed out"},
+      {"a busy loop", "while :; do :; done", false, "killed by signal"},
+      {"eating memory", "head -c 400000000 /dev/zero | tail -n 1 > /dev/null || exit 9", false, "exited with 9"},
+      {"a crash", "kill -SEGV $$", false, "killed by signal 11"},
+      {"garbage", "echo '{\"score\":\"lots\"}'", false, "no answer"},
+  };
+  for (const Case& c : cases) {
+    if (!kLimitsAddressSpace && std::string(c.what) == "eating memory") continue;
+    const std::string script = dir / "child.sh";
+    {
+      std::ofstream f(script);
+      f << "#!/bin/sh\n" << c.script << "\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    VerifierOptions o;
+    o.executable = script;
+    o.workDir = dir.path.string();
+    o.cpuSeconds = 1;
+    o.wallSeconds = 3;
+    o.memoryMegabytes = 200;
+    const auto t0 = std::chrono::steady_clock::now();
+    const ChildOutcome out = PlayInChild(dir / "none.orvrec", o);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << c.what;
+    EXPECT_EQ(out.answered, c.answered) << c.what << ": " << out.failure;
+    EXPECT_NE(out.failure.find(c.failure), std::string::npos) << c.what << ": " << out.failure;
+    if (c.answered) {
+      EXPECT_EQ(out.score, 42);
+    }
+  }
+}
 
 }  // namespace

@@ -14,11 +14,17 @@ case "${1:-}" in
   start)
     dir="$(mktemp -d /tmp/orv-pg-XXXXXX)"
     [ "$(id -u)" = 0 ] && chown postgres "$dir"
-    port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
     as_postgres "$BIN/initdb" -D "$dir/data" -A trust -U postgres --no-sync > "$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
-    as_postgres "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-h 127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start > /dev/null
+    # A port no one else holds: drawn until the server starts on one (others run servers here too).
+    for try in 1 2 3 4 5 6 7 8; do
+      port=$(shuf -i 20000-60000 -n 1)
+      if as_postgres "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+          -o "-h 127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start > /dev/null 2>&1; then
+        break
+      fi
+      [ "$try" = 8 ] && { cat "$dir/server.log" >&2; exit 1; }
+    done
     echo "export ORVANTA_TEST_POSTGRES='postgresql://postgres@127.0.0.1:$port/postgres' ORV_PG_DIR='$dir'"
     ;;
   stop)
