@@ -480,15 +480,27 @@ Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::st
   }
   if (me.empty()) return out;
 
-  // Thousandths of the board, from its spread (read again when older than 30 seconds); empty
-  // while the board is small enough to count whole.
-  std::vector<double> spread;
-  if (out.total > kExactRanks) {
+  std::optional<double> score;
+  int64_t at = 0;
+  _db.Transact(
+      [&](Transaction& t) {
+        SqlRows mine = t.Run("SELECT score, at FROM bests WHERE board = $1 AND player = $2", {board, me});
+        if (mine.empty()) return;
+        score = mine[0].Real(0);
+        at = mine[0].Int(1);
+      },
+      false);
+  if (!score) return out;
+
+  // Thousandths of the board scoring at least as much as `score`, from its spread (read again
+  // when it is older than 30 seconds); nothing while a board this small needs none.
+  auto share = [&]() -> std::optional<double> {
+    if (out.total <= kExactRanks) return std::nullopt;
     bool refresh = false;
     {
       std::lock_guard lock(_boards->mutex);
-      BoardCache::Spread& s = _boards->spreads[board];
-      if (now - s.read >= 30.0 && !s.refreshing) s.refreshing = refresh = true;
+      BoardCache::Spread& spread = _boards->spreads[board];
+      if (now - spread.read >= 30.0 && !spread.refreshing) spread.refreshing = refresh = true;
     }
     if (refresh) {
       std::vector<double> scores;
@@ -513,43 +525,32 @@ Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::st
       _boards->spreads[board] = {now, false, std::move(scores)};
     }
     std::lock_guard lock(_boards->mutex);
-    spread = _boards->spreads[board].scores;
-  }
-  // Below this score a player is well beyond the exact ranks by the spread (bests only rise, so
-  // more are ahead by now, not fewer), and is not counted.
-  double countFrom = -1e300;
-  const size_t cut = static_cast<size_t>(1.2 * kExactRanks * static_cast<double>(spread.size()) /
-                                         static_cast<double>(std::max<int64_t>(out.total, 1)));
-  if (!spread.empty() && cut < spread.size()) countFrom = spread[cut];
+    const std::vector<double>& q = _boards->spreads[board].scores;
+    if (q.empty()) return std::nullopt;
+    const auto above = std::upper_bound(q.begin(), q.end(), *score, std::greater<double>()) - q.begin();
+    return 100.0 * static_cast<double>(above + 1) / static_cast<double>(q.size());
+  };
+  auto percentile = [](double p) { return std::min(100.0, std::ceil(p * 10.0) / 10.0); };
 
-  std::optional<double> score;
-  int64_t ahead = -1;
-  _db.Transact(
-      [&](Transaction& t) {
-        // The player's best and, unless it is well beyond, how many are ahead: one statement.
-        SqlRows r = t.Run(
-            "WITH mine AS (SELECT score, at FROM bests WHERE board = $1 AND player = $2) "
-            "SELECT m.score, CASE WHEN m.score >= $4 THEN (SELECT COUNT(*) FROM (SELECT 1 FROM bests b WHERE "
-            "b.board = $1 AND (b.score > m.score OR (b.score = m.score AND (b.at < m.at OR (b.at = m.at AND "
-            "b.player < $2)))) LIMIT $3) AS ahead) ELSE -1 END FROM mine m",
-            {board, me, kExactRanks, countFrom});
-        if (r.empty()) return;
-        score = r[0].Real(0);
-        ahead = r[0].Int(1);
-      },
-      false);
-  if (!score) return out;
-  if (ahead >= 0 && ahead < kExactRanks) {
-    out.me = BoardPlace{ahead + 1, std::nullopt, *score};
+  // Well beyond the exact ranks by the spread (bests only rise, so more are ahead by now, not
+  // fewer): the percentile alone, without counting.
+  const std::optional<double> spreadShare = share();
+  if (spreadShare && *spreadShare / 100.0 * static_cast<double>(out.total) > 1.2 * kExactRanks) {
+    out.me = BoardPlace{std::nullopt, percentile(*spreadShare), *score};
     return out;
   }
-  // Beyond the exact ranks: the share of the board at or above the player, in thousandths.
-  double share = 100.0;
-  if (!spread.empty()) {
-    const auto above = std::upper_bound(spread.begin(), spread.end(), *score, std::greater<double>()) - spread.begin();
-    share = 100.0 * static_cast<double>(above + 1) / static_cast<double>(spread.size());
-  }
-  out.me = BoardPlace{std::nullopt, std::min(100.0, std::ceil(share * 10.0) / 10.0), *score};
+  int64_t ahead = 0;
+  _db.Transact(
+      [&](Transaction& t) {
+        ahead = t.Run("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE board = $1 AND (score > $2 OR (score = $2 AND "
+                      "(at < $3 OR (at = $3 AND player < $4)))) LIMIT $5) AS ahead",
+                      {board, *score, at, me, kExactRanks})
+                    .at(0)
+                    .Int(0);
+      },
+      false);
+  if (ahead < kExactRanks) out.me = BoardPlace{ahead + 1, std::nullopt, *score};
+  else out.me = BoardPlace{std::nullopt, percentile(spreadShare.value_or(100.0)), *score};
   return out;
 }
 
