@@ -12,6 +12,9 @@
 #include "platform/LocalAppServices.h"
 #include "platform/LocalGameService.h"
 #include "platform/LocalShareSheet.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/OnlineGameService.h"
+#endif
 #include "platform/Services.h"
 #include "platform/Store.h"
 
@@ -31,6 +34,13 @@ class LocalServices {
   /// shared pictures go to `cacheDir`. False when the folder cannot be used.
   bool Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads = "fill",
             const std::string& gameService = "ok", eng::StoreOptions storeOptions = {});
+  /// Signs in to the online service at `server` (checked with OnlineGameService::CheckServerUrl)
+  /// in place of the local game service, which answers while the server does not. Its account
+  /// and its queue of reports are kept in `dataDir`. After Open.
+  void ConnectTo(const std::string& server, const std::string& dataDir);
+  /// The files of the online service's account and queue, in the data folder.
+  static constexpr const char* kAccountFile = "online-account.json";
+  static constexpr const char* kQueueFile = "online-queue.json";
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();
   /// Adds the services' own engine systems (the advertisement's card, the game service's screen,
@@ -39,10 +49,15 @@ class LocalServices {
   eng::Store& store() { return _store; }
 
  private:
+  eng::GameServiceTexts ServiceTexts();
+
   eng::Store _store;
   eng::BrowserUrlOpener _opener;
   std::unique_ptr<eng::LocalAdvertising> _ads;
   std::unique_ptr<eng::LocalGameService> _games;
+#if !defined(__EMSCRIPTEN__)
+  std::unique_ptr<eng::OnlineGameService> _online;
+#endif
   std::unique_ptr<eng::LocalAppServices> _app;
   std::unique_ptr<eng::LocalShareSheet> _share;
   std::string _cacheDir;

@@ -24,6 +24,9 @@
 #include "platform/Renderer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/OnlineGameService.h"
+#endif
 #include "platform/Paths.h"
 #include "platform/QuitSignals.h"
 #include "platform/Random.h"
@@ -143,6 +146,17 @@ int main(int argc, char** argv) {
   if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
     std::fputs("data folder in use by another Orvanta\n", stderr);
     return 2;
+  }
+  // The online service: --server's address, else the build's; none for a record played back (it
+  // runs on a throw-away folder) or when the address is empty.
+  const std::string server = cl.server ? *cl.server : std::string(ORVANTA_SERVER_URL);
+  if (!server.empty() && !replay) {
+#if defined(__EMSCRIPTEN__)
+    eng::LogWarning("online", "this build has no online service yet; playing with the local one");
+#else
+    if (!eng::OnlineGameService::CheckServerUrl(server, error)) return Fail("--server: " + error);
+    services.ConnectTo(server, dataDir);
+#endif
   }
   // A phone may end a game in the background at any moment: losing focus commits what was written
   // and renews the backup.
