@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,8 +51,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-/// One exchange, on the client's thread (it blocks until the answer or the timeout).
-HttpResponse Perform(CURL* curl, const HttpRequest& req, size_t maxBody) {
+/// Ends an exchange under way once the client is going.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+/// One exchange, on the client's thread (it blocks until the answer, the timeout or `stopping`).
+HttpResponse Perform(CURL* curl, const HttpRequest& req, size_t maxBody, const std::atomic<bool>& stopping) {
   HttpResponse out;
   Received received;
   received.limit = maxBody;
@@ -66,6 +72,9 @@ HttpResponse Perform(CURL* curl, const HttpRequest& req, size_t maxBody) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   const bool hasBody = !req.body.empty() || req.method == "POST" || req.method == "PUT";
   if (hasBody) {
@@ -110,7 +119,7 @@ struct HttpClient::Worker {
   std::condition_variable wake;
   std::deque<Exchange> queued;
   size_t busy = 0;
-  bool stopping = false;
+  std::atomic<bool> stopping{false};
   std::thread thread;
 
   void Run() {
@@ -126,12 +135,9 @@ struct HttpClient::Worker {
         busy = 1;
       }
       HttpResponse answer;
-      if (curl) answer = Perform(curl, next.request, options.maxBodyBytes);
+      if (curl) answer = Perform(curl, next.request, options.maxBodyBytes, stopping);
       else answer.error = "no HTTP client";
-      {
-        std::lock_guard lock(mutex);
-        if (stopping) break;
-      }
+      if (stopping) break;
       if (next.done) next.done(std::move(answer));
       std::lock_guard lock(mutex);
       busy = 0;

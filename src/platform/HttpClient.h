@@ -45,8 +45,8 @@ struct HttpClientOptions {
 class HttpClient {
  public:
   explicit HttpClient(HttpClientOptions options = {});
-  /// Gives up what is queued, waits for the exchange under way (at most its timeout) and ends
-  /// the thread; answers not delivered by then are dropped.
+  /// Gives up what is queued and the exchange under way (within a second), and ends the thread;
+  /// answers not delivered by then are dropped.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

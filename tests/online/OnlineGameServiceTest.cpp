@@ -309,4 +309,16 @@ TEST(OnlineGameService, AServerThatHangsOrAnswersGarbageHoldsNoFrameAndTheLocalS
   }
 }
 
+TEST(HttpClient, GoingAwayGivesUpAnExchangeWithAServerThatHangs) {
+  orvtest::FakeHttpServer fake("");
+  const auto start = Clock::now();
+  {
+    eng::HttpClient http;
+    http.Send({.method = "GET", .url = fake.url() + "/v1/me", .body = {}, .bearer = {}, .timeoutSeconds = 60}, {});
+    while (fake.requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // Well under the exchange's timeout: a game closed while its server hangs closes.
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+}
+
 }  // namespace
