@@ -9,12 +9,15 @@
 
 #include "content/Art.h"
 #include "content/Autoplay.h"
+#include "content/Content.h"
 #include "content/Scenes.h"
 #include "content/Systems.h"
+#include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/InputSystem.h"
+#include "platform/LocalAppServices.h"
 #include "platform/OffscreenTarget.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -45,10 +48,12 @@ struct Headless {
     eng::Random::InitState(1);
     eng::Services services;
     services.UseStore(store);
+    services.appServices = &appServices;  // its check passes: scene loads log nothing
     engine = std::make_unique<eng::Engine>(services);
   }
   ~Headless() { engine.reset(); }
   eng::Store store;
+  eng::LocalAppServices appServices{"Orvanta", {std::string(paths::Localization)}};
   std::unique_ptr<eng::Engine> engine;
 };
 
@@ -162,15 +167,23 @@ void BM_World1BotFrame(benchmark::State& state) {
   options.headless = true;
   content::InstallSystems(*h.engine, options);
   content::Autoplay::Install(*h.engine);
-  h.engine->LoadSceneNow("World1", [](eng::Scene& s) { content::BuildWorld(s); });
+  // The game's own scenes: a portal the bot reaches leads on through the interlude to World2.
+  content::RegisterScenes(*h.engine);
+  h.engine->LoadSceneNow("World1");
   for (int i = 0; i < 600; i++) h.engine->Frame(1.0 / 60.0);
   long before = gAllocations.load();
-  long frames = 0, steadyFrames = 0, steadyAllocations = 0;
+  long frames = 0, steadyFrames = 0, steadyAllocations = 0, playFrames = 0, playAllocations = 0;
   for (auto _ : state) {
     long a = gAllocations.load();
     size_t made = eng::CreatedObjectCount();
+    size_t loads = h.engine->scenesLoaded().size();
     h.engine->Frame(1.0 / 60.0);
     frames++;
+    // Play: every frame but those that load a scene (a portal leads on to the interlude and World2).
+    if (h.engine->scenesLoaded().size() == loads) {
+      playFrames++;
+      playAllocations += gAllocations.load() - a;
+    }
     // Frames that made no object (no platform, dust cloud or bullet) should allocate nothing.
     if (eng::CreatedObjectCount() == made) {
       steadyFrames++;
@@ -178,6 +191,8 @@ void BM_World1BotFrame(benchmark::State& state) {
     }
   }
   state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["play_allocs_per_frame"] =
+      playFrames ? static_cast<double>(playAllocations) / static_cast<double>(playFrames) : 0;
   state.counters["steady_allocs_per_frame"] =
       steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

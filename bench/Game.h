@@ -1,11 +1,14 @@
 #pragma once
 // The game as the scene and world benches drive it: its systems and scenes on an engine whose
-// settings live in memory, with the random source seeded alike for every run.
+// settings live in memory and whose app-services kit is the machine's, with the random source
+// seeded alike for every run.
 #include <memory>
 
 #include "content/Content.h"
 #include "content/Systems.h"
+#include "core/Contract.h"
 #include "platform/Engine.h"
+#include "platform/LocalAppServices.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
@@ -14,6 +17,8 @@ namespace bench {
 
 struct Game {
   eng::Store store;
+  // The machine's app-services kit, as the game has it: its check passes, so no scene load logs.
+  eng::LocalAppServices appServices{"Orvanta", {std::string(paths::Localization)}};
   eng::Services services;
   std::unique_ptr<eng::Engine> engine;  // goes first: it holds the services
 
@@ -21,6 +26,7 @@ struct Game {
     store.OpenInMemory();
     eng::Random::InitState(1);
     services.UseStore(store);
+    services.appServices = &appServices;
     engine = std::make_unique<eng::Engine>(services);
     content::InstallSystems(*engine, options);
     content::RegisterScenes(*engine);

@@ -155,7 +155,11 @@ int main(int argc, char** argv) {
   std::printf("one load, built and its first frame run, median of %zu: MainMenu %.3f ms (%.2f of the window start), "
               "World1 %.3f ms (%.2f)\n",
               menuLoads.size(), menuLoad, menuLoad / bare, worldLoad, worldLoad / bare);
-  std::printf("goal, a load at most half the window start: %s\n", std::max(menuLoad, worldLoad) <= bare / 2 ? "met" : "NOT met");
+  if (display)
+    std::printf("goal, a load at most half the window start: %s\n", std::max(menuLoad, worldLoad) <= bare / 2 ? "met" : "NOT met");
+  else
+    std::printf("goal, a load at most half the window start: not judged (the dummy driver's window costs nothing; "
+                "run on a display, or under xvfb-run)\n");
   std::printf("scene changes, median of %d (the frame that changes, which destroys the old scene too; then the new "
               "scene's first frame):\n",
               trips);

@@ -1,10 +1,15 @@
 // Loads of every scene of the chain of worlds, drawn as a player sees them, and the frames that
 // follow: does any world (or the interlude) cost more to load than World1, and does any later frame
 // (a stage background fading in, the photo coming into its frame) take longer than a scene load?
-//   build/release/bench/orv_world_bench [repeats]
-// Times are medians over the repeats (these machines are shared and noisy) of each figure; the
-// worst frame is the median of each repeat's worst.
+//   build/release/bench/orv_world_bench [passes] (default 3; SIGTERM or Ctrl+C ends it after the
+//   frame in progress, printing what the passes so far measured)
+// The first pass is what a player meets; later figures are medians over the passes after it (these
+// machines are shared and noisy); the worst frame is the median of each later pass's worst.
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,7 @@
 #include "core/EventManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/QuitSignals.h"
 #include "platform/Scene.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
@@ -33,10 +39,26 @@ using bench::Now;
 
 constexpr double kDt = 1.0 / 60.0;
 
+/// Milliseconds this thread has run on a CPU.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+/// Page faults of the process so far (minor and major).
+long PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // Before SDL starts, so that a quit signal ends the passes rather than being swallowed.
+  eng::QuitSignals::Install();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
@@ -51,13 +73,19 @@ int main(int argc, char** argv) {
   struct Figures {
     std::string scene;
     std::vector<double> load, next, worst;
+    // The worst later frame's time on the game thread's CPU, and its page faults: a frame whose
+    // wall time is far above its CPU time waited for the machine, not for the game.
+    std::vector<double> worstCpu;
+    std::vector<long> worstFaults;
   };
   std::vector<Figures> all;
-  for (const content::WorldTheme& w : content::Worlds()) all.push_back({std::string(w.scene), {}, {}, {}});
-  all.push_back({std::string(scenes::PhotoWorld), {}, {}, {}});
+  for (const content::WorldTheme& w : content::Worlds()) all.push_back({std::string(w.scene), {}, {}, {}, {}, {}});
+  all.push_back({std::string(scenes::PhotoWorld), {}, {}, {}, {}, {}});
 
-  for (int r = 0; r < repeats; r++) {
+  int passes = 0;
+  for (int r = 0; r < repeats && !eng::QuitSignals::Received(); r++) {
     for (Figures& f : all) {
+      if (eng::QuitSignals::Received()) break;
       // The interlude shows the photo of the world before it.
       store.SetString(keys::WorldName, f.scene == scenes::PhotoWorld ? std::string(scenes::World(3)) : f.scene);
       engine->LoadSceneNow("Empty");
@@ -71,12 +99,19 @@ int main(int argc, char** argv) {
       f.next.push_back(Now() - t0);
       // Then what the scene shows as it goes on: the interlude's photo swings in; a world climbs
       // through its four later stages, each picture fading in over the last.
-      double worst = 0;
+      double worst = 0, worstCpu = 0;
+      long worstFaults = 0;
       auto run = [&](int frames) {
-        for (int i = 0; i < frames; i++) {
-          const double s = Now();
+        for (int i = 0; i < frames && !eng::QuitSignals::Received(); i++) {
+          const double s = Now(), c = ThreadCpuMs();
+          const long faults = PageFaults();
           engine->Frame(kDt);
-          worst = std::max(worst, Now() - s);
+          const double wall = Now() - s;
+          if (wall > worst) {
+            worst = wall;
+            worstCpu = ThreadCpuMs() - c;
+            worstFaults = PageFaults() - faults;
+          }
         }
       };
       // No bot plays: the character would fall out of the view and end the run, whose panel and
@@ -95,13 +130,30 @@ int main(int argc, char** argv) {
         }
       }
       f.worst.push_back(worst);
+      f.worstCpu.push_back(worstCpu);
+      f.worstFaults.push_back(worstFaults);
     }
+    // A pass cut short by a signal is left out of the figures.
+    if (eng::QuitSignals::Received()) break;
+    passes++;
+  }
+  for (Figures& f : all) {
+    f.load.resize(passes);
+    f.next.resize(passes);
+    f.worst.resize(passes);
+    f.worstCpu.resize(passes);
+    f.worstFaults.resize(passes);
+  }
+  if (passes == 0) {
+    std::printf("ended before a whole pass\n");
+    engine.reset();
+    EventManager::ResetForTests();
+    return 1;
   }
 
-  const double world1 = Median(all[1].load);
   std::printf("scene load (built from an empty scene, first frame run and drawn) and the frame after it, "
               "and the worst later frame; %d passes:\n",
-              repeats);
+              passes);
   // The first pass is the one a player meets: every picture rasterised for the first time. That is
   // where a picture shown late would cost its frame (later passes find them all made).
   std::printf("first pass (pictures read and rasterised for the first time):\n");
@@ -111,19 +163,31 @@ int main(int argc, char** argv) {
                 f.scene.c_str(), f.load.front(), f.next.front(), f.worst.front(), f.worst.front() / f.load.front());
     framesOk &= f.worst.front() <= f.load.front();
   }
-  std::printf("later passes, medians:\n");
+  std::printf("goal, in the first pass no later frame dearer than its scene's load: %s\n", framesOk ? "met" : "NOT met");
+  if (passes < 2) {
+    std::printf("later passes: none (pass at least 2)\n");
+    engine.reset();
+    EventManager::ResetForTests();
+    return 0;
+  }
+  // The later passes only: the first one's pictures were read and rasterised for the first time.
+  auto later = [](const std::vector<double>& v) { return Median(std::vector<double>(v.begin() + 1, v.end())); };
+  std::printf("later passes (%d), medians:\n", passes - 1);
   bool loadsOk = true;
-  const double world1Both = world1 + Median(all[1].next);
+  const double world1Both = later(all[1].load) + later(all[1].next);
   for (const Figures& f : all) {
-    const double load = Median(f.load), next = Median(f.next), worst = Median(f.worst);
+    const double load = later(f.load), next = later(f.next), worst = later(f.worst);
+    // The pass whose worst frame is the median one: what that frame spent on the CPU.
+    size_t at = 1;
+    for (size_t i = 1; i < f.worst.size(); i++)
+      if (std::abs(f.worst[i] - worst) < std::abs(f.worst[at] - worst)) at = i;
     std::printf("  %-14s load %7.3f ms  next frame %6.3f ms  (%.2f of World1's load with its next)  worst later frame "
-                "%6.3f ms\n",
-                f.scene.c_str(), load, next, (load + next) / world1Both, worst);
+                "%6.3f ms (%.3f ms of it on the CPU, %ld page faults)\n",
+                f.scene.c_str(), load, next, (load + next) / world1Both, worst, f.worstCpu[at], f.worstFaults[at]);
     loadsOk &= load + next <= 1.1 * world1Both;
   }
-  std::printf("goal, every load with its next frame no dearer than World1's (medians, 10%% for noise): %s\n",
+  std::printf("goal, every load with its next frame no dearer than World1's (later medians, 10%% for noise): %s\n",
               loadsOk ? "met" : "NOT met");
-  std::printf("goal, in the first pass no later frame dearer than its scene's load: %s\n", framesOk ? "met" : "NOT met");
   engine.reset();
   EventManager::ResetForTests();
   return 0;

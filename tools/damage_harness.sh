@@ -4,9 +4,10 @@
 # what it did, and leaves sound files behind:
 #   wrong layouts (other columns, a view named prefs, no primary key), prefs.sqlite3 as a folder,
 #   a dangling link or a named pipe, a -wal that is a folder, a missing or empty file, a second
-#   game on the same folder, damage and removal while the game runs, a lock another program holds
-#   past the game's exit, writes refused at start, and (as root, on a small tmpfs) a full disk at
-#   start and during play.
+#   game on the same folder (also with prefs.lock removed, a folder or a dangling link), damage and
+#   removal while the game runs, a lock another program holds past the game's exit (and over two
+#   sessions), numbers stored in another type, writes refused at start, and (as root, on a small
+#   tmpfs) a full disk at start and during play.
 # Usage: tools/damage_harness.sh [GAME]   (GAME defaults to build/release/src/app/orvanta)
 # Prints one line per check and exits 1 when any failed.
 set -u
@@ -23,6 +24,7 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 SCENE=World1
+RUNAS=()  # what game() runs the game as (the player's user for one case, when run as root)
 failures=0
 checks=0
 ok() {
@@ -34,7 +36,7 @@ ok() {
 game() {
   local out="$TMP/out"
   err="$TMP/err"
-  timeout 60 "$GAME" --headless --scene "$SCENE" --autoplay --seed "${3:-7}" --frames "$2" --report \
+  timeout 60 "${RUNAS[@]}" "$GAME" --headless --scene "$SCENE" --autoplay --seed "${3:-7}" --frames "$2" --report \
     --data-dir "$1" > "$out" 2> "$err"
   code=$?
   score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$out" | tail -1)"
@@ -128,32 +130,50 @@ before="$(py best "$d" "$SCENE")"
   --data-dir "$d" 2>&1 > /dev/null) | cat > "$TMP/err"
 code=${PIPESTATUS[0]}
 ok "refused: the game starts (exit 0)" "[ $code -eq 0 ]"
-ok "refused: the log says it plays in memory" "grep -q 'in-memory copy' '$TMP/err'"
+ok "refused: the log says the settings could not be saved" "grep -q 'could not save' '$TMP/err'"
 ok "refused: the best score is kept" "ge \"\$(py best '$d' $SCENE)\" '$before'"
 ok "refused: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
 
 echo "== a second game on the same folder"
-d="$(fresh second)"
-before="$(py best "$d" "$SCENE")"
-"$GAME" --headless --scene "$SCENE" --autoplay --seed 5 --frames 10000000 --data-dir "$d" > /dev/null 2>&1 &
-first=$!
-sleep 1.5
-"$GAME" --headless --scene "$SCENE" --autoplay --seed 6 --frames 600 --data-dir "$d" > /dev/null 2> "$TMP/err2"
-code=$?
-kill -KILL "$first"
-wait "$first" 2> /dev/null
-ok "second: exits 2" "[ $code -eq 2 ]"
-ok "second: prints exactly one line, the folder is in use" \
-  "[ \"\$(cat '$TMP/err2')\" = 'data folder in use by another Orvanta' ]"
-ok "second: the best score is kept" "ge \"\$(py best '$d' $SCENE)\" '$before'"
-ok "second: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
-game "$d" 60
-ok "second: once the first is gone, the folder is free" "[ $code -eq 0 ]"
+# second_case NAME PREPARE DURING: PREPARE (shell, with $d set) before the first game starts,
+# DURING while it runs, then a second game on the folder must be refused with one line.
+second_case() {
+  local name="$1" prepare="$2" during="$3"
+  d="$(fresh "$name")"
+  before="$(py best "$d" "$SCENE")"
+  eval "$prepare"
+  "$GAME" --headless --scene "$SCENE" --autoplay --seed 5 --frames 10000000 --data-dir "$d" > /dev/null 2>&1 &
+  first=$!
+  sleep 1.5
+  eval "$during"
+  "$GAME" --headless --scene "$SCENE" --autoplay --seed 6 --frames 600 --data-dir "$d" > /dev/null 2> "$TMP/err2"
+  code=$?
+  kill -KILL "$first"
+  wait "$first" 2> /dev/null
+  ok "$name: exits 2" "[ $code -eq 2 ]"
+  ok "$name: prints exactly one line, the folder is in use" \
+    "[ \"\$(cat '$TMP/err2')\" = 'data folder in use by another Orvanta' ]"
+  ok "$name: the best score is kept" "ge \"\$(py best '$d' $SCENE)\" '$before'"
+  ok "$name: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+  game "$d" 60
+  ok "$name: once the first is gone, the folder is free" "[ $code -eq 0 ]"
+}
+second_case second ":" ":"
+# The lock was once the file prefs.lock: removed, or a folder or a link in its place, it let a
+# second game in (and a dangling link made the game create the file it points at).
+second_case "second-lock-removed" ": > \"\$d/prefs.lock\"" "rm -f \"\$d/prefs.lock\""
+second_case "second-lock-folder" "rm -f \"\$d/prefs.lock\"; mkdir \"\$d/prefs.lock\"" ":"
+second_case "second-lock-dangling" "rm -f \"\$d/prefs.lock\"; ln -s \"\$d/lock-target\" \"\$d/prefs.lock\"" ":"
+ok "second-lock-dangling: the link's target was not made" "[ ! -e '$d/lock-target' ]"
 
 echo "== damage while the game runs"
 for how in garbage removed; do
   d="$(fresh "running-$how")"
   f="$d/prefs.sqlite3"
+  # Settings the run does not change, so that most of the file's pages are only on disk (the
+  # pages a run rewrites come back whole from the -wal at the checkpoint, over any damage).
+  py sql "$f" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)
+    INSERT INTO prefs SELECT 'Filler' || i, printf('%.200c', 'f') FROM n"
   before="$(py best "$d" "$SCENE")"
   "$GAME" --headless --scene "$SCENE" --autoplay --seed 11 --frames 36000 --report --data-dir "$d" \
     > "$TMP/out" 2> "$TMP/err" &
@@ -196,6 +216,54 @@ game "$d" 60
 ok "held: the next start saves what was kept" "grep -q 'left from the last session' '$err'"
 ok "held: the best score includes the held run ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
 ok "held: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+
+echo "== numbers stored in another type"
+# A hand edit or an older tool: the best as an INTEGER, the crystals as TEXT. Neither may read as
+# nothing and be replaced by a lower value; both are written back in their own type.
+d="$(fresh types)"
+py sql "$d/prefs.sqlite3" "INSERT OR REPLACE INTO prefs VALUES('BestScoreWorld1', 99999999), ('Crystal', '777')"
+game "$d" 900 9
+ok "types: the run ends normally" "[ $code -eq 0 ]"
+ok "types: the best score is kept (99999999)" "ge \"\$(py best '$d' $SCENE)\" 99999999"
+typeof() {
+  python3 -c "
+import sqlite3, sys
+db = sqlite3.connect('file:$1/prefs.sqlite3?mode=ro', uri=True)
+print(*db.execute(\"SELECT typeof(value), value FROM prefs WHERE key = ?\", ('$2',)).fetchone())"
+}
+ok "types: the best is written back as text" "[ \"\$(typeof '$d' BestScoreWorld1)\" = 'text 99999999' ]"
+ok "types: the crystals are written back as an integer, none lost" \
+  "typeof '$d' Crystal | awk '{ exit !(\$1 == \"integer\" && \$2 >= 777) }'"
+ok "types: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
+
+echo "== what two sessions in a row could not save"
+# The settings file cannot be opened by the player's user (as root, the sessions run as nobody):
+# each session plays on the backup's copy and keeps its changes aside; the second (a shorter run,
+# a lower score) must start from what the first kept, and never lower it.
+d="$(fresh pending-two)"
+f="$d/prefs.sqlite3"
+py sql "$f" "UPDATE prefs SET value = '1' WHERE key = 'BestScoreWorld1'"
+py sql "$d/prefs.backup.sqlite3" "UPDATE prefs SET value = '1' WHERE key = 'BestScoreWorld1'"
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 711 "$TMP"
+  chown -R 65534:65534 "$d"
+  RUNAS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+chmod 000 "$f"
+game "$d" 3000 13
+first="$score"
+ok "pending-two: the first session ends normally and keeps its changes aside" \
+  "[ $code -eq 0 ] && grep -q 'for the next start' '$err'"
+game "$d" 300 7
+second="$score"
+ok "pending-two: the second session ends normally" "[ $code -eq 0 ]"
+RUNAS=()
+chmod 644 "$f"
+game "$d" 60
+want="$(python3 -c "print(max(float('$first'), float('$second')))")"
+ok "pending-two: the next start saves what was kept" "grep -q 'left from the last session' '$err'"
+ok "pending-two: the best of both sessions is kept ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+ok "pending-two: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
 
 echo "== a full disk"
 if [ "$(id -u)" -eq 0 ] && mkdir -p "$TMP/disk" && mount -t tmpfs -o size=2m tmpfs "$TMP/disk" 2> /dev/null; then

@@ -22,4 +22,13 @@ inline constexpr eng::Color Cream = eng::Color::Hex(0xfff4e0);
 inline constexpr eng::Color White{1, 1, 1, 1};
 }  // namespace palette
 
+/// Ui/PanelTall's corner sparkles, as fractions of the picture (480 x 760, drawn stretched): the
+/// top two lie within `sparkleTop` of its top edge, the bottom two from `sparkleBottom` of its
+/// bottom edge, each within `sparkleSide` of its side. Rows on the card keep out of those corners.
+namespace panelTall {
+inline constexpr float sparkleTop = 52.0f / 760;
+inline constexpr float sparkleBottom = 68.0f / 760;
+inline constexpr float sparkleSide = 56.0f / 480;
+}  // namespace panelTall
+
 }  // namespace content

@@ -22,6 +22,7 @@ void RegisterScenes(eng::Engine& engine) {
   for (const WorldTheme& w : Worlds())
     engine.RegisterScene(std::string(w.scene), [&w](eng::Scene& s) { BuildWorld(s, w); });
   engine.RegisterScene(std::string(scenes::PhotoWorld), BuildPhotoWorld);
+  engine.RegisterScene(std::string(scenes::EndOfRunPreview), BuildEndOfRunPreview);
 }
 
 std::string FirstScene() { return std::string(scenes::MainMenu); }

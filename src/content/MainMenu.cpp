@@ -157,15 +157,11 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
   eng::Text* name = Label(s, body, "Name", {380, 72}, 60, eng::TextAnchor::MiddleCenter);
   name->SetText("Orvanta");
   name->SetColor(palette::Ink);
-  // "Version 0.1.0": the word in the player's language right of the middle, the number left of it.
-  GameObject* version = s.CreateObject("Version", body->transform());
-  eng::HorizontalStack(version, {.spacing = 10});
-  eng::Text* word = LocalizedLabel(s, version, "Word", "ID_VERSION", {170, 44}, 30);
-  word->alignment = eng::TextAnchor::MiddleRight;
-  word->SetColor(palette::Night);
-  eng::Text* number = Label(s, version, "Number", {170, 44}, 30, eng::TextAnchor::MiddleLeft);
-  number->SetText(ORVANTA_VERSION);
-  number->SetColor(palette::Night);
+  // "Version 0.1.0": the word in the player's language and the number, one line centred as a whole.
+  eng::Text* version = LocalizedLabel(s, body, "Version", "ID_VERSION", {380, 44}, 30);
+  eng::Set(*version->gameObject()->GetComponent<LocalizationText>(), LocalizationText::suffixField,
+           std::string(" ") + ORVANTA_VERSION);
+  version->SetColor(palette::Night);
   eng::Text* made = Label(s, body, "MadeWith", {360, 80}, 26, eng::TextAnchor::MiddleCenter);
   made->SetText("Made with SDL2, Box2D and SQLite");
   made->SetColor(palette::Night);
@@ -270,7 +266,7 @@ void BuildMainMenu(eng::Scene& s) {
   };
   progressPanels.Add("AchievementsButton", "Ui/ButtonRound", "Achievements/TotalPointsEarned", animated(BuildAchievementsPanel(s)));
   progressPanels.Add("ShopButton", "Ui/ButtonRoundBlue", "Ui/CrystalIcon", animated(BuildShopPanel(s)));
-  AddShareButton(s, progress, 100, /*lastWorldPlayed=*/true);
+  AddShareButton(s, progress, kPanelButton, /*lastWorldPlayed=*/true);  // as large as every other round button
   AddServices(s);
   AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once
 }

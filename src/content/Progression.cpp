@@ -49,6 +49,8 @@ using eng::Vector2;
 using P = eng::AnimProperty;
 
 constexpr int kQuestLines = 3;
+// From 15 px in from the left edge to 16 px short of the crystal count's icon.
+constexpr float kQuestLineWidth = 355;
 
 /// The run's crystal count beside its icon: the stored balance, again at every change of it.
 class CrystalBalance final : public eng::Behaviour {
@@ -62,6 +64,38 @@ class CrystalBalance final : public eng::Behaviour {
     if (auto* label = gameObject()->GetComponent<eng::Text>())
       label->SetText(std::to_string(services().store->GetInt(keys::Crystal)));
   }
+};
+
+/// Draws the quest lines at one size: the largest at which every line so far fits its box. A long
+/// line in a wordy language makes all three smaller together, never one alone, and the size
+/// only steps down within a climb, so it does not flicker as the counts grow.
+class SameSizeLines final : public eng::Behaviour {
+  ENG_COMPONENT(SameSizeLines)
+ public:
+  std::vector<eng::Ref<eng::Text>> lines;
+  int fontSize = 19;
+  static constexpr eng::Field linesField{"lines", &SameSizeLines::lines};
+  static constexpr eng::Field fontSizeField{"fontSize", &SameSizeLines::fontSize};
+  void Fields(eng::FieldVisitor& v) override { v(*this, linesField, fontSizeField); }
+  void LateUpdate() override {
+    int size = fontSize;
+    for (size_t i = 0; i < lines.size(); i++) {
+      eng::Text* line = lines[i].Get();
+      if (!line) continue;
+      if (_seen.size() <= i) _seen.resize(i + 1);
+      if (_seen[i] != line->text()) {
+        _seen[i] = line->text();
+        _fits = std::min(_fits, FittingSize(_seen[i], fontSize, line->size.x));
+      }
+    }
+    size = std::min(size, _fits);
+    for (const eng::Ref<eng::Text>& ref : lines)
+      if (eng::Text* line = ref.Get()) line->fontSize = size;
+  }
+
+ private:
+  std::vector<std::string> _seen;
+  int _fits = 1 << 20;
 };
 
 /// The banner pops up, stays a while and shrinks away; the end of its clip removes it.
@@ -86,12 +120,14 @@ GameObject* UnlockBannerTemplate(eng::Scene& s) {
   card->sprite = Sprite("Ui/Header");
   card->size = {440, 110};
   card->raycastTarget = false;
+  card->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched
   eng::AnchorTo(banner, eng::Anchor::Top, {0, -215});
   auto* image = s.CreateObject(std::string(objects::AchievementImage), banner->transform())->AddComponent<eng::Image>();
   image->size = {84, 84};
   image->preserveAspect = true;
   image->plainWhenEmpty = false;
   image->raycastTarget = false;
+  image->rasteriseUnscaled = true;
   eng::AnchorTo(image, eng::Anchor::Left, {58, 8});
   eng::Text* words = LocalizedLabel(s, banner, "Text", "ID_ACHIEVEMENT_UNLOCKED", {260, 70}, 28);
   words->SetColor(palette::White);
@@ -99,6 +135,7 @@ GameObject* UnlockBannerTemplate(eng::Scene& s) {
   eng::AnchorTo(words, eng::Anchor::Right, {-52, 8});
   banner->AddComponent<eng::Animator>()->controller = BannerController();
   banner->AddComponent<DestroyObject>();
+  PrepareWhileHidden(banner);  // its card is ready before the first unlock
   return banner;
 }
 
@@ -234,9 +271,10 @@ GameObject* BuildAchievementsPanel(eng::Scene& s) {
   const Vector2 size{510, 900};
   GameObject* body = nullptr;
   GameObject* panel = PanelFrame(s, "AchievementsPanel", size, "ID_ACHIEVEMENTS", body);
+  // The 23 rows (32 px apart) fill the card between its corner sparkles, a little clear of each.
   GameObject* list = s.CreateObject("Cards", body->transform());
   eng::VerticalStack(list, {.spacing = 1});
-  eng::AnchorTo(list, eng::Anchor::Top, {0, -96});
+  eng::AnchorTo(list, eng::Anchor::Top, {0, -(size.y * panelTall::sparkleTop + 12)});
   for (size_t i = 0; i < Achievements::kTable.size(); i++) {
     const auto& row = Achievements::kTable[i];
     GameObject* card = s.CreateObject(std::string(row.name), list->transform());
@@ -352,9 +390,13 @@ void AddRunProgression(eng::Scene& s) {
   GameObject* canvas = s.Find(objects::Canvas);
   s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   if (!canvas) return;
+  // The run's lines go under the panels when the world has a place for them there.
+  GameObject* hud = s.Find(kRunHud);
+  if (!hud) hud = canvas;
 
-  // The crystals held, at the top right under the pause button, clear of the quest lines.
-  GameObject* crystals = s.CreateObject("Crystals", canvas->transform());
+  // The crystals held, at the top right under the pause button, clear of the quest lines (which
+  // end 16 px short of the crystal's icon).
+  GameObject* crystals = s.CreateObject("Crystals", hud->transform());
   eng::HorizontalStack(crystals, {.spacing = 6});
   eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-24, -186});
   Picture(s, crystals, "Icon", "Ui/CrystalIcon", {34, 34})->preserveAspect = true;
@@ -364,22 +406,22 @@ void AddRunProgression(eng::Scene& s) {
   count->gameObject()->AddComponent<CrystalBalance>();
 
   // The quest lines: small, under the best score on the left, clear of the middle of the view.
-  GameObject* lines = s.CreateObject("Quests", canvas->transform());
+  GameObject* lines = s.CreateObject("Quests", hud->transform());
   eng::VerticalStack(lines, {.spacing = 2});
   eng::AnchorTo(lines, eng::Anchor::TopLeft, eng::Anchor::TopLeft, {15, -118});
   std::vector<eng::Ref<eng::Text>> labels;
   for (int i = 0; i < kQuestLines; i++) {
     // Ends short of the crystal count and the pause button; a long line in a wordy language is
-    // drawn smaller rather than running under them.
-    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {370, 26}, 19,
+    // drawn smaller rather than running under them, and the others with it.
+    eng::Text* line = Label(s, lines, ("Quest" + std::to_string(i + 1)).c_str(), {kQuestLineWidth, 26}, 19,
                             eng::TextAnchor::MiddleLeft);
     line->wrap = false;
-    line->shrinkToFit = true;
     line->outline = 2;
     line->outlineColor = {0.1f, 0.16f, 0.29f, 0.7f};
     labels.emplace_back(line);
   }
   eng::Set(*s.CreateObject("MiniQuests")->AddComponent<MiniQuests>(), MiniQuests::questsTextField, labels);
+  eng::Set(*lines->AddComponent<SameSizeLines>(), SameSizeLines::linesField, labels);
 
   AddAchievements(s);
   AddServices(s);

@@ -43,6 +43,8 @@ const WorldTheme* FindWorld(std::string_view scene);
 void BuildWorld(eng::Scene& scene, const WorldTheme& theme);
 /// A world scene built after the row of its own name ("World1" when it has none).
 void BuildWorld(eng::Scene& scene);
+/// World1's climb, ended by a death after a few seconds of play: the end-of-run panel to look at.
+void BuildEndOfRunPreview(eng::Scene& scene);
 /// The interlude after a completed world: its photo, and on to the next world.
 void BuildPhotoWorld(eng::Scene& scene);
 
@@ -53,6 +55,9 @@ GameObject* BuildBackdrop(eng::Scene& scene, std::string_view sprite);
 eng::Image* AddBackdropImage(eng::Scene& scene, GameObject* background, const char* name, std::string_view sprite);
 /// The scene's interface canvas, named "Canvas", drawn over the world.
 GameObject* BuildCanvas(eng::Scene& scene);
+/// The group of a world's canvas that holds the run's own lines (quests, crystals): it comes
+/// before the panels, so they cover it.
+inline constexpr std::string_view kRunHud = "RunHud";
 
 /// The main menu: the figure bouncing on its platforms, the logo, the play button and the buttons
 /// that open the menu's panels.
@@ -67,6 +72,10 @@ void BuildDeathShow(eng::Scene& scene, GameObject* panel, eng::Anchored* card, e
 void AddRunFeedback(eng::Scene& scene, GameObject* player, eng::Text* scoreLabel);
 
 // ---- Interface pieces shared by the scenes' panels ---------------------------------------------
+
+/// Marks every image under `root` to be rasterised ahead while hidden (Image::prepareWhileHidden):
+/// for a panel that opens in the middle of a run.
+void PrepareWhileHidden(GameObject* root);
 
 /// A label of `size` pixels under `parent` that lets presses through.
 eng::Text* Label(eng::Scene& scene, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,

@@ -15,6 +15,7 @@
 #include "content/Sounds.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
+#include "core/EventManager.h"
 #include "core/Player.h"
 #include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
@@ -24,7 +25,9 @@
 #include "platform/Camera.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
+#include "platform/Services.h"
 #include "platform/Slider.h"
+#include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
 
@@ -53,6 +56,54 @@ constexpr float kSliderWidth = kRowWidth - kBadgeSize - kColumnGap;
 constexpr eng::Vector2 kLanguageButton{128, 52};
 constexpr int kLanguageColumns = 3;
 constexpr float kGap = 10;
+
+/// Shows which language is in use: its button in the warm face with dark letters, the others blue.
+class LanguageMark final : public eng::Behaviour {
+  ENG_COMPONENT(LanguageMark)
+ public:
+  std::vector<eng::Ref<eng::Image>> faces;
+  std::vector<eng::Ref<eng::Text>> names;
+  static constexpr eng::Field facesField{"faces", &LanguageMark::faces};
+  static constexpr eng::Field namesField{"names", &LanguageMark::names};
+  void Fields(eng::FieldVisitor& v) override { v(*this, facesField, namesField); }
+  void OnEnable() override { EventManager::OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
+  void OnDisable() override { EventManager::OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
+  void Start() override { Show(services().store->GetInt(keys::LangId)); }
+  void Show(int index) {
+    if (!gameObject()) return;
+    for (size_t i = 0; i < faces.size(); i++) {
+      const bool inUse = static_cast<int>(i) == index;
+      if (eng::Image* face = faces[i].Get()) face->sprite = Sprite(inUse ? "Ui/ButtonYellow" : "Ui/ButtonBlue");
+      if (eng::Text* name = i < names.size() ? names[i].Get() : nullptr) {
+        name->SetColor(inUse ? palette::Ink : palette::White);
+        name->outline = inUse ? 0 : 2;
+      }
+    }
+  }
+};
+
+/// The volume row's icon: the speaker with its waves, or struck out while the volume is 0.
+class VolumeIcon final : public eng::Behaviour {
+  ENG_COMPONENT(VolumeIcon)
+ public:
+  eng::Ref<eng::Slider> slider;
+  eng::Ref<eng::Image> icon;
+  static constexpr eng::Field sliderField{"slider", &VolumeIcon::slider};
+  static constexpr eng::Field iconField{"icon", &VolumeIcon::icon};
+  void Fields(eng::FieldVisitor& v) override { v(*this, sliderField, iconField); }
+  void LateUpdate() override {
+    eng::Slider* s = slider.Get();
+    eng::Image* image = icon.Get();
+    if (!s || !image) return;
+    const int muted = s->value() <= 0 ? 1 : 0;
+    if (muted == _shown) return;
+    _shown = muted;
+    image->sprite = Sprite(muted ? "Ui/IconSoundOff" : "Ui/IconSound");
+  }
+
+ private:
+  int _shown = -1;
+};
 
 GameObject* Child(eng::Scene& s, GameObject* parent, const std::string& name) {
   return s.CreateObject(name, parent->transform());
@@ -145,6 +196,9 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
   // Each name at 24 px, or smaller where a long one needs it.
   const float room = kLanguageButton.x - 18;
   GameObject* row = nullptr;
+  auto* mark = grid->AddComponent<LanguageMark>();
+  std::vector<eng::Ref<eng::Image>> faces;
+  std::vector<eng::Ref<eng::Text>> names;
   for (size_t i = 0; i < languages.size(); i++) {
     if (i % kLanguageColumns == 0) {
       row = Child(s, grid, "Row" + std::to_string(i / kLanguageColumns + 1));
@@ -160,7 +214,11 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
     label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
     label->SetText(name);
     eng::AnchorTo(label, eng::Anchor::Center, {0, 2});
+    faces.emplace_back(button->gameObject()->GetComponent<eng::Image>());
+    names.emplace_back(label);
   }
+  eng::Set(*mark, LanguageMark::facesField, faces);
+  eng::Set(*mark, LanguageMark::namesField, names);
 }
 
 /// A link button: the link icon and a caption, opening `url`.
@@ -217,6 +275,12 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
                                 Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
   eng::Slider* volume =
       SliderRow(s, body, "Volume", "Ui/IconSound", "ID_VOLUME", captionSize, 0, 1, eng::CallTo(*settings, Settings::changeVolumeOp));
+  // The volume row: its badge's icon, beside the column that holds the slider.
+  eng::Transform* volumeRow = volume->transform()->parent()->parent();
+  auto* volumeIcon = volumeRow->gameObject()->AddComponent<VolumeIcon>();
+  eng::Set(*volumeIcon, VolumeIcon::sliderField, volume);
+  eng::Set(*volumeIcon, VolumeIcon::iconField,
+           volumeRow->Find("Badge")->Find("Icon")->gameObject()->GetComponent<eng::Image>());
   tilt->SetValueWithoutNotify(Settings::defaultAccelerationSpeed);
   volume->SetValueWithoutNotify(Settings::defaultVolume);
   eng::Set(*settings, Settings::accelerationSpeedSliderField, tilt);

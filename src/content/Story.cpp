@@ -10,6 +10,7 @@
 #include "frontend/BackButton.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Physics.h"
 #include "platform/Text.h"
@@ -27,14 +28,19 @@ constexpr const char* kEndPages[] = {"ID_RADIO_END_1", "ID_RADIO_END_2", "ID_RAD
 constexpr const char* kHistoryPages[] = {"ID_HISTORY_1", "ID_HISTORY_2", "ID_HISTORY_3", "ID_HISTORY_4",
                                          "ID_HISTORY_5", "ID_HISTORY_6", "ID_HISTORY_7", "ID_HISTORY_8"};
 
-/// One lesson of the tutorial: its text and its picture.
+/// One lesson of the tutorial: its text and its picture, and the text where no tilt sensor steers
+/// (the desktop: keys or the mouse steer, a click or Space shoots).
 struct Lesson {
   const char* text;
   const char* picture;
+  const char* withoutTilt = nullptr;
 };
 constexpr Lesson kLessons[] = {
-    {"ID_TUTORIAL_1", "Ui/HintTilt"},  {"ID_TUTORIAL_2", "Ui/HintBounce"}, {"ID_TUTORIAL_3", "Ui/HintTap"},
-    {"ID_TUTORIAL_4", "Ui/HintPickup"}, {"ID_TUTORIAL_5", "Ui/HintPortal"},
+    {"ID_TUTORIAL_1", "Ui/HintTilt", "ID_TUTORIAL_1_DESKTOP"},
+    {"ID_TUTORIAL_2", "Ui/HintBounce"},
+    {"ID_TUTORIAL_3", "Ui/HintTap", "ID_TUTORIAL_3_DESKTOP"},
+    {"ID_TUTORIAL_4", "Ui/HintPickup"},
+    {"ID_TUTORIAL_5", "Ui/HintPortal"},
 };
 // Passing marker n brings lesson n + 1. The climb starts at 0; the first lessons come early, one
 // after another, and the portal's just before portals can appear: the generator's 400th platform
@@ -115,7 +121,8 @@ void AddTutorial(eng::Scene& s, GameObject* canvas, GameObject* player) {
   std::vector<eng::Ref<GameObject>> hints;
   for (size_t i = 0; i < std::size(kLessons); i++) {
     const std::string name = "Hint" + std::to_string(i + 1);
-    const char* page[] = {kLessons[i].text};
+    const Lesson& lesson = kLessons[i];
+    const char* page[] = {lesson.withoutTilt && !eng::Input::hasTiltSensor() ? lesson.withoutTilt : lesson.text};
     hints.emplace_back(RadioTemplate(s, name.c_str(), page, {.prefs = {}, .tutorial = true, .picture = kLessons[i].picture}));
   }
   auto* tutorial = s.CreateObject("Tutorial")->AddComponent<Tutorial>();

@@ -18,6 +18,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
+#include "platform/Number.h"
 #include "platform/Services.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
@@ -68,20 +69,30 @@ constexpr Vector2 kDiarySize{460, 600};
 constexpr float kDiaryY = 5;
 constexpr Vector3 kHeadingPosition{-4, 240, 0};
 constexpr Vector2 kHeadingSize{260, 48};
-constexpr Vector3 kStoryPosition{-4, -40, 0};
+// The page's ruled lines are 40 px apart, the first 160 px under the page's top: each line of the
+// story stands on one, its baseline 4 px above the rule (the box's top is the first line's top).
+constexpr float kRulePitch = 40;
 constexpr Vector2 kStorySize{364, 420};
+constexpr float kStoryTop = 600.0f / 2 - (140 - 4 - 28);  // 28: the font's ascent at 30 px
+constexpr Vector3 kStoryPosition{-4, kStoryTop - kStorySize.y / 2, 0};
 
 // A best-score card (Ui/BestScoreCard, 460 x 170): the photo slot on the left, the world's name
-// beside the cup, the score in the bar under it.
+// beside the cup (shown once the world has a best score), the score in the bar under them, and the
+// button that watches the best run on the photo's lower right corner, clear of all three.
 constexpr Vector2 kCardSize{460, 170};
 constexpr int kCardsPerPage = 3;
 constexpr float kCardStep = 190;
 constexpr Vector3 kSlotPosition{-126, 2.5f, 0};
 constexpr Vector2 kSlotSize{172, 129};
-constexpr Vector3 kNamePosition{64, 24, 0};
-constexpr Vector2 kNameSize{184, 56};
+constexpr Vector3 kTrophyPosition{181, 27, 0};
+constexpr Vector2 kTrophySize{56, 56};
+constexpr Vector3 kNamePosition{56, 24, 0};
+constexpr Vector2 kNameSize{168, 56};  // ends 13 px short of the cup
 constexpr Vector3 kScorePosition{87, -38, 0};
 constexpr Vector2 kScoreSize{206, 32};
+constexpr float kWatchSize = 56;
+constexpr Vector3 kWatchPosition{kSlotPosition.x + kSlotSize.x / 2 - kWatchSize / 2 - 6,
+                                 kSlotPosition.y - kSlotSize.y / 2 + kWatchSize / 2 + 6, 0};
 // A card's locked picture until its world has been completed with a score.
 constexpr eng::Color kLockedTint{0.78f, 0.8f, 0.9f, 1};
 
@@ -197,6 +208,20 @@ class AlbumLeaves final : public eng::Behaviour {
 
 /// Pages of cards: one page shown at a time, turned by two buttons that stop at the ends, and the
 /// page's number between them.
+/// Shows its object (a card's cup) only once `world` has a best score above 0.
+class ShownWithBestScore final : public eng::Behaviour {
+  ENG_COMPONENT(ShownWithBestScore)
+ public:
+  std::string world;
+  static constexpr eng::Field worldField{"world", &ShownWithBestScore::world};
+  void Fields(eng::FieldVisitor& v) override { v(*this, worldField); }
+  void Start() override {
+    double best = 0;
+    const bool scored = eng::TryParseNumber(services().store->GetString(keys::BestScore(world)), best) && best > 0;
+    gameObject()->SetActive(scored);
+  }
+};
+
 class CardPages final : public eng::Behaviour {
   ENG_COMPONENT(CardPages)
  public:
@@ -464,8 +489,9 @@ GameObject* BuildHistoryPanel(eng::Scene& s) {
   std::vector<eng::Ref<GameObject>> pages;
   for (int world = 1; world <= scenes::WorldCount; world++) {
     GameObject* page = Child(s, book, ("Page" + std::to_string(world)).c_str());
-    LocalizedAt(s, page, "Story", "ID_HISTORY_" + std::to_string(world), kStorySize, 30, palette::Ink, kStoryPosition,
-                eng::TextAnchor::UpperLeft);
+    eng::Text* story = LocalizedAt(s, page, "Story", "ID_HISTORY_" + std::to_string(world), kStorySize, 30,
+                                   palette::Ink, kStoryPosition, eng::TextAnchor::UpperLeft);
+    story->lineSpacing = kRulePitch;
     page->SetActive(false);
     pages.emplace_back(page);
   }
@@ -511,6 +537,8 @@ GameObject* BuildBestScorePanel(eng::Scene& s) {
     card->raycastTarget = true;
     eng::Image* slot = PictureAt(s, card->gameObject(), "Picture", paths::SecretAchievements, kSlotSize, kSlotPosition);
     slot->SetColor(kLockedTint);
+    eng::Image* trophy = PictureAt(s, card->gameObject(), "Trophy", "Ui/Trophy", kTrophySize, kTrophyPosition);
+    eng::Set(*trophy->gameObject()->AddComponent<ShownWithBestScore>(), ShownWithBestScore::worldField, scene);
     // A long name takes two lines before it is drawn smaller.
     LocalizedAt(s, card->gameObject(), "Name", WorldNameId(world), kNameSize, 28, palette::Night, kNamePosition,
                 eng::TextAnchor::MiddleLeft);
@@ -522,8 +550,8 @@ GameObject* BuildBestScorePanel(eng::Scene& s) {
     eng::Set(*best, BestScore::textField, scene);
     // Watches the world's best run again; hidden while none is kept.
     eng::Button* watch = RoundButton(s, card->gameObject(), objects::WatchButton.data(), "Ui/ButtonRoundBlue",
-                                     "Ui/IconPlay", 64);
-    eng::AnchorTo(watch, eng::Anchor::Right, {-22, 0});
+                                     "Ui/IconPlay", kWatchSize);
+    watch->transform()->SetLocalPosition(kWatchPosition);
     auto* watcher = watch->gameObject()->AddComponent<WatchReplay>();
     eng::Set(*watcher, WatchReplay::worldField, scene);
     watch->onClick.persistent.push_back(eng::CallTo(*watcher, WatchReplay::watchOp));

@@ -28,6 +28,25 @@ class EventBusUpkeep final : public eng::EngineSystem {
   void EndFrame() override { EventManager::CollectGarbage(); }
 };
 
+/// With ORVANTA_FRAME_TRACE naming a file, writes one line per frame: the frame, the milliseconds
+/// of real time its work took (the scene's hooks, physics, drawing and presenting; not the wait for
+/// the next frame) and the scene. A window run under Xvfb with it shows which frames are slow.
+class FrameTimeTrace final : public eng::EngineSystem {
+ public:
+  explicit FrameTimeTrace(std::FILE* out) : _out(out) {}
+  ~FrameTimeTrace() override { std::fclose(_out); }
+  void BeginFrame() override { _began = eng::Time::RealSeconds(); }
+  void EndFrame() override {
+    const eng::Scene* scene = engine()->activeScene();
+    std::fprintf(_out, "%ld %.2f %s\n", eng::Time::frameCount(), (eng::Time::RealSeconds() - _began) * 1000,
+                 scene ? scene->name().c_str() : "-");
+  }
+
+ private:
+  std::FILE* _out;
+  double _began = 0;
+};
+
 /// With ORVANTA_STEER_TRACE naming a file, writes one line per frame: frame, real seconds, the
 /// character's x, the tilt and whether a steering key is held. tools/keytap.sh reads it to measure
 /// how a key tap moves the character in a real window.
@@ -68,6 +87,8 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::move(renderer));
   engine.AddSystem(std::make_unique<eng::AudioSystem>(options.headless));
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
+  if (const char* path = std::getenv("ORVANTA_FRAME_TRACE"); path && *path)
+    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<FrameTimeTrace>(out));
   if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path)
     if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
   if (const char* path = std::getenv("ORVANTA_BEST_TRACE"); path && *path)

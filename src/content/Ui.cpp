@@ -39,6 +39,12 @@ GameObject* BuildCanvas(eng::Scene& s) {
   return canvas;
 }
 
+void PrepareWhileHidden(GameObject* root) {
+  if (!root) return;
+  if (auto* image = root->GetComponent<eng::Image>()) image->prepareWhileHidden = true;
+  for (eng::Transform* child : root->transform()->children()) PrepareWhileHidden(child->gameObject());
+}
+
 eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, eng::Vector2 size, int fontSize,
                  eng::TextAnchor align) {
   GameObject* o = s.CreateObject(name, parent->transform());
@@ -82,7 +88,11 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, st
 int FittingSize(std::string_view text, int fontSize, float width) {
   const float w = eng::Text::LineWidth(text, fontSize);
   if (w <= width) return fontSize;
-  return std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
+  int size = std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
+  // Text does not scale quite in proportion (glyphs come from a few face sizes): step down to one
+  // that really fits.
+  while (size > 12 && eng::Text::LineWidth(text, size) > width) size--;
+  return size;
 }
 
 int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {

@@ -11,6 +11,7 @@
 #include "content/Templates.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
+#include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/Respawn.h"
 #include "core/Score.h"
@@ -30,6 +31,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "platform/Ui.h"
 #include "services/AdsInit.h"
 #include "services/AdsRewarded.h"
@@ -86,6 +88,62 @@ class ScreenFollow final : public eng::Behaviour {
   }
 };
 
+/// Keeps the portal's arrow off the run's interface lines (the quests, the crystals): wherever the
+/// pointer put it this frame, an arrow that would cover one of them goes down to just below it.
+class KeepClearOfHud final : public eng::Behaviour {
+  ENG_COMPONENT(KeepClearOfHud)
+ public:
+  static constexpr float kMargin = 6;
+  void LateUpdate() override {
+    auto* self = gameObject()->GetComponent<eng::UiElement>();
+    GameObject* hud = scene()->Find(kRunHud);
+    if (!self || !hud) return;
+    _lines.clear();
+    Collect(hud->transform());
+    // Each move goes down past one line, so as many passes as there are lines settle it.
+    for (size_t pass = 0; pass <= _lines.size(); pass++) {
+      const eng::UiRect me = self->rect();
+      const eng::UiElement* hit = nullptr;
+      for (const eng::UiElement* e : _lines)
+        if (e->gameObject()->activeInHierarchy() && e->enabled() && Overlap(me, e->rect())) hit = e;
+      if (!hit) return;
+      eng::Vector3 p = transform()->position();
+      p.y = hit->rect().y - me.h / 2 - kMargin;
+      transform()->SetPosition(p);
+    }
+  }
+
+ private:
+  void Collect(const eng::Transform* t) {
+    for (const eng::Transform* child : t->children()) {
+      if (auto* e = child->gameObject()->GetComponent<eng::UiElement>()) _lines.push_back(e);
+      Collect(child);
+    }
+  }
+  static bool Overlap(const eng::UiRect& a, const eng::UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  }
+  std::vector<eng::UiElement*> _lines;
+};
+
+/// Ends the run once, `seconds` of game time after the start, as a fall would.
+class EndRunLater final : public eng::Behaviour {
+  ENG_COMPONENT(EndRunLater)
+ public:
+  float seconds = 6;
+  static constexpr eng::Field secondsField{"seconds", &EndRunLater::seconds};
+  void Fields(eng::FieldVisitor& v) override { v(*this, secondsField); }
+  void Update() override {
+    if (_done || (_elapsed += eng::Time::deltaTime()) < seconds) return;
+    _done = true;
+    EventManager::SendPlayerDead();
+  }
+
+ private:
+  float _elapsed = 0;
+  bool _done = false;
+};
+
 /// On a button: shows `notice` while the button cannot be pressed, so a pale button says why.
 class DisabledNotice final : public eng::Behaviour {
   ENG_COMPONENT(DisabledNotice)
@@ -126,7 +184,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   // The destination's name over the portal and the arrow that announces it from above: interface
   // elements, on a canvas of the portal's own.
   GameObject* hud = s.CreateObject("Hud", portal->transform());
-  hud->AddComponent<eng::Canvas>();
+  hud->AddComponent<eng::Canvas>();  // under the run's canvas: its panels cover the label and arrow
   eng::Text* label = Label(s, hud, "Name", {300, 44}, 28, eng::TextAnchor::MiddleCenter);
   label->SetColor(w.accent);
   label->outline = 2;
@@ -137,6 +195,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   eng::Image* arrow = Picture(s, hud, "Arrow", "Effects/Arrow", {56, 56});
   arrow->preserveAspect = true;
   arrow->plainWhenEmpty = false;
+  arrow->gameObject()->AddComponent<KeepClearOfHud>();
 
   auto* behaviour = portal->AddComponent<Portal>();
   const WorldTheme* next = FindWorld(w.next);
@@ -282,6 +341,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
                           .button;
   auto* change = menu->gameObject()->AddComponent<ChangeLevel>();
   menu->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
+  PrepareWhileHidden(panel);  // ready before the first pause
   panel->SetActive(false);
 }
 
@@ -298,6 +358,11 @@ const WorldTheme* FindWorld(std::string_view scene) {
 void BuildWorld(eng::Scene& s) {
   const WorldTheme* w = FindWorld(s.name());
   BuildWorld(s, w ? *w : *FindWorld(scenes::World1));
+}
+
+void BuildEndOfRunPreview(eng::Scene& s) {
+  BuildWorld(s, *FindWorld(scenes::World1));
+  s.CreateObject("EndRunLater")->AddComponent<EndRunLater>();
 }
 
 void BuildWorld(eng::Scene& s, const WorldTheme& look) {
@@ -355,8 +420,10 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*gen, LevelGenerator::jetMiniSpawnRateField, look.jetMiniSpawnRate);
   eng::Set(*gen, LevelGenerator::jumpBootsSpawnRateField, look.jumpBootsSpawnRate);
 
-  // Over the world: score and timer on one line under the top edge, 15 px in from the sides.
+  // Over the world: score and timer on one line under the top edge, 15 px in from the sides. The
+  // canvas draws over the portals' own (their labels and arrows), so its panels cover those too.
   GameObject* canvas = BuildCanvas(s);
+  canvas->GetComponent<eng::Canvas>()->sortingOrder = 1;
   // The score, after its star.
   eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", "Ui/IconScore", {38, 38});
   eng::AnchorTo(scoreIcon, eng::Anchor::TopLeft, eng::Anchor::Left, {13, -44});
@@ -383,6 +450,10 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   best->outline = 2;
   best->outlineColor = look.outline;
   best->gameObject()->AddComponent<LocationBestScore>();
+
+  // The lines the progression adds later (quests, crystals) go in this group, so that they too
+  // draw under the pause and end-of-run panels, the ribbon and the banners that come after it.
+  eng::Fill(s.CreateObject(std::string(kRunHud), canvas->transform()));
 
   BuildPauseControls(s, canvas);
 
@@ -425,6 +496,9 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Set(*change, ChangeBackground::bestScoreField, bestScore);
   if (look.tutorial) AddTutorial(s, canvas, player);  // the hints and their markers
   AddRunProgression(s);
+  // What opens in the middle of a climb has its pictures ready by then: drawn at the moment of a
+  // death, a card and its buttons cost a frame of 20 ms or more. (Its share button came last.)
+  PrepareWhileHidden(panel);
 }
 
 }  // namespace content

@@ -107,6 +107,8 @@ inline constexpr std::string_view AchievementsPreview = "AchievementsPreview";
 inline constexpr std::string_view ShopPreview = "ShopPreview";
 inline constexpr std::string_view GameServicePreview = "GameServicePreview";
 inline constexpr std::string_view SharePreview = "SharePreview";
+/// Developers' scene: World1's climb that ends after a few seconds, to look at the end-of-run panel.
+inline constexpr std::string_view EndOfRunPreview = "EndOfRunPreview";
 }  // namespace scenes
 
 namespace objects {

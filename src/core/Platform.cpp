@@ -15,7 +15,6 @@ void Platform::Fields(eng::FieldVisitor& v) {
 
 void Platform::Start() {
   _playerAnimator = gameObject()->GetComponent<eng::Animator>();
-  _achievement = gameObject()->tag + std::string(tags::JumpsSuffix);
 }
 
 void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {

@@ -33,7 +33,7 @@ class Platform final : public eng::Behaviour {
   float _slow = 0.65f;
   eng::Ref<eng::GameObject> _player;
   eng::Ref<eng::Animator> _playerAnimator;  // the platform's own controller, despite the name
-  std::string _achievement;                  // the tag followed by "Jumps", made once
+  std::string _achievement;                  // the tag followed by "Jumps", made at the first landing
 
  public:
   // Scene data, named once; content sets it with eng::Set.

@@ -17,7 +17,7 @@ void LocalizationText::OnDisable() {
 void LocalizationText::Start() { ChangeLanguage(services().store->GetInt(keys::LangId)); }
 
 void LocalizationText::ChangeLanguage(int index) {
-  if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::GetTextFromId(key, index));
+  if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::GetTextFromId(key, index) + suffix);
 }
 
 void LanguageCheck::Awake() {

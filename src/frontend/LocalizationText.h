@@ -9,8 +9,11 @@ class LocalizationText final : public eng::Behaviour {
  public:
   /// The text id to show.
   std::string key;
+  /// Shown after the text, as it is (a number after its word: "Version 0.1.0").
+  std::string suffix;
   static constexpr eng::Field keyField{"key", &LocalizationText::key};
-  void Fields(eng::FieldVisitor& v) override { v(*this, keyField); }
+  static constexpr eng::Field suffixField{"suffix", &LocalizationText::suffix};
+  void Fields(eng::FieldVisitor& v) override { v(*this, keyField, suffixField); }
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -144,7 +144,7 @@ class Animator final : public Component {
   bool _fromEntry = false;    // the next tick also fires events at the entry time
   uint32_t _entries = 0;      // counts state entries, so a hook that re-enters can be noticed
   bool _registered = false;
-  std::vector<BoundTrack> _bound;
+  std::vector<BoundTrack, KeptAllocator<BoundTrack>> _bound;
   mutable std::vector<std::string> _warned;
 };
 

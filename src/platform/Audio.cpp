@@ -10,6 +10,7 @@
 #include <string_view>
 #include <span>
 
+#include "Limiter.h"
 #include "Log.h"
 #include "Resources.h"
 
@@ -22,7 +23,7 @@ namespace {
 // and a headless run opens no device.
 #define ORV_MIXER_FUNCTIONS(X) \
   X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(ReserveChannels) X(HaltChannel) \
-  X(Playing) X(Volume) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed)
+  X(Playing) X(Volume) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(SetPostMix) X(QuerySpec)
 
 struct MixerLibrary {
 #define ORV_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
@@ -124,9 +125,22 @@ AudioSystem* gCurrent = nullptr;
 uint32_t gSessions = 0;
 constexpr int kInitialChannels = 32;
 
+// The channels are mixed this much quieter than asked, and the limiter at the end of the mix
+// gives it back: many loud sounds at once then never clip while they are summed. 1 while no
+// limiter runs (a device in a format it does not take).
+float gHeadroom = 1;
+Limiter gLimiter;
+
+void LimitMix(void*, Uint8* stream, int bytes) {
+  gLimiter.Process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(int16_t)), 2);
+}
+
 int MixerVolume(float volume) {
   if (!(volume > 0)) return 0;  // also NaN
-  return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+  // Heard on a loudness curve: a quarter of the volume is half the amplitude (-6 dB), so the low
+  // end of a volume slider is not all near silence.
+  const float amplitude = std::sqrt(std::min(volume, 1.0f));
+  return std::max(1, static_cast<int>(std::lround(amplitude * gHeadroom * MIX_MAX_VOLUME)));
 }
 
 }  // namespace
@@ -166,6 +180,18 @@ AudioSystem::AudioSystem(bool headless) {
     LogWarning("audio", std::string("cannot open the audio device, sound is off: ") + Mix_GetError());
     return;
   }
+  // The limiter works on the device's own samples: 16-bit stereo, as asked for above.
+  int rate = 0, outChannels = 0;
+  Uint16 format = 0;
+  gHeadroom = 1;
+  if (gMix->QuerySpec(&rate, &format, &outChannels) && format == AUDIO_S16SYS && outChannels == 2) {
+    Limiter::Settings limit;
+    limit.sampleRate = rate;
+    limit.makeup = 4;
+    gLimiter = Limiter(limit);
+    gHeadroom = 1 / limit.makeup;
+    gMix->SetPostMix(LimitMix, nullptr);
+  }
   int channels = gMix->AllocateChannels(kInitialChannels);
   // Every channel belongs to a source; nothing may pick one as "any free channel".
   gMix->ReserveChannels(channels);
@@ -177,7 +203,9 @@ AudioSystem::AudioSystem(bool headless) {
 AudioSystem::~AudioSystem() {
   if (_opened) {
     gMix->HaltChannel(-1);
+    gMix->SetPostMix(nullptr, nullptr);
     gMix->CloseAudio();
+    gHeadroom = 1;
   }
   if (_mixInit) gMix->Quit();
   if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);

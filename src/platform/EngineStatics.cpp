@@ -33,6 +33,7 @@ void AddStaticsReset(void (*reset)(), bool onlyWithNoObjectAlive) {
 
 void ResetEngineStatics() {
   Input::Reset();
+  Input::SetTiltSensor(false);
   FrameEvents::Clear();
   Time::Reset();
   Screen::Reset();

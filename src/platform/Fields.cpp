@@ -11,7 +11,8 @@ namespace {
 
 class Collect final : public FieldVisitor {
  public:
-  std::vector<FieldRef> fields;
+  explicit Collect(std::vector<FieldRef>& out) : fields(out) {}
+  std::vector<FieldRef>& fields;
 
  protected:
   void VisitField(const FieldRef& f) override { fields.push_back(f); }
@@ -43,9 +44,15 @@ OpArg OpArg::Object(GameObject* v) {
 }
 
 std::vector<FieldRef> ListFields(Component& component) {
-  Collect c;
+  std::vector<FieldRef> fields;
+  ListFields(component, fields);
+  return fields;
+}
+
+void ListFields(Component& component, std::vector<FieldRef>& out) {
+  out.clear();
+  Collect c(out);
   component.Fields(c);
-  return std::move(c.fields);
 }
 
 FieldRef FindField(Component& component, std::string_view name) {

@@ -226,6 +226,8 @@ class FieldVisitor {
 
 /// The declared fields of a component, in declaration order.
 std::vector<FieldRef> ListFields(Component& component);
+/// The same into `out` (replacing what it held): a list kept for the next time allocates nothing.
+void ListFields(Component& component, std::vector<FieldRef>& out);
 /// The operation named `name`, or null.
 OpThunk FindOp(Component& component, std::string_view name);
 /// Calls the operation `name` of `component` with `arg`; false (and a log line) when there is none.

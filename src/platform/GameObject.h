@@ -128,7 +128,8 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   /// This transform is `t` or one of its parents.
   bool IsAncestorOf(const Transform* t) const;
-  const std::vector<Transform*>& children() const { return _children; }
+  using ChildList = std::vector<Transform*, KeptAllocator<Transform*>>;
+  const ChildList& children() const { return _children; }
   Transform* Find(std::string_view childName) const;
 
   /// Increases whenever this transform or one of its parents moves (physics sync).
@@ -148,7 +149,7 @@ class Transform final : public Component {
   Vector3 _localScale{1, 1, 1};
   float _localRotation = 0;
   Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
+  ChildList _children;
   uint32_t _version = 1;
 };
 
@@ -202,7 +203,8 @@ class GameObject final : public Object {
     for (auto& c : _components)
       if (auto* t = As<T>(c.get())) out.push_back(t);
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, KeptAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return _components; }
 
   /// Sets the object and every descendant as a template (never awoken, never updated).
   bool isTemplate() const { return _isTemplate; }
@@ -230,7 +232,7 @@ class GameObject final : public Object {
 
   Scene* _scene;
   Transform* _transform = nullptr;
-  std::vector<std::unique_ptr<Component>> _components;
+  ComponentList _components;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyQueued = false;

@@ -24,8 +24,25 @@ class Image final : public UiElement {
   /// Pictures this image will show later (the next stages of a background): rasterised at the
   /// image's size on worker threads once it is first drawn, so that showing one costs no frame.
   std::vector<std::shared_ptr<Sprite>> upcoming;
+  /// Rasterised ahead on a worker thread while it is not shown yet: the renderer prepares such
+  /// images when their scene starts (and again when the pixel scale changes), so that a panel or
+  /// card that opens later costs no frame its pictures.
+  bool prepareWhileHidden = false;
   void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
+  /// Starts rasterising the sprite, on a worker thread, at the size a draw at `pixelScale` would
+  /// use for it (an element scaled to nothing, or rasterised unscaled, at its own size).
+  void Prepare(float pixelScale) const;
+
+ private:
+  /// The device pixels the sprite is rasterised at for a draw of rectangle `r` (already fitted).
+  void RasterSize(const UiRect& r, float pixelScale, int& w, int& h) const;
+  /// `r` fitted to the sprite's aspect when the image keeps it.
+  UiRect Fitted(UiRect r) const;
 };
+
+/// Prepares (Image::Prepare) every image under `root`, shown or not, that has a sprite: for an
+/// overlay's tree that shows later.
+void PrepareUiTree(const Transform* root, float pixelScale);
 
 }  // namespace eng

@@ -12,6 +12,10 @@ State& S() {
   static State s;
   return s;
 }
+bool& Sensor() {
+  static bool present = false;
+  return present;
+}
 }  // namespace
 
 float Input::tilt() { return S().tilt; }
@@ -22,6 +26,8 @@ void Input::SetTilt(float tilt) { S().tilt = tilt; }
 void Input::SetPointerTarget(std::optional<float> viewportX) { S().pointer = viewportX; }
 void Input::SetTapBegan(bool began) { S().tap = began; }
 void Input::SetBackPressed(bool pressed) { S().back = pressed; }
+bool Input::hasTiltSensor() { return Sensor(); }
+void Input::SetTiltSensor(bool present) { Sensor() = present; }
 void Input::Reset() { S() = State{}; }
 
 }  // namespace eng

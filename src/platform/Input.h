@@ -27,12 +27,17 @@ class Input {
   /// Escape or a phone's back key was pressed this frame (not its auto-repeat). The engine only
   /// reports it: what it means (pause, close a panel, leave) is the game's to decide.
   static bool backPressed();
+  /// The device has a tilt sensor the player steers with (a phone); false on a desktop, where the
+  /// keys, a stick or the mouse steer, so that hints can say which.
+  static bool hasTiltSensor();
 
   // Engine side: the input layer sets these once per frame.
   static void SetTilt(float tilt);
   static void SetPointerTarget(std::optional<float> viewportX);
   static void SetTapBegan(bool began);
   static void SetBackPressed(bool pressed);
+  static void SetTiltSensor(bool present);
+  /// Clears the frame's input; the device's sensor stays known.
   static void Reset();
 };
 

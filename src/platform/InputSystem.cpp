@@ -159,6 +159,7 @@ InputSystem::InputSystem(bool openDevices) : _impl(std::make_unique<Impl>()) {
   _impl->subsystems = true;
   _impl->OpenAccelerometer();
   if (_impl->accel) _source = TiltSource::Accelerometer;
+  Input::SetTiltSensor(_impl->accel != nullptr);
   // Controllers already plugged in also arrive as "device added" events.
 }
 

@@ -181,6 +181,13 @@ class LocalAdCard final : public EngineSystem, public Overlay {
     DrawUiTree(_root->transform(), ctx);
   }
 
+  void PrepareOverlay(float pixelScale) override {
+    if (!engine()) return;
+    if (!_scene) Build();
+    ApplyLayout(*_root);
+    PrepareUiTree(_root->transform(), pixelScale);
+  }
+
   void OverlayPointerDown(Vector2 p) override { _pressingClose = Refresh() && OnClose(p); }
   void OverlayPointerUp(Vector2 p) override {
     // The release must still be on the button, as with any button.

@@ -55,6 +55,78 @@ Object::~Object() {
   r.live--;
 }
 
+namespace {
+
+// Blocks of freed objects, one list per size in steps of 16 bytes, for the thread that freed them.
+// Under AddressSanitizer every object goes to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargestKept = 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct KeptBlocks {
+  FreeBlock* lists[kLargestKept / kStep + 1] = {};
+  ~KeptBlocks() {
+    for (FreeBlock*& head : lists)
+      while (head) {
+        FreeBlock* b = head;
+        head = b->next;
+        ::operator delete(b);
+      }
+  }
+};
+
+KeptBlocks& Kept() {
+  thread_local KeptBlocks kept;
+  return kept;
+}
+
+std::size_t SizeClass(std::size_t size) { return (size + kStep - 1) / kStep; }
+
+}  // namespace
+
+namespace detail {
+
+void* KeepAlloc(std::size_t size) {
+  if (kKeepBlocks && size <= kLargestKept) {
+    std::size_t c = SizeClass(size);
+    FreeBlock*& head = Kept().lists[c];
+    if (FreeBlock* b = head) {
+      head = b->next;
+      return b;
+    }
+    return ::operator new(c * kStep);
+  }
+  return ::operator new(size);
+}
+
+void KeepFree(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (kKeepBlocks && size <= kLargestKept) {
+    auto* b = static_cast<FreeBlock*>(p);
+    FreeBlock*& head = Kept().lists[SizeClass(size)];
+    b->next = head;
+    head = b;
+    return;
+  }
+  ::operator delete(p);
+}
+
+}  // namespace detail
+
 size_t LiveObjectCount() { return Reg().live; }
 size_t CreatedObjectCount() { return Reg().created; }
 

@@ -19,6 +19,26 @@ struct ObjectId {
 };
 
 namespace detail {
+/// Memory kept by size for the thread that frees it (objects, their lists, physics records):
+/// blocks of up to 1 KiB are reused rather than handed back to the heap.
+void* KeepAlloc(std::size_t size);
+void KeepFree(void* p, std::size_t size) noexcept;
+}  // namespace detail
+
+/// A standard allocator over that kept memory, for the lists every object holds.
+template <class T>
+struct KeptAllocator {
+  using value_type = T;
+  KeptAllocator() = default;
+  template <class U>
+  KeptAllocator(const KeptAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(detail::KeepAlloc(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { detail::KeepFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const KeptAllocator<U>&) const { return true; }
+};
+
+namespace detail {
 // The registry's slots as handles read them (kept by Object.cpp; slot 0 is never used). Reading a
 // handle is the commonest thing the game does: it is inline, without a call.
 struct ObjectSlot {
@@ -45,6 +65,11 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectId Id() const { return _id; }
+
+  // Objects and components come and go all through a run (platforms, their parts, bullets): their
+  // memory is kept, by size, for the next ones, so steady play does not call the heap for them.
+  static void* operator new(std::size_t size) { return detail::KeepAlloc(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { detail::KeepFree(p, size); }
 
  private:
   ObjectId _id;

@@ -16,6 +16,9 @@ class Overlay {
   virtual bool shown() const = 0;
   /// Draws it over the frame (only while shown).
   virtual void DrawOverlay(DrawContext& ctx) = 0;
+  /// Gets its pictures ready for a draw at `pixelScale` while it is not shown (the renderer asks
+  /// once per scene and pixel scale), so that showing it costs no frame their rasterising.
+  virtual void PrepareOverlay(float pixelScale) { (void)pixelScale; }
   /// A press and a release of a pointer at canvas point `p` (logical pixels, y up), while shown.
   virtual void OverlayPointerDown(Vector2 p) = 0;
   virtual void OverlayPointerUp(Vector2 p) = 0;

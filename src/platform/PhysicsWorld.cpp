@@ -110,6 +110,7 @@ struct PhysicsWorld::Impl final {
   // everything is made in the same order.
   std::vector<BodyRecord*> bodies;
   std::vector<ColliderRecord*> colliders;
+  std::vector<Transform*> subtreeScratch;
 
   // ---- Bodies ----
 
@@ -163,7 +164,10 @@ struct PhysicsWorld::Impl final {
 
   /// Moves the colliders of `rb`'s object and its children (down to the next body) onto it.
   void AttachSubtree(BodyRecord& rb) {
-    std::vector<Transform*> pending{rb.transform};
+    // The list is kept for the next body (taken out while in use).
+    std::vector<Transform*> pending = std::move(subtreeScratch);
+    pending.clear();
+    pending.push_back(rb.transform);
     while (!pending.empty()) {
       Transform* t = pending.back();
       pending.pop_back();
@@ -182,6 +186,7 @@ struct PhysicsWorld::Impl final {
       }
       for (Transform* child : t->children()) pending.push_back(child);
     }
+    subtreeScratch = std::move(pending);
   }
 
   /// Takes the fixtures off `rb`; the colliders find a new home before the next step.

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "Image.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "Camera.h"
 #include "Events.h"
+#include "Image.h"
 #include "Log.h"
 #include "OffscreenTarget.h"
 #include "Overlay.h"
@@ -119,6 +122,10 @@ struct Renderer::Impl {
   std::vector<DrawItem<SpriteRenderer>> sprites;
   std::vector<DrawItem<Canvas>> canvases;
   std::vector<unsigned char> readBuffer;
+  // What the hidden pictures were last prepared for: the scene (by the count of scenes loaded)
+  // and the pixel scale.
+  size_t preparedLoads = 0;
+  float preparedScale = 0;
   // Window runs asked for a screenshot keep each frame, since the back buffer is gone once shown.
   std::vector<unsigned char> kept;
 
@@ -184,6 +191,21 @@ struct Renderer::Impl {
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return 1;
     return std::min(static_cast<float>(ow) / static_cast<float>(options.width),
                     static_cast<float>(oh) / static_cast<float>(options.height));
+  }
+
+  /// Once per scene and pixel scale: the pictures of what shows later (panels, the overlays'
+  /// cards) start rasterising on worker threads, so that their first draw costs no frame.
+  void PrepareHidden(Scene& scene, const std::vector<Overlay*>& overlays, size_t loads) {
+    const float scale = PixelScale();
+    if (loads == preparedLoads && scale == preparedScale) return;
+    preparedLoads = loads;
+    preparedScale = scale;
+    for (auto& o : scene.objects()) {
+      if (o->activeInHierarchy()) continue;
+      if (auto* image = o->GetComponent<Image>(); image && image->prepareWhileHidden) image->Prepare(scale);
+    }
+    for (Overlay* overlay : overlays)
+      if (!overlay->shown()) overlay->PrepareOverlay(scale);
   }
 
   void Draw(Scene& scene, const std::vector<Overlay*>& overlays) {
@@ -378,13 +400,16 @@ void Renderer::BeginFrame() {
 void Renderer::Render(Scene& scene) {
   Impl& m = *_impl;
   if (!m.ok || m.paused) return;
+  const size_t loads = engine() ? engine()->scenesLoaded().size() : 0;
   if (m.window) {
+    m.PrepareHidden(scene, OverlaysOf(engine()), loads);
     m.Draw(scene, OverlaysOf(engine()));
     if (!m.options.screenshotPath.empty()) m.ReadWindow(m.kept);
     SDL_RenderPresent(m.renderer);
     return;
   }
   if (!m.HeadlessDrawing() || !m.EnsureCanvas()) return;
+  m.PrepareHidden(scene, OverlaysOf(engine()), loads);
   m.Draw(scene, OverlaysOf(engine()));
   m.canvas->Flush();
 }

@@ -43,7 +43,8 @@ GameObject* Scene::CreateTemplate(std::string templateName) {
 namespace {
 
 struct CloneMap final : Remap {
-  std::vector<std::pair<ObjectId, ObjectId>> pairs;
+  explicit CloneMap(std::vector<std::pair<ObjectId, ObjectId>>& p) : pairs(p) {}
+  std::vector<std::pair<ObjectId, ObjectId>>& pairs;
   ObjectId Map(ObjectId id) const override {
     for (auto& [from, to] : pairs)
       if (from == id) return to;
@@ -58,8 +59,11 @@ GameObject* Scene::Instantiate(const GameObject& original) { return Instantiate(
 GameObject* Scene::Instantiate(const GameObject& original, Vector3 position) {
   bool wasBuilding = _building;
   _building = true;  // no hooks until the whole copy is in place
-  CloneMap map;
-  std::vector<std::pair<Component*, Component*>> components;
+  // The lists of a copy are kept for the next one: copying a template allocates only the copy.
+  _clonePairs.clear();
+  _cloneComponents.clear();
+  CloneMap map(_clonePairs);
+  std::vector<std::pair<Component*, Component*>>& components = _cloneComponents;
 
   struct Cloner {
     Scene& scene;
@@ -75,6 +79,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position) {
       t->_localRotation = src._transform->_localRotation;
       map.pairs.emplace_back(src.Id(), go->Id());
       map.pairs.emplace_back(src._transform->Id(), t->Id());
+      go->_components.reserve(src._components.size());
       for (size_t i = 1; i < src._components.size(); i++) {
         const Component* sc = src._components[i].get();
         if (sc->_destroyQueued) continue;
@@ -92,8 +97,10 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position) {
 
   GameObject* root = cloner.Clone(original, nullptr);
   for (auto& [src, dst] : components) {
-    std::vector<FieldRef> from = ListFields(*src);
-    std::vector<FieldRef> to = ListFields(*dst);
+    std::vector<FieldRef>& from = _fieldsFrom;
+    std::vector<FieldRef>& to = _fieldsTo;
+    ListFields(*src, from);
+    ListFields(*dst, to);
     for (size_t i = 0; i < from.size() && i < to.size(); i++) to[i].copy(to[i].ptr, from[i].ptr, &map);
     dst->CopyFrom(*src, map);
   }

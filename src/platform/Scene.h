@@ -171,6 +171,10 @@ class Scene {
   std::vector<GameObject*> _destroyQueue;
   std::vector<GameObject*> _subtree;
   std::vector<Component*> _componentDestroyQueue;
+  // Kept between copies of templates (Instantiate).
+  std::vector<std::pair<ObjectId, ObjectId>> _clonePairs;
+  std::vector<std::pair<Component*, Component*>> _cloneComponents;
+  std::vector<FieldRef> _fieldsFrom, _fieldsTo;
   // A deque keeps entries in place while routines started during a pass are appended.
   std::deque<RoutineEntry> _routines;
   std::vector<InvokeEntry> _invokes;

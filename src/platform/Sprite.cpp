@@ -293,6 +293,7 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
   } else {
     pixels = Rasterise(w, h);
     gRasterisedAtDraw++;
+    _rasterisedHere++;
   }
   if (pixels.empty()) {
     _failed = true;

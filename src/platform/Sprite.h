@@ -64,6 +64,8 @@ class Sprite {
   static long TexturesMade();
   /// Textures made so far whose pixels were rasterised by the draw itself (not prepared).
   static long RasterisedAtDraw();
+  /// The same, for this sprite alone.
+  long rasterisedAtDraw() const { return _rasterisedHere; }
 
   ~Sprite();
 
@@ -78,6 +80,7 @@ class Sprite {
   };
   std::string _bytes;
   bool _svg = false;
+  mutable long _rasterisedHere = 0;
   float _width = 0, _height = 0;
   std::string _name;
   mutable std::vector<CachedTexture> _textures;  // least recently drawn first

@@ -51,7 +51,9 @@ constexpr const char* kSidecars[] = {"-wal", "-shm"};
 // SQLite's own side files of a database written in rollback mode (the temp files made here).
 constexpr const char* kTempSidecars[] = {"-journal", "-wal", "-shm"};
 constexpr int kJournalSizeLimit = 256 * 1024;
-constexpr int kWalCheckpointPages = 64;
+// 128 KB of small pages; each checkpoint writes the file's pages and waits for the disk twice, so
+// the fewer, the less the store writes.
+constexpr int kWalCheckpointPages = 256;
 // The page size of a new settings file: SQLite's smallest.
 constexpr int kPageSize = 512;
 // How many keys a log line about unsaved settings names before it only counts the rest.
@@ -279,6 +281,13 @@ int CheckLayout(sqlite3* db, std::string& problem, bool* fresh = nullptr) {
   return SQLITE_OK;
 }
 
+/// The file's page size, 0 when it cannot be read.
+int PageSize(sqlite3* db) {
+  Statement st;
+  if (st.Prepare(db, "PRAGMA page_size") != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW) return 0;
+  return sqlite3_column_int(st.stmt, 0);
+}
+
 /// Reads every row of "prefs" into `out`; the keys whose value was read into its contract's type
 /// from another go to `converted` (they are written back in that type).
 int ReadRows(sqlite3* db, ValueMap& out, const Files& files, std::vector<std::string>& converted) {
@@ -384,6 +393,13 @@ LoadOutcome OpenAndLoad(const std::string& path, ValueMap& out, const Files& fil
     const std::string fresh_setup = "PRAGMA synchronous=OFF;PRAGMA page_size=" + std::to_string(kPageSize);
     if ((rc = sqlite3_exec(db, fresh_setup.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
       return fail(rc, ErrorText(db, rc));
+  } else if (PageSize(db) > kPageSize) {
+    // A file made with larger pages is rebuilt once with small ones. The rebuild goes through a
+    // rollback journal, so a cut leaves the file as it was; one that fails (a full disk) leaves
+    // it as it is, and it is tried again at the next start.
+    const std::string rebuild = "PRAGMA journal_mode=DELETE;PRAGMA page_size=" + std::to_string(kPageSize) + ";VACUUM";
+    if ((rc = sqlite3_exec(db, rebuild.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+      LogWarning(kTag, "could not rebuild settings file " + path + " with small pages (" + ErrorText(db, rc) + ")");
   }
   {
     Statement st;

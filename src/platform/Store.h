@@ -75,13 +75,14 @@ class Store final : public FrameStore {
   /// opened for writing (its settings are read if they can be, and the log says so), or another
   /// process holds the folder (FolderInUse(); nothing is logged, the caller says it).
   bool Open(const std::string& dataDir, StoreOptions options = {});
-  /// The last Open found the data folder held by another process.
+  /// The last Open found the data folder held by another process, or could not lock it.
   bool FolderInUse() const;
   /// An in-memory store with no file (tests, tools).
   void OpenInMemory();
   /// Commits what is left (waiting for the writer), checks the file and backs it up, then closes
   /// it. A file found damaged is replaced by a fresh one holding the in-memory copy; changes that
-  /// could not be saved are kept in prefs.pending.sqlite3 for the next Open, and the log names them.
+  /// could not be saved are kept in prefs.pending.sqlite3 for the next Open (merged by each key's
+  /// rule with what it held), and the log names them.
   void Close();
 
   int GetInt(std::string_view key, int defaultValue = 0) const;

@@ -58,6 +58,7 @@ void Text::Fields(FieldVisitor& v) {
   v("displayFont", displayFont);
   v("outline", outline);
   v("outlineColor", outlineColor);
+  v("lineSpacing", lineSpacing);
 }
 
 int Text::LastRasterisedGlyphs() { return GlyphAtlas::GlyphsRasterised(); }
@@ -84,7 +85,8 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
   constexpr int kSmallestFit = 10;
   Sizing sizing{};
   float boxW = 0, boxH = 0;
-  for (int drawn = fontSize;;) {
+  int drawn = fontSize;
+  for (;;) {
     sizing = SizingFor(drawn, ctx.pixelScale);
     FontLibrary::FacesAt(sizing.faceSize, faces);
     // Laid out in face pixels: the box shrinks by the face's scale instead of the glyphs growing.
@@ -94,6 +96,7 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
     if (!shrinkToFit || drawn <= kSmallestFit) break;
     int lineHeight = 0, ascent = 0;
     _layout.Metrics(faces, lineHeight, ascent);
+    lineHeight = LinePitch(lineHeight, drawn, ctx.pixelScale, sizing.faceScale);
     const float blockH = static_cast<float>(lineHeight) * static_cast<float>(_layout.lines().size());
     if (static_cast<float>(_layout.Widest()) <= boxW + 0.5f && blockH <= boxH + 0.5f && !_layout.brokeWithinWord())
       break;
@@ -102,13 +105,20 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
   // An atlas starting over while the glyphs are placed leaves the ones placed before it stale:
   // then they are placed once more.
   for (int attempt = 0; attempt < 2; ++attempt)
-    if (PlaceGlyphs(ctx, faces, sizing.faceScale, boxW, boxH)) break;
+    if (PlaceGlyphs(ctx, faces, sizing.faceScale, boxW, boxH, drawn)) break;
+}
+
+int Text::LinePitch(int fontsLineHeight, int drawn, float pixelScale, float faceScale) const {
+  if (!(lineSpacing > 0) || fontSize <= 0 || !(faceScale > 0)) return fontsLineHeight;
+  const float logical = lineSpacing * static_cast<float>(drawn) / static_cast<float>(fontSize);
+  return std::max(1, static_cast<int>(std::lround(logical * pixelScale / faceScale)));
 }
 
 bool Text::PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, float faceScale, float boxW,
-                       float boxH) {
+                       float boxH, int drawn) {
   int lineHeight = 0, ascent = 0;
   _layout.Metrics(faces, lineHeight, ascent);
+  lineHeight = LinePitch(lineHeight, drawn, ctx.pixelScale, faceScale);
   const auto& glyphs = _layout.glyphs();
   const auto& lines = _layout.lines();
   const int blockH = lineHeight * static_cast<int>(lines.size());
@@ -159,7 +169,7 @@ void Text::Draw(DrawContext& ctx) {
   // A label shrunk to nothing (its group scaled away) shows nothing, not its glyphs at full size.
   if (!(r.w > 0) || !(r.h > 0)) return;
   if (_text != _laidText || fontSize != _laidFontSize || ctx.pixelScale != _laidScale || r.w != _laidWidth ||
-      r.h != _laidHeight || alignment != _laidAlignment || wrap != _laidWrap || richText != _laidRichText || shrinkToFit != _laidShrink ||
+      r.h != _laidHeight || alignment != _laidAlignment || wrap != _laidWrap || richText != _laidRichText || shrinkToFit != _laidShrink || lineSpacing != _laidSpacing ||
       ctx.device() != _laidDevice || GlyphAtlas::Generation() != _laidGeneration) {
     Relayout(ctx, r.w, r.h);
     _laidText = _text;
@@ -171,6 +181,7 @@ void Text::Draw(DrawContext& ctx) {
     _laidWrap = wrap;
     _laidRichText = richText;
     _laidShrink = shrinkToFit;
+    _laidSpacing = lineSpacing;
     _laidDevice = ctx.device();
     _laidGeneration = GlyphAtlas::Generation();
   }

@@ -37,6 +37,9 @@ class Text final : public UiElement {
   bool displayFont = false;
   int outline = 0;
   Color outlineColor{0, 0, 0, 0.6f};
+  /// Logical pixels from one line's baseline to the next at `fontSize` (0: the fonts' own line
+  /// height), so that lines can sit on a ruled page; a label drawn smaller keeps the proportion.
+  float lineSpacing = 0;
 
   void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
@@ -62,7 +65,10 @@ class Text final : public UiElement {
     Color color;
   };
   void Relayout(DrawContext& ctx, float width, float height);
-  bool PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, float faceScale, float width, float height);
+  bool PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, float faceScale, float width, float height,
+                   int drawn);
+  /// The distance between baselines, in face pixels, for a label drawn at `drawn` logical pixels.
+  int LinePitch(int fontsLineHeight, int drawn, float pixelScale, float faceScale) const;
 
   std::string _text;
   // The cached layout and what it was made for.
@@ -72,7 +78,7 @@ class Text final : public UiElement {
   DrawDeviceId _laidDevice = 0;
   uint32_t _laidGeneration = 0;
   int _laidFontSize = 0;
-  float _laidScale = 0, _laidWidth = -1, _laidHeight = -1;
+  float _laidScale = 0, _laidWidth = -1, _laidHeight = -1, _laidSpacing = 0;
   TextAnchor _laidAlignment = TextAnchor::MiddleCenter;
   bool _laidWrap = false, _laidRichText = false, _laidShrink = false;
 };

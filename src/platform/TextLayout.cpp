@@ -40,11 +40,31 @@ int TextLayout::TrimmedWidth(Line& line) const {
   return end > line.begin ? _glyphs[end - 1].x + _glyphs[end - 1].advance : 0;
 }
 
+namespace {
+
+enum class Kana { None, Hiragana, Katakana, Kanji };
+Kana KanaOf(char32_t cp) {
+  if (cp >= 0x3041 && cp <= 0x309F) return Kana::Hiragana;
+  if ((cp >= 0x30A0 && cp <= 0x30FF) || (cp >= 0xFF66 && cp <= 0xFF9F)) return Kana::Katakana;
+  if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF)) return Kana::Kanji;
+  return Kana::None;
+}
+
+/// Japanese has no spaces, but a word of sense starts where the script turns to kanji or katakana
+/// ("クリスタルが|足りない"): a particle or an inflection in kana stays with the word before it.
+bool StartsJapaneseWord(char32_t prev, char32_t cp) {
+  const Kana a = KanaOf(prev), b = KanaOf(cp);
+  return a != Kana::None && b != a && (b == Kana::Kanji || b == Kana::Katakana);
+}
+
+}  // namespace
+
 void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth) {
   _lines.clear();
   _brokeWithinWord = false;
   const int n = static_cast<int>(_glyphs.size());
-  int lineStart = 0, pen = 0, breakAt = -1;
+  // wordAt: the last place in the line where a Japanese word of sense starts, and the pen there.
+  int lineStart = 0, pen = 0, breakAt = -1, wordAt = -1, wordPen = 0;
   auto face = [&](int font) -> FontFace* { return font < static_cast<int>(faces.size()) ? faces[font] : nullptr; };
   auto endLine = [&](int end) {
     Line line{lineStart, end, 0};
@@ -58,6 +78,7 @@ void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth)
       lineStart = i + 1;
       pen = 0;
       breakAt = -1;
+      wordAt = -1;
       ++i;
       continue;
     }
@@ -69,15 +90,26 @@ void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth)
       if (f && prev.font == g.font) x += f->Kerning(prev.cp, g.cp);
       bool space = IsBreakSpace(g.cp), prevSpace = IsBreakSpace(prev.cp);
       if (prevSpace && !space) breakAt = i;
-      else if (!space && !prevSpace && (IsCjk(prev.cp) || IsCjk(g.cp)) && !NoBreakBefore(g.cp) && !NoBreakAfter(prev.cp))
+      else if (!space && !prevSpace && (IsCjk(prev.cp) || IsCjk(g.cp)) && !NoBreakBefore(g.cp) && !NoBreakAfter(prev.cp)) {
         breakAt = i;
+        if (StartsJapaneseWord(prev.cp, g.cp)) {
+          wordAt = i;
+          wordPen = pen;
+        }
+      }
       if (maxWidth > 0 && !space && !IsInvisible(g.cp) && x + advance > maxWidth + 0.01f) {
         int at = breakAt > lineStart ? breakAt : i;
         if (breakAt <= lineStart) _brokeWithinWord = true;
+        // Between characters, rather at the start of a word of sense, unless that leaves the line
+        // less than half full.
+        if (at == breakAt && wordAt > lineStart && wordAt < at && !IsBreakSpace(_glyphs[at - 1].cp) &&
+            wordPen * 2 >= maxWidth)
+          at = wordAt;
         endLine(at);
         lineStart = at;
         pen = 0;
         breakAt = -1;
+        wordAt = -1;
         i = at;
         continue;
       }

@@ -77,7 +77,20 @@ void Image::Draw(DrawContext& ctx) {
     return;
   }
 
-  if (preserveAspect && sprite->width() > 0 && sprite->height() > 0) {
+  r = Fitted(r);
+  const Vector3 s = gameObject() ? transform()->lossyScale() : Vector3{1, 1, 1};
+  int pw = 1, ph = 1;
+  RasterSize(r, ctx.pixelScale, pw, ph);
+  // Turned as its object is (an arrow along a line); the canvas turns counter-clockwise with y up,
+  // the screen clockwise with y down. A negative scale mirrors the picture, as it does a sprite in
+  // the world (a "next" arrow is the "previous" one turned round).
+  const float degrees = gameObject() ? transform()->rotation() : 0;
+  const Flip flip = s.x < 0 ? (s.y < 0 ? Flip::Both : Flip::Horizontal) : (s.y < 0 ? Flip::Vertical : Flip::None);
+  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color, -degrees, flip);
+}
+
+UiRect Image::Fitted(UiRect r) const {
+  if (preserveAspect && sprite && sprite->width() > 0 && sprite->height() > 0 && r.h > 0) {
     const float aspect = sprite->width() / sprite->height();
     if (r.w / r.h > aspect) {
       const float w = r.h * aspect;
@@ -89,18 +102,40 @@ void Image::Draw(DrawContext& ctx) {
       r.h = h;
     }
   }
+  return r;
+}
+
+void Image::RasterSize(const UiRect& r, float pixelScale, int& w, int& h) const {
   const Vector3 s = gameObject() ? transform()->lossyScale() : Vector3{1, 1, 1};
   // The size to rasterise at: as drawn, or as it is unscaled.
   const float rw = rasteriseUnscaled && s.x != 0 ? r.w / std::fabs(s.x) : r.w;
   const float rh = rasteriseUnscaled && s.y != 0 ? r.h / std::fabs(s.y) : r.h;
-  const int pw = std::max(1, static_cast<int>(std::lround(rw * ctx.pixelScale)));
-  const int ph = std::max(1, static_cast<int>(std::lround(rh * ctx.pixelScale)));
-  // Turned as its object is (an arrow along a line); the canvas turns counter-clockwise with y up,
-  // the screen clockwise with y down. A negative scale mirrors the picture, as it does a sprite in
-  // the world (a "next" arrow is the "previous" one turned round).
-  const float degrees = gameObject() ? transform()->rotation() : 0;
-  const Flip flip = s.x < 0 ? (s.y < 0 ? Flip::Both : Flip::Horizontal) : (s.y < 0 ? Flip::Vertical : Flip::None);
-  ctx.DrawSprite(*sprite, pw, ph, ctx.ToScreen(r), color, -degrees, flip);
+  w = std::max(1, static_cast<int>(std::lround(rw * pixelScale)));
+  h = std::max(1, static_cast<int>(std::lround(rh * pixelScale)));
+}
+
+void Image::Prepare(float pixelScale) const {
+  if (!sprite || !(pixelScale > 0)) return;
+  UiRect r = rect();
+  // Not laid out yet, or scaled to nothing on its way in: it will show at its own size.
+  if (!(r.w > 0) || !(r.h > 0)) r = {0, 0, size.x, size.y};
+  if (!(r.w > 0) || !(r.h > 0)) return;
+  int w = 1, h = 1;
+  const Vector3 s = gameObject() ? transform()->lossyScale() : Vector3{1, 1, 1};
+  if (s.x == 0 || s.y == 0) {
+    const UiRect own = Fitted({0, 0, size.x, size.y});
+    w = std::max(1, static_cast<int>(std::lround(own.w * pixelScale)));
+    h = std::max(1, static_cast<int>(std::lround(own.h * pixelScale)));
+  } else {
+    RasterSize(Fitted(r), pixelScale, w, h);
+  }
+  sprite->Prepare(w, h);
+}
+
+void PrepareUiTree(const Transform* root, float pixelScale) {
+  if (!root) return;
+  if (auto* image = root->gameObject()->GetComponent<Image>()) image->Prepare(pixelScale);
+  for (const Transform* child : root->children()) PrepareUiTree(child, pixelScale);
 }
 
 void Image::Fields(FieldVisitor& v) {
@@ -110,6 +145,7 @@ void Image::Fields(FieldVisitor& v) {
   v("plainWhenEmpty", plainWhenEmpty);
   v("rasteriseUnscaled", rasteriseUnscaled);
   v("upcoming", upcoming);
+  v("prepareWhileHidden", prepareWhileHidden);
 }
 
 }  // namespace eng

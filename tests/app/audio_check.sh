@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game's sound, heard headless: World1 under SDL's disk audio driver writes its mix to a file
 # (16-bit stereo at 44.1 kHz, in real time while the game runs). On a first start (volume 0.2) the
-# mix must be audible, with a stored volume of 0 every sample must be silent, and without an audio
-# device the game must still run, silent, with one log line.
+# mix must be audible, with a stored volume of 0 every sample must be silent, at volume 1 none may
+# clip, and without an audio device the game must still run, silent, with one log line.
 # Usage: audio_check.sh ORVANTA ORV_PREFS_SET
 set -u
 GAME="$1"
@@ -42,6 +42,16 @@ read -r n peak rms <<< "$(measure "$TMP/muted.raw")"
 echo "volume 0: $n samples, peak $peak, rms $rms"
 check "the muted mix was written" "[ $n -ge 4410 ]"
 check "at volume 0 every sample is silent" "[ $peak -eq 0 ]"
+
+# At full volume the limiter at the end of the mix holds every sample at -1 dBFS or under: no
+# volume clips.
+mkdir -p "$TMP/full"
+"$PREFS" "$TMP/full" Volume float 1
+listen "$TMP/full"
+check "the game at full volume runs" "[ $? -eq 0 ]"
+read -r n peak rms <<< "$(measure "$TMP/full.raw")"
+echo "volume 1: $n samples, peak $peak ($(dbfs "$peak") dBFS), rms $rms ($(dbfs "$rms") dBFS)"
+check "at volume 1 no sample passes -1 dBFS" "[ $n -ge 4410 ] && [ $peak -le 29205 ]"
 
 SDL_AUDIODRIVER=no-such-driver "$GAME" --headless --scene World1 --autoplay --frames 120 --data-dir "$TMP/none" \
   > /dev/null 2> "$TMP/none.err"

@@ -63,6 +63,14 @@ grep -qx "Exec=orvanta" "$DESKTOP" || bad "the desktop entry does not run orvant
 grep -qx "Icon=$ID" "$DESKTOP" || bad "the desktop entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$P/share/metainfo/$ID.metainfo.xml" ||
   bad "the metainfo does not launch the desktop entry"
+# The metainfo shows the game's own screenshots, README shows the same, and each is in the tree.
+SRC="$(cd "$(dirname "$0")/../.." && pwd)"
+shots=$(grep -o 'screenshots/[a-z0-9-]*\.png' "$P/share/metainfo/$ID.metainfo.xml" | sort -u)
+[ "$(wc -w <<< "$shots")" -ge 5 ] || bad "the metainfo shows fewer than five screenshots"
+for s in $shots; do
+  [ -s "$SRC/dist/$s" ] || bad "no picture dist/$s for the metainfo"
+  grep -q "dist/$s" "$SRC/README.md" || bad "README does not show dist/$s"
+done
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$DESKTOP" || bad "desktop-file-validate refuses the desktop entry"
 fi

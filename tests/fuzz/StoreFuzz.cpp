@@ -1,7 +1,8 @@
 // The stored settings opened on an arbitrary file: the bytes are written as prefs.sqlite3 in a fresh
-// data folder and the store is opened on it, read, written and closed, through its public interface
-// only. Whatever the file holds, the store must come up (restored, set aside or in memory) and keep
-// what is written to it for the rest of the run.
+// data folder, and as the changes an earlier session left (prefs.pending.sqlite3), and the store is
+// opened on them with rules in the shape of the game's (numbers of a type, merges), read, written
+// and closed, through its public interface only. Whatever the files hold, the store must come up
+// (restored, set aside or in memory) and keep what is written to it for the rest of the run.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "platform/StoreRules.h"
 
 namespace {
 
@@ -29,24 +32,39 @@ const std::filesystem::path& Folder() {
   return folder;
 }
 
+eng::KeyRule Rules(std::string_view key) {
+  using eng::KeyType;
+  using eng::MergeRule;
+  if (key.starts_with("BestScore")) return {KeyType::NumberText, MergeRule::Higher};
+  if (key.ends_with("PortalJumps")) return {KeyType::Any, MergeRule::Reached};
+  if (key.starts_with("Achievement")) return {KeyType::Int, MergeRule::Flag};
+  if (key == "Crystal" || key == "LangId") return {KeyType::Int, MergeRule::Later};
+  if (key == "Volume") return {KeyType::Float, MergeRule::Later};
+  if (key == "PlayerSkin") return {KeyType::Any, MergeRule::Removable};
+  return {KeyType::Any, MergeRule::Later};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& dir = Folder();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry.path(), ec);
-  {
-    std::ofstream out(dir / "prefs.sqlite3", std::ios::binary);
+  for (const char* name : {"prefs.sqlite3", "prefs.pending.sqlite3"}) {
+    std::ofstream out(dir / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   eng::Store store;
   eng::StoreOptions options;
   options.commit = eng::CommitPolicy::Inline;  // no writer thread to start per input
+  options.rules = &Rules;
   store.Open(dir.string(), options);
   // Whatever was read, the reads answer and the writes stick.
   (void)store.GetInt("BestScoreWorld1");
   (void)store.GetFloat("Volume", 0.2f);
   (void)store.GetString("ResetWorldName");
+  (void)store.GetString("BestScoreWorld1");
+  (void)store.GetInt("Crystal");
   store.SetInt("LifeShield", 1);
   store.SetString("LastScoreWorld1", "1234");
   store.EndFrame();

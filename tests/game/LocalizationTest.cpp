@@ -123,6 +123,7 @@ TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
     ids.insert(ids.end(), pages.begin(), pages.end());
   ids.push_back(content::kHistoryLocked);
   for (int n = 1; n <= 5; n++) ids.push_back("ID_TUTORIAL_" + std::to_string(n));
+  for (const char* id : {"ID_TUTORIAL_1_DESKTOP", "ID_TUTORIAL_3_DESKTOP"}) ids.push_back(id);
   for (auto& id : ids) {
     std::string english = CVSParser::GetTextFromId(id, 0);
     EXPECT_FALSE(english.empty()) << id;

@@ -91,6 +91,42 @@ TEST(SettingsPanel, OnAFirstStartTheSlidersShowTheDefaultsAndNothingIsStored) {
   EXPECT_FLOAT_EQ(p.character->GetComponent<Player>()->accelerationSpeed(), 25) << "the player's own default";
 }
 
+// The panel shows the language in use (its button in the warm face) and a struck-out speaker
+// while the volume is 0, following each change.
+TEST(SettingsPanel, MarksTheLanguageInUseAndShowsSilenceOnTheVolumeIcon) {
+  PanelScene p;
+  p.w.t.store.SetInt(keys::LangId, 2);
+  p.Open();
+  p.w.Frames(1);
+  auto faceOf = [&](int language) {
+    const std::string row = "Row" + std::to_string(language / 3 + 1);
+    auto* image = Descendant(p.panel, "Slide/Card/Languages/" + row + "/Language" + std::to_string(language))
+                      ->GetComponent<eng::Image>();
+    return image->sprite ? image->sprite->name() : std::string();
+  };
+  EXPECT_NE(faceOf(2), faceOf(0)) << "Deutsch, in use, stands out";
+  EXPECT_EQ(faceOf(0), faceOf(1));
+  const std::string inUse = faceOf(2), other = faceOf(0);
+  p.ButtonAt("Slide/Card/Languages/Row3/Language6")->Click();
+  p.w.Frames(1);
+  EXPECT_EQ(faceOf(6), inUse);
+  EXPECT_EQ(faceOf(2), other);
+
+  auto icon = [&] {
+    auto* image = Descendant(p.panel, "Slide/Card/Volume/Badge/Icon")->GetComponent<eng::Image>();
+    return image->sprite ? image->sprite->name() : std::string();
+  };
+  const std::string sounding = icon();
+  p.Volume()->SetValue(0);
+  p.w.Frames(1);
+  const std::string silent = icon();
+  EXPECT_NE(silent, sounding);
+  EXPECT_FALSE(silent.empty());
+  p.Volume()->SetValue(0.3f);
+  p.w.Frames(1);
+  EXPECT_EQ(icon(), sounding);
+}
+
 TEST(SettingsPanel, MovingTheTiltSliderStoresItForTheNextRun) {
   PanelScene p;
   p.Open();

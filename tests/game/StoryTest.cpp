@@ -16,9 +16,11 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "frontend/LocalizationText.h"
 #include "platform/Camera.h"
 #include "platform/Device.h"
 #include "platform/Events.h"
+#include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -196,7 +198,8 @@ TEST(Radio, EveryStoryPageFitsItsLabelInEveryLanguage) {
   std::vector<const char*> ids;
   for (auto* pages : {&content::StartRadioPages, &content::EndRadioPages})
     for (const char* id : (*pages)()) ids.push_back(id);
-  const char* hints[] = {"ID_TUTORIAL_1", "ID_TUTORIAL_2", "ID_TUTORIAL_3", "ID_TUTORIAL_4", "ID_TUTORIAL_5"};
+  const char* hints[] = {"ID_TUTORIAL_1", "ID_TUTORIAL_2", "ID_TUTORIAL_3", "ID_TUTORIAL_4", "ID_TUTORIAL_5",
+                         "ID_TUTORIAL_1_DESKTOP", "ID_TUTORIAL_3_DESKTOP"};
   ids.insert(ids.end(), std::begin(hints), std::end(hints));
   for (const char* id : ids)
     for (int lang = 0; lang < 11; lang++) {
@@ -385,6 +388,36 @@ TEST(Tutorial, ShowsEachHintOnceAtItsMarkerAndPausesForIt) {
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
     EXPECT_EQ(s.tutorial()->tutorialsCount(), 6);
     EXPECT_EQ(s.MarkersLeft(), 0);
+  }
+}
+
+// Where no tilt sensor steers (the desktop), the lessons on steering and shooting name the keys,
+// the mouse and Space instead of tilting the phone and tapping its screen.
+TEST(TutorialHints, NameTheKeysAndTheMouseWhereThereIsNoTiltSensor) {
+  struct Case {
+    bool sensor;
+    const char* steer;
+    const char* shoot;
+  } cases[] = {{false, "ID_TUTORIAL_1_DESKTOP", "ID_TUTORIAL_3_DESKTOP"}, {true, "ID_TUTORIAL_1", "ID_TUTORIAL_3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sensor);
+    TutorialScene s;
+    eng::Input::SetTiltSensor(c.sensor);
+    s.Start();
+    auto textsOf = [&](const char* hint) {
+      for (auto& o : s.t.scene().objects())
+        if (o->name == hint)
+          if (auto* radio = o->GetComponent<Radio>()) {
+            std::vector<std::string> keys;
+            for (const auto& page : *eng::GetField<std::vector<eng::Ref<GameObject>>>(*radio, "_texts"))
+              if (page.Get()) keys.push_back(page.Get()->GetComponent<LocalizationText>()->key);
+            return keys;
+          }
+      return std::vector<std::string>{};
+    };
+    EXPECT_EQ(textsOf("Hint1"), std::vector<std::string>{c.steer});
+    EXPECT_EQ(textsOf("Hint2"), std::vector<std::string>{"ID_TUTORIAL_2"});
+    EXPECT_EQ(textsOf("Hint3"), std::vector<std::string>{c.shoot});
   }
 }
 

@@ -172,15 +172,23 @@ TEST_F(AudioTest, VolumeAppliesOnPlayAndToThePlayingSound) {
   TestEngine t;
   if (!AddAudio(t)) GTEST_SKIP() << "the dummy audio driver does not open here";
   eng::AudioSource& jump = *LoadSources(t, 1)[0];
-  jump.volume = 0.5f;
-  jump.Play();
-  ASSERT_GE(jump.channel(), 0);
-  EXPECT_EQ(Mix_Volume(jump.channel(), -1), MIX_MAX_VOLUME / 2);
-  jump.SetVolume(0.25f);
-  EXPECT_EQ(Mix_Volume(jump.channel(), -1), MIX_MAX_VOLUME / 4);
   jump.volume = 7;  // out of range: full volume, no more
   jump.Play();
-  EXPECT_EQ(Mix_Volume(jump.channel(), -1), MIX_MAX_VOLUME);
+  ASSERT_GE(jump.channel(), 0);
+  const int full = Mix_Volume(jump.channel(), -1);
+  EXPECT_GT(full, 0);
+  // Mixed with headroom for the limiter at the end of the mix, which gives it back.
+  EXPECT_LE(full, MIX_MAX_VOLUME);
+  jump.SetVolume(1);
+  EXPECT_EQ(Mix_Volume(jump.channel(), -1), full);
+  // On a loudness curve: a quarter of the volume is half the amplitude.
+  jump.SetVolume(0.25f);
+  EXPECT_NEAR(Mix_Volume(jump.channel(), -1), full / 2.0, 1.0);
+  jump.SetVolume(0);
+  EXPECT_EQ(Mix_Volume(jump.channel(), -1), 0);
+  jump.volume = 0.5f;
+  jump.Play();
+  EXPECT_NEAR(Mix_Volume(jump.channel(), -1), full * std::sqrt(0.5), 1.0);
 }
 
 TEST_F(AudioTest, EverySourceGetsItsOwnChannelBeyondTheInitialCount) {

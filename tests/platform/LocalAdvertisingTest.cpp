@@ -17,6 +17,8 @@
 #include "platform/InputSystem.h"
 #include "platform/LocalAdvertising.h"
 #include "platform/Renderer.h"
+#include "platform/Sprite.h"
+#include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/UiSystem.h"
 
@@ -173,6 +175,22 @@ TEST(LocalAdvertising, TheCardIsDrawnOverEverythingWhileItPlays) {
   l.ads.Close();
   l.t.Frames(1);
   EXPECT_EQ(l.Centre().r, 1);
+}
+
+// The card's pictures are rasterised ahead, while no advertisement plays: showing one costs no
+// frame their rasterising (a full-screen card took 20 ms and more as it was first drawn).
+TEST(LocalAdvertising, TheCardsPicturesAreReadyBeforeItShows) {
+  eng::LocalAdOptions options;
+  options.look.card = "Ui/AdCard";
+  options.look.closeButton = "Ui/ButtonRoundRed";
+  if (!eng::Resources::Load<eng::Sprite>(options.look.card)) GTEST_SKIP() << "the game's pictures are not here";
+  Local l(options, true);
+  auto ad = l.Loaded();
+  const long before = eng::Sprite::RasterisedAtDraw();
+  ad->Show();
+  l.t.Frames(2);
+  EXPECT_EQ(eng::Sprite::RasterisedAtDraw(), before);
+  l.ads.Close();
 }
 
 TEST(LocalAdvertising, AHandleLetGoWhileItsCardPlaysTakesTheCardAndTheRewardWithIt) {

@@ -29,6 +29,39 @@ TEST(Handles, ReadNullOnceTheTargetIsFreedAndSlotsAreReused) {
   EXPECT_EQ(eng::Ref<eng::GameObject>(second).Get(), second);
 }
 
+// Freed objects leave their memory for the next ones of their size: a new object in the very
+// same place is still not the old one to a handle, nor to a handle to one of its components.
+TEST(Handles, AnObjectMadeWhereAFreedOneLayIsNotItToOldHandles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer freed objects go back to the heap";
+#endif
+  TestEngine t;
+  eng::Ref<eng::GameObject> old;
+  eng::Ref<Marker> oldMarker;
+  const void* place = nullptr;
+  t.Load([&](eng::Scene& s) {
+    eng::GameObject* o = s.CreateObject("old");
+    oldMarker = o->AddComponent<Marker>();
+    old = o;
+    place = o;
+  });
+  t.scene().Destroy(old.Get());
+  t.Frames(1);
+  eng::GameObject* reused = nullptr;
+  std::vector<eng::GameObject*> made;
+  for (int i = 0; i < 8 && !reused; i++) {
+    made.push_back(t.scene().CreateObject("new"));
+    made.back()->AddComponent<Marker>();
+    if (made.back() == place) reused = made.back();
+  }
+  ASSERT_NE(reused, nullptr) << "the freed object's memory was not reused";
+  EXPECT_FALSE(old);
+  EXPECT_FALSE(oldMarker);
+  EXPECT_EQ(eng::Ref<eng::GameObject>(reused).Get(), reused);
+  EXPECT_EQ(reused->name, "new");
+  EXPECT_EQ(reused->components().size(), 2u);
+}
+
 TEST(Transforms, WorldPlacementFollowsParents) {
   TestEngine t;
   t.Load([](eng::Scene&) {});
@@ -75,9 +108,9 @@ TEST(Transforms, RefuseAParentInsideTheirOwnSubtree) {
     EXPECT_EQ(log.Count("[object] warning: cannot put an object under"), 1);
     EXPECT_EQ(log.Count("(on \"mid\")"), 1);
     EXPECT_EQ(mid->parent(), root);
-    EXPECT_EQ(root->children(), (std::vector<eng::Transform*>{mid}));
-    EXPECT_EQ(mid->children(), (std::vector<eng::Transform*>{leaf}));
-    EXPECT_EQ(leaf->children(), (std::vector<eng::Transform*>{leafChild}));
+    EXPECT_EQ(root->children(), (eng::Transform::ChildList{mid}));
+    EXPECT_EQ(mid->children(), (eng::Transform::ChildList{leaf}));
+    EXPECT_EQ(leaf->children(), (eng::Transform::ChildList{leafChild}));
     EXPECT_EQ(leafChild->position(), (eng::Vector3{1, 2, 0}));
     t.Frames(1);  // the hierarchy is still walkable
   }

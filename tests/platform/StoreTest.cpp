@@ -819,6 +819,28 @@ TEST_F(StoreTest, NumbersInAnotherFormAreReadInTheirKeysTypeAndWrittenBackSo) {
     EXPECT_EQ(Query(File(), std::string("SELECT typeof(value) FROM prefs WHERE key='") + c.key + "'"), c.stored) << c.key;
 }
 
+TEST_F(StoreTest, AFileWithLargePagesIsRebuiltOnceWithSmallOnes) {
+  // As an earlier version made it: 4 KB pages, so that each commit wrote 4 KB.
+  Exec(File(),
+       "PRAGMA page_size=4096; PRAGMA journal_mode=WAL;"
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID;"
+       "INSERT INTO prefs VALUES('BestScoreWorld1', '36036'), ('Coins', 7)");
+  ASSERT_EQ(Query(File(), "PRAGMA page_size"), "4096");
+  {
+    eng::LogCapture log;
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(s.GetString("BestScoreWorld1"), "36036");
+    EXPECT_EQ(s.GetInt("Coins"), 7);
+    s.SetInt("Coins", 8);
+  }
+  EXPECT_EQ(Query(File(), "PRAGMA page_size"), "512");
+  EXPECT_EQ(Query(File(), "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(Query(File(), "SELECT value FROM prefs WHERE key='Coins'"), "8");
+  EXPECT_FALSE(fs::exists(File().string() + "-journal"));
+}
+
 TEST_F(StoreTest, WhatASessionCouldNotSaveIsPlayedOnAndMergedByEachKeysRule) {
   eng::StoreOptions options;
   options.rules = &TestRules;
@@ -1079,9 +1101,10 @@ TEST_F(StoreDiskTest, AFullDiskGetsTheWalsSpaceBackAndSavingGoesOn) {
 
 TEST_F(StoreDiskTest, TheWalNeverFillsADiskThatHasRoomForTheSettings) {
   // Each frame's commit adds a page to the -wal; a -wal left to grow to SQLite's default of 1000
-  // pages (4 MB) fills this disk, and then cannot be checkpointed: the file needs a page more.
+  // pages (half a megabyte of small pages) fills this disk, and then cannot be checkpointed: the
+  // file needs a page more.
   FaultVfs& vfs = FaultVfs::Get();
-  vfs.capacity = 600 * 1024;
+  vfs.capacity = 300 * 1024;
   {
     Store s;
     ASSERT_TRUE(s.Open(dir_.Str(), options_));

@@ -170,6 +170,25 @@ TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
   }
 }
 
+// Japanese breaks where a word of sense starts (the script turning to kanji or katakana), not one
+// character short of the end: a kana alone on the last line reads as a slip.
+TEST_F(LineBreaking, JapaneseBreaksBeforeAWordOfSense) {
+  if (!HaveDebianFonts()) GTEST_SKIP() << "Droid Sans Fallback is not installed";
+  struct Case {
+    const char* text;
+    const char* fits;  // the box is as wide as this
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"クリスタルが足りない", "クリスタルが足りな", {"クリスタルが", "足りない"}},
+      {"クリスタルを集めよう", "クリスタルを集めよ", {"クリスタルを", "集めよう"}},
+      // A word start that would leave the line less than half full is passed over.
+      {"あいうえおかきくけこ漢", "あいうえおかきくけこ", {"あいうえおかきくけこ", "漢"}},
+      {"分分分分", "分分分", {"分分分", "分"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(eng::Text::LayoutLines(c.text, 20, eng::Text::LineWidth(c.fits, 20)), c.lines) << c.text;
+}
+
 TEST(FontFaces, SizesRoundToFewFacesNeverFarOff) {
   for (int pixels = 1; pixels <= 400; ++pixels) {
     const int face = eng::FontLibrary::FaceSize(pixels);
@@ -386,6 +405,28 @@ TEST_F(TextDrawing, AlignmentPlacesTheBlockInTheBox) {
     auto side = [](int before, int after) { return std::abs(before - after) <= 4 ? 0 : before < after ? -1 : 1; };
     EXPECT_EQ(side(leftGap, rightGap), c.horizontal) << static_cast<int>(c.anchor);
     EXPECT_EQ(side(topGap, bottomGap), c.vertical) << static_cast<int>(c.anchor);
+  }
+}
+
+// With a line spacing the baselines stand that many pixels apart (a ruled page), at every pixel
+// scale; without one the fonts' own line height holds.
+TEST_F(TextDrawing, LineSpacingSetsTheDistanceBetweenBaselines) {
+  for (int factor : {1, 2}) {
+    SCOPED_TRACE(factor);
+    UseScale(factor);
+    label->size = {120, 170};
+    label->fontSize = 20;
+    label->alignment = TextAnchor::UpperLeft;
+    label->lineSpacing = 40;
+    label->SetText("H");
+    Draw();
+    const int one = Measure().bottom;
+    label->SetText("H\nH\nH");
+    Draw();
+    EXPECT_NEAR(Measure().bottom - one, 80 * factor, 1);
+    label->lineSpacing = 0;
+    Draw();
+    EXPECT_LT(Measure().bottom - one, 60 * factor) << "the font's own, tighter";
   }
 }
 

@@ -253,12 +253,17 @@ def best_score_card():
     b.append('  <path d="M22 120 Q60 96 100 114 Q140 130 186 104 L186 143 L22 143 Z" fill="#8fa0c4"/>\n')
     b.append('  <circle cx="150" cy="52" r="12" fill="#fff4e0" opacity="0.8"/>\n')
     b.append('  <rect x="206" y="106" width="222" height="34" rx="17" fill="#f6e3c4" stroke="%s" stroke-width="2.5"/>\n' % EDGE)
-    # a little trophy
-    b.append('  <path d="M392 30 L428 30 L426 52 Q424 66 410 68 Q396 66 394 52 Z" fill="%s" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>\n' % (GOLD, GOLD_EDGE))
-    b.append('  <path d="M392 36 Q382 36 384 46 Q386 54 396 56 M428 36 Q438 36 436 46 Q434 54 424 56" fill="none" stroke="%s" stroke-width="3"/>\n' % GOLD_EDGE)
-    b.append('  <rect x="406" y="68" width="8" height="10" fill="%s"/>\n  <rect x="398" y="78" width="24" height="8" rx="3" fill="%s" stroke="%s" stroke-width="2"/>\n' % (GOLD_EDGE, GOLD, GOLD_EDGE))
-    b.append('  <rect x="398" y="34" width="6" height="18" rx="3" fill="#fff4b0" opacity="0.8"/>\n')
     return document(W, H, defs, b)
+
+
+def trophy():
+    """A little trophy, shown on a best-score card once the world has a best score."""
+    b = []
+    b.append('  <path d="M14 6 L50 6 L48 28 Q46 42 32 44 Q18 42 16 28 Z" fill="%s" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>\n' % (GOLD, GOLD_EDGE))
+    b.append('  <path d="M14 12 Q4 12 6 22 Q8 30 18 32 M50 12 Q60 12 58 22 Q56 30 46 32" fill="none" stroke="%s" stroke-width="3"/>\n' % GOLD_EDGE)
+    b.append('  <rect x="28" y="44" width="8" height="10" fill="%s"/>\n  <rect x="20" y="54" width="24" height="8" rx="3" fill="%s" stroke="%s" stroke-width="2"/>\n' % (GOLD_EDGE, GOLD, GOLD_EDGE))
+    b.append('  <rect x="20" y="10" width="6" height="18" rx="3" fill="#fff4b0" opacity="0.8"/>\n')
+    return document(64, 64, [], b)
 
 
 # ---- tutorial hints --------------------------------------------------------------------------
@@ -366,6 +371,7 @@ FILES = {
     "Ui/RadioPanel": radio_panel,
     "Ui/HistoryPage": history_page,
     "Ui/BestScoreCard": best_score_card,
+    "Ui/Trophy": trophy,
     "Ui/HintTilt": hint_tilt,
     "Ui/HintBounce": hint_bounce,
     "Ui/HintTap": hint_tap,

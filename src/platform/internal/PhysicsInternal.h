@@ -20,6 +20,8 @@ inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 /// The world's side of a Rigidbody2D: its Box2D body and what it was made from.
 struct BodyRecord {
   explicit BodyRecord(Rigidbody2D& owner) : rb(&owner) {}
+  static void* operator new(std::size_t size) { return KeepAlloc(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { KeepFree(p, size); }
   Rigidbody2D* rb;
   /// The owner's transform, kept from registration on (an object keeps its transform).
   Transform* transform = nullptr;
@@ -36,6 +38,8 @@ struct BodyRecord {
 /// The world's side of a Collider2D: its fixture and what it was built from.
 struct ColliderRecord {
   explicit ColliderRecord(Collider2D& owner) : collider(&owner) {}
+  static void* operator new(std::size_t size) { return KeepAlloc(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { KeepFree(p, size); }
   Collider2D* collider;
   /// The owner's transform, kept from registration on.
   Transform* transform = nullptr;
