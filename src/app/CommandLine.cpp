@@ -135,7 +135,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
       cl.ads = value;
     } else if (flag == "--server") {
-      if (!next("the online service's address")) return std::nullopt;
+      if (!next("an address")) return std::nullopt;
       cl.server = value;
     } else if (flag == "--game-service") {
       if (!next("ok, fail or slow")) return std::nullopt;

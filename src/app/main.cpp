@@ -117,6 +117,13 @@ int main(int argc, char** argv) {
                   ", this is orvanta " + ORVANTA_VERSION);
     replay = std::move(r.record);
   }
+  // The online service: --server's address, else the build's; none for a record played back (it
+  // runs on a throw-away folder) or when the address is empty.
+  std::string server = cl.server ? *cl.server : std::string(ORVANTA_SERVER_URL);
+  if (replay) server.clear();
+#if !defined(__EMSCRIPTEN__)
+  if (!server.empty() && !eng::OnlineGameService::CheckServerUrl(server, error)) return Fail("--server: " + error);
+#endif
   // Before any SDL subsystem starts, so that SDL keeps these handlers rather than its own: a
   // headless run reads no system events, and would otherwise never see the request.
   eng::QuitSignals::Install();
@@ -147,14 +154,10 @@ int main(int argc, char** argv) {
     std::fputs("data folder in use by another Orvanta\n", stderr);
     return 2;
   }
-  // The online service: --server's address, else the build's; none for a record played back (it
-  // runs on a throw-away folder) or when the address is empty.
-  const std::string server = cl.server ? *cl.server : std::string(ORVANTA_SERVER_URL);
-  if (!server.empty() && !replay) {
+  if (!server.empty()) {
 #if defined(__EMSCRIPTEN__)
     eng::LogWarning("online", "this build has no online service yet; playing with the local one");
 #else
-    if (!eng::OnlineGameService::CheckServerUrl(server, error)) return Fail("--server: " + error);
     services.ConnectTo(server, dataDir);
 #endif
   }

@@ -391,7 +391,7 @@ bool OnlineGameService::CheckServerUrl(const std::string& url, std::string& erro
   } else if (url.rfind("http://", 0) == 0) {
     rest = url.substr(7);
   } else {
-    error = "the server's address must start with https:// (or http:// on this machine)";
+    error = "the address must start with https:// (or http:// on this machine)";
     return false;
   }
   const std::string authority = rest.substr(0, rest.find('/'));
@@ -401,7 +401,7 @@ bool OnlineGameService::CheckServerUrl(const std::string& url, std::string& erro
   else host = host.substr(0, host.find(':'));
   if (host.empty() || !pathOk ||
       std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '@'; })) {
-    error = "the server's address must be a scheme and a host (and a port), nothing else";
+    error = "the address must be a scheme and a host (and a port), nothing else";
     return false;
   }
   const bool loopback = host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
