@@ -340,6 +340,7 @@ class OnlineServiceScreen final : public EngineSystem, public Overlay {
       Text* line = AddText(row, "Line", {350, 40}, 22);
       line->alignment = TextAnchor::MiddleLeft;
       line->wrap = false;
+      line->shrinkToFit = true;  // a long description of some language stays on the card
       _rows.push_back({row, line, tick->gameObject()});
     }
     Image* close = AddImage(card->gameObject(), "CloseButton", o.closeButton, o.ink, {84, 84});
