@@ -232,7 +232,9 @@ TEST(OnlineGameService, AGameKilledWhileItSendsLosesNoReportAndDoublesNone) {
       if (device.SignIn() != 0) _exit(3);
       for (size_t i = 0; i <= static_cast<size_t>(round) && i < kNames.size(); i++)
         device.online->ReportProgress(kPrefix + kNames[i], 100, {});
-      device.Until([] { return false; }, 0.002 * round * round);
+      // Killed with a send queued or under way, a little later each round.
+      device.Until([&] { return device.online->inFlight() > 0; }, 5);
+      std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
       kill(getpid(), SIGKILL);
     }
     int status = 0;
@@ -319,6 +321,32 @@ TEST(HttpClient, GoingAwayGivesUpAnExchangeWithAServerThatHangs) {
   }
   // Well under the exchange's timeout: a game closed while its server hangs closes.
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+}
+
+TEST(OnlineGameService, TriesAgainAfterAGrowingWaitOrAsLongAsTheServerAsks) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    int fewest, most;  // tries in 20 s of the game's time
+  };
+  // Waits of 1, 2, 4, 4, 4 ... s: tries at about 0, 1, 3, 7, 11, 15 and 19 s.
+  const std::vector<Case> cases = {
+      {"unavailable", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 2\r\n\r\n{}", 6, 8},
+      {"rate-limited", "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 30\r\nContent-Length: 2\r\n\r\n{}", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvtest::FakeHttpServer fake(c.answer);
+    Device device;
+    eng::LogCapture log;
+    device.Open(fake.url());
+    ASSERT_EQ(device.SignIn(), 0);  // the local service
+    double seconds = 0;
+    device.Until([&] { return (seconds += 0.05) >= 20; }, 60);
+    EXPECT_GE(fake.requests(), c.fewest);
+    EXPECT_LE(fake.requests(), c.most);
+    EXPECT_EQ(log.Count("does not answer"), 1);
+  }
 }
 
 }  // namespace
