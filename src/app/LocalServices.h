@@ -1,7 +1,8 @@
 #pragma once
 // The game's outside services on this machine: the stored settings in the data folder, the
 // system's browser, the local advertising service (its card drawn by the engine), the local game
-// service (its reports in the data folder, its achievements screen drawn by the engine), the
+// service (its reports in the data folder, its achievements screen drawn by the engine), or the
+// online service in front of it when a server is given (ConnectTo), the
 // app-services kit that checks the assets and fonts, and the desktop's share sheet (the clipboard
 // and a notice). It owns them; table() is what the engine runs on.
 #include <memory>
