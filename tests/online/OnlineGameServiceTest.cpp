@@ -164,21 +164,39 @@ TEST(OnlineGameService, SignsInAsANewPlayerOnceAndReportsEachAchievementOnce) {
   EXPECT_EQ(log.Text().find(token.substr(token.rfind('.') + 1)), std::string::npos);
 }
 
-TEST(OnlineGameService, ARefusedTokenMakesANewPlayerAndSaysSoOnce) {
-  Server server;
-  Device device;
+TEST(OnlineGameService, ARefusedOrLostTokenMakesANewPlayerAndSaysSoOnce) {
   const eng::ServiceAccount unknown{"0123456789abcdef0123456789abcdef",
                                     "orv1.0123456789abcdef0123456789abcdef.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ"};
-  std::string error;
-  ASSERT_TRUE(unknown.Save(device.account(), error));
-  eng::LogCapture log;
-  device.Open(server.url());
-  ASSERT_EQ(device.SignIn(), 0);
-  EXPECT_TRUE(device.online->online());
-  EXPECT_NE(device.online->playerId(), unknown.id);
-  EXPECT_NE(device.token(), unknown.token);
-  EXPECT_EQ(log.Count("new player"), 1);
-  EXPECT_EQ(log.Text().find(unknown.token), std::string::npos);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& file)> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a token the server does not know",
+       [&](const std::string& f) {
+         std::string error;
+         ASSERT_TRUE(unknown.Save(f, error));
+       },
+       "does not know this device's player"},
+      {"a damaged account file", [](const std::string& f) { std::ofstream(f) << "{\"id\":\"01"; }, "cannot be read"},
+  };
+  Server server;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device device;
+    c.make(device.account());
+    eng::LogCapture log;
+    device.Open(server.url());
+    ASSERT_EQ(device.SignIn(), 0);
+    EXPECT_TRUE(device.online->online());
+    EXPECT_NE(device.online->playerId(), unknown.id);
+    ASSERT_TRUE(eng::ServiceAccount::Load(device.account()));
+    EXPECT_NE(device.token(), unknown.token);
+    EXPECT_EQ(log.Count(c.says), 1);
+    EXPECT_EQ(log.Count("[online]"), 1) << log.Text();  // that line and no other
+    EXPECT_EQ(log.Text().find(unknown.token), std::string::npos);
+  }
 }
 
 TEST(OnlineGameService, AReportMadeWhileTheServerIsDownWaitsThroughARestartAndIsSentWhenItAnswers) {
