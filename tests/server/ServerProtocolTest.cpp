@@ -59,8 +59,8 @@ const BotRun& TheBotRun() {
 }
 
 // Today's daily climb, played by the bot as the game plays it: seeded with the day's seed right
-// before its world loads (--seed SEED --scene WORLD). Long enough for the bot to reach the world's
-// portal whatever the day's world and seed (24 of 24 sampled runs did within 60000 frames).
+// before its world loads (--seed SEED --scene WORLD). The run ends in the pause panel's way back to
+// the menu, pressed as soon as it shows, so that it ends whatever the day's world and seed.
 struct DailyRun {
   orv::server::DailyClimb climb;
   std::string bytes;
@@ -72,7 +72,8 @@ const DailyRun& TodaysClimb() {
     r.climb = orv::server::DailyFor(orv::server::DayOf(static_cast<int64_t>(std::time(nullptr))));
     orvtest::TempFolder dir;
     EXPECT_EQ(orvtest::RunQuietly({ORV_GAME_EXE, "--headless", "--autoplay", "--seed", std::to_string(r.climb.seed),
-                                   "--scene", r.climb.world, "--frames", "60000", "--data-dir", dir.path.string()}),
+                                   "--scene", r.climb.world, "--frames", "900", "--press", "PauseButton", "--press",
+                                   "PauseMenuButton", "--data-dir", dir.path.string()}),
               0);
     std::ifstream f(dir / ("replays/" + r.climb.world + ".latest.orvrec"), std::ios::binary);
     r.bytes.assign(std::istreambuf_iterator<char>(f), {});
