@@ -432,6 +432,42 @@ TEST(ProtocolTls, ServesHttpsWithTheGivenCertificateAndStopsOnSigterm) {
   EXPECT_EQ(server.Stop(SIGTERM), 0);
 }
 
+TEST(ProtocolReliability, SigtermLetsARequestInFlightFinish) {
+  orvtest::TempFolder dir;
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + dir / "s.sqlite3", "--verifiers", "0"}));
+  std::string token;
+  {
+    Service svc(server.port);
+    token = svc.NewPlayer().second;
+  }
+  // A request half sent when the stop comes: its answer still arrives, then the server ends.
+  const std::string body = json{{"name", "Late Comet 12"}}.dump();
+  const std::string head = "PUT /v1/me/name HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(server.port));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string first = head + body.substr(0, 5);
+  ASSERT_EQ(write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread stopper([&] { EXPECT_EQ(server.Stop(SIGTERM), 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string rest = body.substr(5);
+  ASSERT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  std::string answer;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
+  close(fd);
+  stopper.join();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Late Comet 12"), std::string::npos);
+}
+
 // A minimal record of its own for each submission: a valid record the verifier is never asked about.
 std::string TinyRecord(uint32_t n) {
   eng::RunRecord r;
