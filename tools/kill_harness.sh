@@ -9,6 +9,8 @@
 #     second (and the commit's own few milliseconds, SLACK) before the kill;
 #   - nothing is set aside as damaged, and the next run is never refused the folder.
 # Every twentieth kill a run is also left to finish, so that bests are beaten and runs end cleanly.
+# Before every other kill, the world's best is set back to 0 in the file (the game not running),
+# so that the run reaches new bests all along and the check of kept bests has something to check.
 # Usage: tools/kill_harness.sh [GAME] [KILLS] [MAX_DELAY_MS]
 #   GAME defaults to build/release/src/app/orvanta, KILLS to 1000; each kill comes at a random
 #   moment between 0 and MAX_DELAY_MS (3000) milliseconds after the start (a run of 36000 frames
@@ -26,7 +28,10 @@ command -v python3 > /dev/null || { echo "python3 is needed for the checks"; exi
 
 DATA="$(mktemp -d)"
 LOGS="$(mktemp -d)"
-trap 'rm -rf "$DATA" "$LOGS"' EXIT
+pid=""
+# A harness stopped early takes its game run along, before the folder goes.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null; rm -rf "$DATA" "$LOGS"' EXIT
+trap 'exit 143' TERM INT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 SCENE=World1
 
@@ -78,7 +83,7 @@ run() {
   killedAt=""
   ORVANTA_BEST_TRACE="$LOGS/trace" "$GAME" --headless --scene "$SCENE" --autoplay --seed "$seed" --frames "$frames" \
     --data-dir "$DATA" > /dev/null 2> "$LOGS/err" &
-  local pid=$!
+  pid=$!
   if [ -n "$delayMs" ]; then
     sleep "$(printf '%d.%03d' $((delayMs / 1000)) $((delayMs % 1000)))"
     killedAt=$EPOCHREALTIME
@@ -86,6 +91,7 @@ run() {
   fi
   wait "$pid" 2> /dev/null
   code=$?
+  pid=""
 }
 # The checks every run must pass, killed or not.
 verify() {
@@ -116,6 +122,13 @@ for ((k = 1; k <= KILLS; k++)); do
     finished=$((finished + 1))
     [ "$code" -eq 0 ] || fail "$k" "a run left to finish exited $code: $(head -c 300 "$LOGS/err")"
     verify "$k"
+  fi
+  if (( k % 2 )); then
+    python3 -c "
+import sqlite3
+db = sqlite3.connect('$DATA/prefs.sqlite3')
+db.execute(\"UPDATE prefs SET value = '0' WHERE key = 'BestScore$SCENE'\")
+db.commit()" 2> /dev/null && best=0
   fi
   run 360000 $(( (RANDOM << 15 | RANDOM) % (MAX_DELAY_MS + 1) ))
   verify "$k"
