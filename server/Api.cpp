@@ -353,7 +353,7 @@ void Api::Mount(httplib::Server& server) {
                const std::string day = req.has_param("day") ? req.get_param_value("day") : DayOf(now());
                if (!IsDay(day)) Refuse(400, "bad-request", "\"day\" is not a day");
                const DailyClimb c = DailyFor(day);
-               send(res, 200, {{"day", c.day}, {"world", c.world}, {"seed", std::to_string(c.seed)}});
+               send(res, 200, {{"day", c.day}, {"world", c.world}, {"seed", c.seed}});
              }));
 }
 

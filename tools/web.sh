@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for browsers: a static site in build/web/site/ (index.html, orvanta.js,
-# orvanta.wasm, orvanta.data) that any web server can serve as files.
+# Builds the game for browsers: a static site in build/web/site/ (index.html, index.js,
+# index.wasm, index.data, the service worker sw.js, the manifest and icons) that any web server can
+# serve as files.
 #
 # On a fresh Debian 12 machine it installs what it needs with apt (emscripten, tcl, dpkg-dev, python3
 # font tools for the font subset, chromium for the browser tests), fetches the Debian sources of the
@@ -149,11 +150,18 @@ fi
 # emcmake's emulator setting has a flag node 20 refuses; nothing here runs under it, but keep it valid.
 BUILD="$ROOT/build/web"
 mkdir -p "$BUILD"
+# The build tree remembers where it found the libraries: a new prefix (a changed recipe or patch)
+# needs a fresh configure, or the old libraries would still be linked.
+if [ -f "$BUILD/CMakeCache.txt" ] && [ "$(cat "$BUILD/libraries" 2>/dev/null)" != "$PREFIX" ]; then
+  log "the libraries changed: configuring afresh"
+  rm -f "$BUILD/CMakeCache.txt"
+fi
+printf '%s\n' "$PREFIX" > "$BUILD/libraries"
 log "building the game"
 emcmake cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_PREFIX_PATH=$PREFIX" "-DCMAKE_FIND_ROOT_PATH=$PREFIX" -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node \
   > "$BUILD/configure.log" 2>&1 || { tail -40 "$BUILD/configure.log"; exit 1; }
-targets=(orvanta orvanta_node)
+targets=(orv_web_site orvanta_node)
 if [ "$WANT_BARE" = 1 ]; then targets+=(orv_web_bare); fi
 cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]}"
 

@@ -3,8 +3,10 @@
 # from npm, on the site served from 127.0.0.1 (tools/web/smoke.js says what it checks). Screenshots
 # go to build/web/smoke/.
 #
-#   bash tools/web_smoke.sh
-# Runs tools/web.sh first unless ORVANTA_WEB_BUILT=1 says the site is up to date. playwright-core is
+#   bash tools/web_smoke.sh [NATIVE-BINARY]
+# Runs tools/web.sh first unless ORVANTA_WEB_BUILT=1 says the site is up to date. A record made in
+# the page is also played by the native game: NATIVE-BINARY, by default build/debug/src/app/orvanta
+# or build/release/src/app/orvanta (built with the release preset when neither is there). playwright-core is
 # installed with npm into the web cache, outside the clone (ORVANTA_WEB_CACHE, ~/.cache/orvanta-web).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,4 +18,14 @@ if [ "$(node -p "try{require('$NPM_DIR/node_modules/playwright-core/package.json
   mkdir -p "$NPM_DIR"
   (cd "$NPM_DIR" && npm install --no-audit --no-fund --silent "playwright-core@$PLAYWRIGHT_VERSION")
 fi
-PLAYWRIGHT_CORE="$NPM_DIR/node_modules/playwright-core" node tools/web/smoke.js build/web/site build/web/smoke
+NATIVE="${1:-}"
+if [ -z "$NATIVE" ]; then
+  for n in build/debug/src/app/orvanta build/release/src/app/orvanta; do [ -x "$n" ] && NATIVE="$n" && break; done
+fi
+if [ -z "$NATIVE" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j"${JOBS:-4}" --target orvanta
+  NATIVE=build/release/src/app/orvanta
+fi
+ORVANTA_NATIVE="$(cd "$(dirname "$NATIVE")" && pwd)/$(basename "$NATIVE")" PLAYWRIGHT_CORE="$NPM_DIR/node_modules/playwright-core" \
+  node tools/web/smoke.js build/web/site build/web/smoke

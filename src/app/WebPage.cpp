@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Events.h"
+#include "platform/Input.h"
+#include "platform/InputEvent.h"
+
 // EM_ASM's JavaScript names its arguments $0, $1...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
@@ -15,23 +19,43 @@ struct Loop {
   std::function<bool()> frame;
   std::function<int()> finish;
   bool drawn = false;
+  bool sized = false;
 };
 
-std::function<void()>& HiddenHandler() {
-  static std::function<void()> handler;
-  return handler;
+struct Hooks {
+  std::function<std::string()> hidden;
+  std::function<std::string(int)> storageText;
+  std::function<float()> timeScale;
+  std::function<std::string(const std::string&)> setting;
+  std::string text;  // the last text handed to the page
+};
+
+Hooks& H() {
+  static Hooks hooks;
+  return hooks;
 }
 
 void Step(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
-  if (loop->frame()) {
+  // SDL sizes the canvas to the page on a resize (a resizable window fills its canvas's CSS box):
+  // asked before the first frame, so that its pictures are drawn once, at the size they stay.
+  if (!loop->drawn && !loop->sized) {
+    loop->sized = true;
+    EM_ASM({ window.dispatchEvent(new Event('resize')); });
+  }
+  const double started = emscripten_get_now();
+  const bool more = loop->frame();
+  // The game's own time in each frame, for the page's figures when it asks for them.
+  EM_ASM({ if (Module.orvantaFrameTimes) Module.orvantaFrameTimes.push($0); }, emscripten_get_now() - started);
+  if (more) {
     if (!loop->drawn) {
       loop->drawn = true;
-      // The page takes its loading card away, and SDL sizes the canvas to the page, as it does on
-      // each resize (a resizable window fills its canvas's CSS box).
+      // The page takes its loading card away. What waited for the game's texts runs now, and a
+      // phone already on its side pauses the run.
       EM_ASM({
         if (Module.orvantaFirstFrame) Module.orvantaFirstFrame(performance.now());
-        window.dispatchEvent(new Event('resize'));
+        (Module.orvantaAfterFirstFrame || []).splice(0).forEach(function (f) { f(); });
+        if (Module.orvantaTurned) Module.orvantaTurned();
       });
     }
     return;
@@ -40,8 +64,19 @@ void Step(void* arg) {
   const int status = loop->finish();
   SaveDataFolder();
   std::fflush(stdout);
-  // The page shows the end; the runtime stays so that the last copy to IndexedDB completes.
-  EM_ASM({ if (Module.orvantaEnded) Module.orvantaEnded($0); }, status);
+  // The page shows the end; the runtime stays so that the last copy to IndexedDB completes. A
+  // back press that left the game leaves the page too.
+  EM_ASM({
+    if (Module.orvantaEnded) Module.orvantaEnded($0);
+    if (Module.orvantaLeaveIfBack) Module.orvantaLeaveIfBack();
+  }, status);
+}
+
+void PushKey(eng::InputEvent::Kind kind, eng::Key key) {
+  eng::InputEvent e;
+  e.kind = kind;
+  e.key = key;
+  eng::FrameEvents::Push(e);
 }
 
 }  // namespace
@@ -58,12 +93,53 @@ void SaveDataFolder() {
   EM_ASM({ if (Module.orvantaSaveData) Module.orvantaSaveData(); });
 }
 
-void OnPageHidden(std::function<void()> save) { HiddenHandler() = std::move(save); }
+void OnPageHidden(std::function<std::string()> save) { H().hidden = std::move(save); }
+void OnStorageText(std::function<std::string(int)> text) { H().storageText = std::move(text); }
+void OnTimeScale(std::function<float()> timeScale) { H().timeScale = std::move(timeScale); }
+void OnSetting(std::function<std::string(const std::string&)> setting) { H().setting = std::move(setting); }
+
+
+void KeepNow() {
+  if (H().hidden) {
+    const std::string file = H().hidden();
+    if (!file.empty()) EM_ASM({ if (Module.orvantaKeepNow) Module.orvantaKeepNow(UTF8ToString($0)); }, file.c_str());
+  }
+  SaveDataFolder();
+}
 
 }  // namespace web
 
 // Called by web/pre.js on visibilitychange to hidden and on pagehide.
-extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_page_hidden() {
-  if (web::HiddenHandler()) web::HiddenHandler()();
-  web::SaveDataFolder();
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_page_hidden() { web::KeepNow(); }
+
+// The back gesture (web/phone.js): the back key, as a phone's own back key reaches the game.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_back() {
+  web::PushKey(eng::InputEvent::Kind::KeyDown, eng::Key::Back);
+  web::PushKey(eng::InputEvent::Kind::KeyUp, eng::Key::Back);
+}
+
+// The phone turned on its side (0) or upright again (1): the game loses or gets back its focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_focus(int focused) {
+  eng::InputEvent e;
+  e.kind = focused ? eng::InputEvent::Kind::FocusGained : eng::InputEvent::Kind::FocusLost;
+  eng::FrameEvents::Push(e);
+}
+
+// For the page's checks: the game's clock scale, and a stored setting as the game holds it now.
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_time_scale() {
+  return web::H().timeScale ? web::H().timeScale() : 1.0f;
+}
+
+// The tilt the game steers by this frame (negative: to the left).
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt() { return eng::Input::tilt(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_setting(const char* key) {
+  web::H().text = web::H().setting && key ? web::H().setting(key) : std::string();
+  return web::H().text.c_str();
+}
+
+// The text the page shows when nothing can be kept (see web::OnStorageText); valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_storage_text(int which) {
+  web::H().text = web::H().storageText ? web::H().storageText(which) : std::string();
+  return web::H().text.c_str();
 }

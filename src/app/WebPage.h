@@ -1,7 +1,10 @@
 #pragma once
 // The game in a web page (the browser build only): the page's animation frames drive the frame
 // loop, and the data folder lives in the browser's IndexedDB (web/pre.js loads it before main).
+// The page's scripts (web/phone.js) hand the game what a phone does to a page: the back gesture,
+// a turn on its side.
 #include <functional>
+#include <string>
 
 namespace web {
 
@@ -15,8 +18,21 @@ void RunFrames(std::function<bool()> frame, std::function<int()> finish);
 void SaveDataFolder();
 
 /// `save` runs when the page is hidden or left (the tab goes to the background, the phone locks,
-/// the page closes): the page's frames stop then, so it commits what was written at once; the
-/// data folder is copied after it.
-void OnPageHidden(std::function<void()> save);
+/// the page closes): the page's frames stop then, so it commits what was written at once and
+/// returns a whole settings file, which the page keeps in its synchronous storage there and then;
+/// the data folder is copied after it.
+void OnPageHidden(std::function<std::string()> save);
+
+/// Does now what a hidden page does: `save`, the settings file to the synchronous storage, the
+/// data folder to IndexedDB.
+void KeepNow();
+
+/// What the page tells the player when the browser keeps no data: `text(0)` (no storage, or a
+/// full one) and `text(1)` (another tab saved later data), in the player's language.
+void OnStorageText(std::function<std::string(int)> text);
+
+/// For the page's checks: the game's clock scale, and a stored setting's text as the game holds it.
+void OnTimeScale(std::function<float()> timeScale);
+void OnSetting(std::function<std::string(const std::string&)> setting);
 
 }  // namespace web

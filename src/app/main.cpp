@@ -31,6 +31,9 @@
 #include "platform/Time.h"
 #if defined(__EMSCRIPTEN__)
 #include "app/WebPage.h"
+#include "core/Contract.h"
+#include "core/EventManager.h"
+#include "frontend/CVSParser.h"
 #endif
 
 namespace {
@@ -80,6 +83,14 @@ struct ThrowAwayFolder {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
   }
 };
+
+#if defined(__EMSCRIPTEN__)
+/// Told when a run's result is decided.
+struct RunResultSaver final : eng::Object {
+  bool due = false;
+  void Decided(double) { due = true; }
+};
+#endif
 
 }  // namespace
 
@@ -204,22 +215,45 @@ int main(int argc, char** argv) {
     }
   } else {
 #if defined(__EMSCRIPTEN__)
-    // The page's animation frames pace the game; a hidden page gets none, so it saves at once.
-    web::OnPageHidden([&services] { services.store().Backup(); });
-    long frame = 0;
+    // The page's animation frames pace the game; a hidden page gets none, so it saves at once, and
+    // hands the page the whole settings file (the backup just taken) to keep there and then.
+    web::OnPageHidden([&services] {
+      services.store().Backup();
+      std::error_code ec;
+      const std::filesystem::path backup =
+          std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
+      return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
+    });
+    web::OnStorageText([&services](int which) {
+      return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
+                                      services.store().GetInt(keys::LangId));
+    });
+    web::OnTimeScale([] { return eng::Time::timeScale(); });
+    web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
+    // A run's result is kept the moment it is decided (the end-of-run panel), as when the page
+    // hides, not at the next commit a couple of seconds later: a closed tab loses nothing.
+    static RunResultSaver saver;
+    EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
+    long frames = 0;
     double last = eng::Time::RealSeconds();
     web::RunFrames(
         [&]() {
-          if ((cl.frames >= 0 && frame >= cl.frames) || !engine.KeepRunning()) return false;
+          if ((cl.frames >= 0 && frames >= cl.frames) || !engine.KeepRunning() || replays->ended()) return false;
           double now = eng::Time::RealSeconds();
           double dt = now - last;
           last = now;
           if (dt > 0.1) dt = 1.0 / 60.0;
-          engine.Frame(frame == 0 ? 1.0 / 60.0 : dt);
-          frame++;
+          // Whole microseconds, as on the desktop: a record keeps each step exactly.
+          frame(frames == 0 ? 1.0 / 60.0 : std::round(dt * 1e6) / 1e6);
+          frames++;
+          if (saver.due) {
+            saver.due = false;
+            web::KeepNow();
+          }
           return true;
         },
         [&]() {
+          replays->Finish();
           services.store().Flush();
           if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
           return 0;

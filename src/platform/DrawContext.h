@@ -40,10 +40,21 @@ class DrawContext {
   DrawDeviceId device() const { return _device; }
   /// False for a context that draws nowhere (its device could not be made).
   virtual bool ok() const = 0;
+  /// Where the view's top left corner is drawn, logical pixels: moved off (0, 0) only while a
+  /// backdrop is drawn over the whole target (BeginWholeTarget).
+  Vector2 origin{0, 0};
   /// A canvas rect (y up) in logical pixels (y down).
   ScreenRect ToScreen(const UiRect& r) const {
-    return ScreenRect{r.x, static_cast<float>(screenHeight) - r.y - r.h, r.w, r.h};
+    return ScreenRect{origin.x + r.x, origin.y + static_cast<float>(screenHeight) - r.y - r.h, r.w, r.h};
   }
+
+  /// Until EndWholeTarget, draws on the whole target, the bars around a letterboxed view included,
+  /// in logical pixels of the same size as the view's: the view's rectangle, scaled up to cover
+  /// the target and centred, is cropped at two sides (`origin` and `pixelScale` say where and how
+  /// big). False, and nothing changes, where the view fills the target.
+  virtual bool BeginWholeTarget() { return false; }
+  /// Back to drawing on the view alone.
+  virtual void EndWholeTarget() {}
 
   /// Fills the whole target, bars around a letterboxed view included, ignoring opacity.
   virtual void Clear(Color color) = 0;

@@ -242,10 +242,16 @@ struct Renderer::Impl {
     std::sort(sprites.begin(), sprites.end());
     std::sort(canvases.begin(), canvases.end());
 
-    // Canvases with a negative sorting order are backdrops behind the world.
+    // Canvases with a negative sorting order are backdrops behind the world. In a window of
+    // another shape than the view they cover the whole window, so the bars around the play area
+    // show the stage and not a flat colour; the world and the interface keep to the view.
     size_t firstFront = 0;
-    while (firstFront < canvases.size() && canvases[firstFront].order < 0)
-      DrawUi(canvases[firstFront++].item->transform(), ctx);
+    while (firstFront < canvases.size() && canvases[firstFront].order < 0) firstFront++;
+    if (firstFront > 0) {
+      const bool whole = ctx.BeginWholeTarget();
+      for (size_t i = 0; i < firstFront; i++) DrawUi(canvases[i].item->transform(), ctx);
+      if (whole) ctx.EndWholeTarget();
+    }
 
     if (cam && cam->orthographicSize > 0) {
       Vector3 c = cam->transform()->position();

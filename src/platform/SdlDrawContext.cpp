@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Log.h"
@@ -70,6 +71,37 @@ SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer) : _renderer(renderer) { L
 SdlDrawContext::~SdlDrawContext() {
   NotifyGone();
   std::erase(LiveDevices(), device());
+}
+
+bool SdlDrawContext::BeginWholeTarget() {
+  if (!_renderer || _whole) return false;
+  int lw = 0, lh = 0, ow = 0, oh = 0;
+  SDL_RenderGetLogicalSize(_renderer, &lw, &lh);
+  if (lw <= 0 || lh <= 0 || SDL_GetRendererOutputSize(_renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+  // A logical size of the target's own shape, as tall as the view (a narrower target) or as wide
+  // (a wider one): SDL then maps it onto the whole target.
+  const double view = static_cast<double>(lw) / lh, target = static_cast<double>(ow) / oh;
+  int cw = lw, ch = lh;
+  if (target < view) cw = static_cast<int>(std::lround(lh * target));
+  else ch = static_cast<int>(std::lround(lw / target));
+  if (std::abs(cw - lw) < 2 && std::abs(ch - lh) < 2) return false;  // no bars worth the name
+  if (SDL_RenderSetLogicalSize(_renderer, cw, ch) != 0) return false;
+  _whole = true;
+  _savedOrigin = origin;
+  _savedScale = pixelScale;
+  origin = {(cw - lw) * 0.5f, (ch - lh) * 0.5f};
+  pixelScale = static_cast<float>(oh) / static_cast<float>(ch);
+  _viewW = lw;
+  _viewH = lh;
+  return true;
+}
+
+void SdlDrawContext::EndWholeTarget() {
+  if (!_whole) return;
+  SDL_RenderSetLogicalSize(_renderer, _viewW, _viewH);
+  origin = _savedOrigin;
+  pixelScale = _savedScale;
+  _whole = false;
 }
 
 void SdlDrawContext::Clear(Color color) {

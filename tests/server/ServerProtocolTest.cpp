@@ -15,6 +15,7 @@
 #include "server/Crypto.h"
 #include "server/Database.h"
 #include "server/DailyClimb.h"
+#include <ctime>
 #include "ServerProcess.h"
 #include "TcpProxy.h"
 
@@ -52,6 +53,32 @@ const BotRun& TheBotRun() {
     eng::RecordReadResult read = eng::ParseRunRecord(r.bytes);
     EXPECT_EQ(read.error, eng::RecordError::None) << read.message;
     r.record = read.record;
+    return r;
+  }();
+  return run;
+}
+
+// Today's daily climb, played by the bot as the game plays it: seeded with the day's seed right
+// before its world loads (--seed SEED --scene WORLD). Long enough for the bot to reach the world's
+// portal whatever the day's world and seed (24 of 24 sampled runs did within 60000 frames).
+struct DailyRun {
+  orv::server::DailyClimb climb;
+  std::string bytes;
+  double score = 0;
+};
+const DailyRun& TodaysClimb() {
+  static DailyRun run = [] {
+    DailyRun r;
+    r.climb = orv::server::DailyFor(orv::server::DayOf(static_cast<int64_t>(std::time(nullptr))));
+    orvtest::TempFolder dir;
+    EXPECT_EQ(orvtest::RunQuietly({ORV_GAME_EXE, "--headless", "--autoplay", "--seed", std::to_string(r.climb.seed),
+                                   "--scene", r.climb.world, "--frames", "60000", "--data-dir", dir.path.string()}),
+              0);
+    std::ifstream f(dir / ("replays/" + r.climb.world + ".latest.orvrec"), std::ios::binary);
+    r.bytes.assign(std::istreambuf_iterator<char>(f), {});
+    eng::RecordReadResult read = eng::ParseRunRecord(r.bytes);
+    EXPECT_EQ(read.error, eng::RecordError::None) << read.message;
+    if (read.record.end) r.score = read.record.end->score;
     return r;
   }();
   return run;
@@ -271,10 +298,25 @@ TEST_P(Protocol, ABotRunIsVerifiedOnceAndTamperedOnesAreRejectedWithTheirReasons
 TEST_P(Protocol, TheDailyClimbIsTheWrittenRulesAndHealthAnswers) {
   auto d = _svc->Call("GET", "/v1/daily?day=2027-01-04");
   ASSERT_EQ(d.status, 200);
-  EXPECT_EQ(d.body["seed"], "15226963938624043755");
+  EXPECT_EQ(d.body["seed"], 7435040985656271);
   EXPECT_EQ(d.body["world"], "World7");
   EXPECT_EQ(_svc->Call("GET", "/v1/daily?day=2027-13-01").status, 400);
   EXPECT_EQ(_svc->Call("GET", "/healthz").status, 200);
+  // Today's climb as the game plays it is verified and on the day's daily board.
+  const DailyRun& climb = TodaysClimb();
+  auto today = _svc->Call("GET", "/v1/daily");
+  EXPECT_EQ(today.body["seed"], climb.climb.seed);
+  EXPECT_EQ(today.body["world"], climb.climb.world);
+  auto [id, token] = _svc->NewPlayer();
+  auto sent = _svc->Submit(token, climb.climb.world, climb.score, climb.bytes, climb.climb.day);
+  ASSERT_EQ(sent.status, 202) << sent.raw;
+  const json run = _svc->Settled(sent.body["id"]);
+  EXPECT_EQ(run["status"], "verified") << run.dump();
+  auto board = _svc->Call("GET", "/v1/boards/daily", token);
+  ASSERT_EQ(board.body["entries"].size(), 1u) << board.raw;
+  EXPECT_EQ(board.body["entries"][0]["run"], sent.body["id"]);
+  EXPECT_EQ(board.body["me"]["rank"], 1);
+  EXPECT_EQ(board.body["day"], climb.climb.day);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Protocol, ::testing::Values("sqlite", "postgres"));

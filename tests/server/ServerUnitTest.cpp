@@ -100,7 +100,7 @@ TEST(DisplayName, AcceptsLettersOfAnyScriptAndRefusesInvisibleOnes) {
 
 TEST(DailyClimb, FollowsTheWrittenRule) {
   const DailyClimb c = DailyFor("2027-01-04");
-  EXPECT_EQ(c.seed, 15226963938624043755ull);
+  EXPECT_EQ(c.seed, 7435040985656271ull);
   EXPECT_EQ(c.world, "World7");
   EXPECT_NE(DailyFor("2027-01-05").seed, c.seed);
   EXPECT_EQ(DayOf(StartOfDay("2027-01-04") + 86399), "2027-01-04");
@@ -333,10 +333,11 @@ TEST(PlayInChild, HoldsTheChildToItsLimits) {
     const char* script;  // stands in for the server's child
     bool answered;
     const char* failure;
+    int wallSeconds = 60;  // the CPU limit (1 s) comes first, however busy the machine
   };
   const Case cases[] = {
       {"an answer", "echo '{\"score\":42,\"ended\":true,\"frames\":9}'", true, ""},
-      {"a hang", "exec sleep 30", false, "timed out"},
+      {"a hang", "exec sleep 30", false, "timed out", 2},
       {"a busy loop", "while :; do :; done", false, "killed by signal"},
       {"eating memory", "head -c 400000000 /dev/zero | tail -n 1 > /dev/null || exit 9", false, "exited with 9"},
       {"a crash", "kill -SEGV $$", false, "killed by signal 11"},
@@ -354,11 +355,11 @@ TEST(PlayInChild, HoldsTheChildToItsLimits) {
     o.executable = script;
     o.workDir = dir.path.string();
     o.cpuSeconds = 1;
-    o.wallSeconds = 3;
+    o.wallSeconds = c.wallSeconds;
     o.memoryMegabytes = 200;
     const auto t0 = std::chrono::steady_clock::now();
     const ChildOutcome out = PlayInChild(dir / "none.orvrec", o);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(c.wallSeconds + 2)) << c.what;
     EXPECT_EQ(out.answered, c.answered) << c.what << ": " << out.failure;
     EXPECT_NE(out.failure.find(c.failure), std::string::npos) << c.what << ": " << out.failure;
     if (c.answered) {

@@ -1,6 +1,10 @@
 // The page in headless Chromium (driven by playwright-core, see tools/web_smoke.sh): it must start
 // without a page error, draw a picture (not a blank canvas), print the bot's --report, steer the
-// character by device motion, shoot on a tap, and keep the best score across a reload.
+// character by device motion, shoot on a tap, and keep the best score across a reload. Then, as a
+// phone (390 x 844 at device pixel ratio 3, touch): sound starts on the first tap under the
+// browser's own autoplay rule, a turn on the side pauses the run, Back pauses and leaves only from
+// the menu, the player is told when nothing can be kept, a decided run is kept at once, a second
+// tab waits for the first.
 //
 //   node tools/web/smoke.js SITE-DIR OUT-DIR     (PLAYWRIGHT_CORE: the playwright-core module's folder)
 'use strict';
@@ -25,6 +29,7 @@ function check(ok, what, detail) {
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 let delayData = 0;  // ms the data file's answer is held back, to see the loading bar
 function serve() {
@@ -115,6 +120,8 @@ async function main() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args, locale,
     viewport: { width: 360, height: 640 }, hasTouch: true, ...extra });
 
+  // ORVANTA_SMOKE=phone runs the phone's checks alone.
+  if (process.env.ORVANTA_SMOKE === 'phone') return finish(server, () => phoneChecks(base));
   let ctx = await launch('en-US');
   let page = ctx.pages()[0] || await ctx.newPage();
   const errors = [], lines = [];
@@ -237,7 +244,8 @@ async function main() {
   await ctx.close();
 
   // 5. Screenshots: Japanese, the loading bar, the upright-phone card.
-  ctx = await launch('ja-JP', {}, fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-chromium-ja-')));
+  // No service worker here: the loading bar is seen on a data file that comes over the network.
+  ctx = await launch('ja-JP', { serviceWorkers: 'block' }, fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-chromium-ja-')));
   page = ctx.pages()[0] || await ctx.newPage();
   watch(page);
   await firstFrame('');
@@ -263,10 +271,320 @@ async function main() {
   const upright = await page.evaluate(() => getComputedStyle(document.getElementById('upright')).display);
   check(upright === 'flex', 'a phone on its side shows the upright card', upright);
   await ctx.close();
+
+  await finish(server, () => phoneChecks(base));
+}
+
+async function finish(server, more) {
+  await more();
   server.close();
   console.log(failures.length ? `web smoke test: FAILED (${failures.join(', ')})` : 'web smoke test: all passed');
   console.log(`screenshots in ${out}`);
   process.exit(failures.length ? 1 : 0);
+}
+
+// --- As a phone -------------------------------------------------------------------------------------
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// A page with a way to look at it that is no user gesture (Playwright's own evaluate counts as one,
+// and would let the page play sound by itself).
+async function phonePage(ctx) {
+  const page = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  page.lines = [];
+  page.errors = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.cdp = cdp;
+  page.look = async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    return r.exceptionDetails ? undefined : r.result.value;
+  };
+  page.until = async (expression, ms = 60000) => {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) if (await page.look(expression)) return true;
+    return false;
+  };
+  page.started = (ms) => page.until('!!window.orvantaFirstFrameMs', ms);
+  page.timeScale = () => page.look('Module._orvanta_web_time_scale()');
+  page.setting = (key) => page.look(`Module.ccall('orvanta_web_setting', 'string', ['string'], [${JSON.stringify(key)}])`);
+  return page;
+}
+
+// ORVANTA_SMOKE_PARTS=sound,tilt runs only those parts of the phone's checks.
+const want = (part) => !process.env.ORVANTA_SMOKE_PARTS || process.env.ORVANTA_SMOKE_PARTS.split(',').includes(part);
+
+async function phoneChecks(base) {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  const fresh = async (extra = {}) => browser.newContext({ ...phone, locale: 'en-US', ...extra });
+
+  // Sound: the browser's default autoplay rule keeps the page silent until a tap ends.
+  if (want('sound')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    await page.goto(base);
+    await page.started();
+    await sleep(500);
+    const before = await page.look('Module.orvantaAudioState()');
+    await page.touchscreen.tap(195, 700);
+    await page.until('Module.orvantaAudioState() === "running"', 3000);
+    const after = await page.look('Module.orvantaAudioState()');
+    check(before === 'suspended' && after === 'running', 'the sound starts on the first tap', `${before} -> ${after}`);
+    await ctx.close();
+  }
+
+  // A run: on its side it pauses; Back pauses it; Back from the menu leaves the page.
+  if (want('back')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    await page.goto(base + query('--scene', 'World1'));
+    await page.started();
+    await sleep(400);
+    const running = await page.timeScale();
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.until('Module._orvanta_web_time_scale() === 0', 2000);
+    const sideways = await page.timeScale();
+    await page.setViewportSize({ width: 390, height: 844 });
+    await sleep(300);
+    const upright = await page.timeScale();
+    check(running === 1 && sideways === 0 && upright === 0, 'a turn on the side pauses the run (and it stays paused)',
+          `time scale ${running} -> ${sideways} -> ${upright}`);
+
+    await page.goto(base + query('--scene', 'World1'));
+    await page.started();
+    await sleep(400);
+    const url = page.url();
+    await page.goBack();
+    await page.until('Module._orvanta_web_time_scale() === 0', 2000);
+    check(page.url() === url && await page.timeScale() === 0, 'Back pauses the run and stays on the page', page.url());
+    await page.goBack();
+    await sleep(500);
+    check(page.url() === url && await page.timeScale() === 1, 'Back again resumes it', `time scale ${await page.timeScale()}`);
+
+    // From a page of its own, as when the game was opened from another site (the run's tab is
+    // closed first: it holds the saved data). The first start's radio story is open over the menu:
+    // each back press goes on with it, as a tap does, and only then does Back leave.
+    await page.close();
+    const menu = await phonePage(ctx);
+    await menu.goto(base + query('--scene', 'MainMenu'));
+    await menu.started();
+    await sleep(600);
+    let presses = 0;
+    while (presses < 25 && menu.url() !== 'about:blank') {
+      presses++;
+      await menu.goBack().catch(() => {});
+      await sleep(1000);
+    }
+    check(menu.url() === 'about:blank' && presses > 1, 'Back from the menu leaves the page once nothing is open',
+          `${menu.url()} after ${presses} back presses`);
+    await ctx.close();
+  }
+
+  // No storage at all, and a full one: the player is told once, in the game's language.
+  if (want('storage')) for (const c of [
+    { what: 'no storage', locale: 'en-US', init: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); },
+      text: /keeps no saved data/ },
+    { what: 'no storage (Japanese)', locale: 'ja-JP', init: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); },
+      text: /データを保存できません/ },
+    { what: 'a full storage', locale: 'en-US',
+      init: () => { IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); }; },
+      text: /keeps no saved data/ },
+  ]) {
+    const ctx = await fresh({ locale: c.locale });
+    await ctx.addInitScript(c.init);
+    const page = await phonePage(ctx);
+    await page.goto(base + query('--scene', 'World1'));
+    await page.started();
+    // Commits, and what a hidden page saves: each fails.
+    for (let i = 0; i < 3; i++) { await page.look('Module._orvanta_web_page_hidden()'); await sleep(300); }
+    await page.until('document.getElementById("storage-note").classList.contains("shown")', 5000);
+    const note = await page.look('document.getElementById("storage-note").classList.contains("shown") ? document.getElementById("storage-note").textContent : ""');
+    const warned = page.lines.filter((l) => /keeps no data/.test(l)).length;
+    if (c.locale === 'ja-JP') await page.screenshot({ path: path.join(out, 'phone-no-storage-ja.png') });
+    check(c.text.test(note || '') && warned === 1, `${c.what}: the player is told once`, `"${note}", ${warned} warning(s)`);
+    await ctx.close();
+  }
+
+  // A run's result is kept when it is decided: the page is killed (no page hide) just after the end.
+  if (want('saves')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    // Left to itself, the character of this seed falls within a few seconds.
+    await page.goto(base + query('--scene', 'World1', '--seed', '5'));
+    await page.started();
+    const ended = await page.until('Module._orvanta_web_time_scale() === 0', 30000);
+    const best = ended ? await page.setting('BestScoreWorld1') : '';
+    await sleep(300);
+    const cdp = await ctx.newCDPSession(page);
+    // The crash's own answer never comes: do not wait for it.
+    cdp.send('Page.crash').catch(() => {});
+    await sleep(500);
+    const reader = await phonePage(ctx);
+    await reader.goto(base + '?arg=--frames&arg=1');
+    await reader.started();
+    await sleep(300);
+    const kept = await reader.setting('BestScoreWorld1');
+    check(ended && Number(best) > 0 && kept === best, 'the end of a run is kept at once', `best ${best} at the end, ${kept} after the crash`);
+    await ctx.close();
+  }
+
+  // Two tabs: the second waits with a card, and starts on the first's data once it closes.
+  if (want('tabs')) {
+    const ctx = await fresh();
+    const first = await phonePage(ctx);
+    await first.goto(base + query('--scene', 'World1', '--autoplay', '--seed', '3'));
+    await first.started();
+    const second = await phonePage(ctx);
+    await second.goto(base);
+    await sleep(1500);
+    const waits = await second.look('window.orvantaWaitingForTab === true && !window.orvantaFirstFrameMs && getComputedStyle(document.getElementById("other-tab")).display');
+    await sleep(3000);
+    const best = await first.setting('BestScoreWorld1');
+    await first.close({ runBeforeUnload: false });
+    const started = await second.started(20000);
+    await sleep(300);
+    const kept = started ? await second.setting('BestScoreWorld1') : '';
+    check(waits === 'flex' && started && Number(best) > 0 && Number(kept) >= Number(best),
+          'a second tab waits, then plays on the first tab\'s data', `card ${waits}, best ${best}, second tab reads ${kept}`);
+    await ctx.close();
+  }
+  // Offline: once the service worker holds the site, a reload without a network plays.
+  if (want('offline')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    await page.goto(base);
+    await page.started();
+    const worker = await page.look('navigator.serviceWorker.ready.then((r) => r.active && r.active.scriptURL)');
+    await page.until('caches.keys().then((k) => k.length === 1)', 20000);
+    const cached = await page.look('caches.keys().then((k) => caches.open(k[0])).then((c) => c.keys()).then((r) => r.length)');
+    await ctx.setOffline(true);
+    await page.reload();
+    const played = await page.started(30000);
+    await sleep(500);
+    await page.screenshot({ path: path.join(out, 'phone-offline.png') });
+    check(!!worker && played && !(await page.look('window.orvantaAborted')), 'a reload without a network plays',
+          `${cached} files cached, first frame ${played ? 'drawn' : 'missing'}`);
+    await ctx.close();
+  }
+
+  // Tilt, by each platform's convention: Android's signs, Safari's the other way, and the
+  // orientation's angles where the browser gives no motion. Each case steers left, then right.
+  const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
+  const motion = (x) => `window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: { x: ${x}, y: 9, z: 2 }, interval: 16 }))`;
+  const iosMotion = (x) => `window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: { x: ${x}, y: -9, z: -2 }, interval: 16 }))`;
+  const orientation = (gamma) => `window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 45, gamma: ${gamma} }))`;
+  if (want('tilt')) for (const c of [
+    { what: 'Android motion', extra: {}, left: motion(3.5), right: motion(-3.5) },
+    { what: 'iPhone motion', extra: { userAgent: iPhone }, left: iosMotion(-3.5), right: iosMotion(3.5) },
+    { what: 'orientation only', extra: {}, left: orientation(-20), right: orientation(20) },
+  ]) {
+    const ctx = await fresh(c.extra);
+    const page = await phonePage(ctx);
+    // The tilt the game reads while the events come (the steering itself is seen on the screen
+    // above: a negative tilt moves the character left).
+    const steer = async (send) => {
+      await page.goto(base + query('--scene', 'World1', '--seed', '5'));
+      await page.started();
+      await sleep(200);
+      return page.look(`new Promise((done) => { const id = setInterval(() => ${send}, 16);
+        setTimeout(() => { clearInterval(id); done(Module._orvanta_web_tilt()); }, 300); })`);
+    };
+    const left = await steer(c.left), right = await steer(c.right);
+    check(left < -0.2 && right > 0.2, `tilt steers both ways: ${c.what}`, `tilt ${left.toFixed(2)} one way, ${right.toFixed(2)} the other`);
+    await ctx.close();
+  }
+  // A run recorded in the page and watched again in the page is the same run, and the native
+  // game plays the same record to the same report.
+  if (want('replay')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    const frames = 900;
+    await page.goto(base + query('--scene', 'World1', '--autoplay', '--seed', '3', '--frames', String(frames), '--report'));
+    await page.started();
+    await page.until('window.orvantaEndedStatus !== undefined && Module.orvantaSaveIdle()', 120000);
+    const played = page.lines.find((l) => l.startsWith('{"scene"')) || '';
+    const record = '/libsdl/Orvanta/Orvanta/replays/World1.latest.orvrec';
+    const bytes = await page.look(`Array.from(FS.readFile(${JSON.stringify(record)}))`).catch(() => null);
+    page.lines.length = 0;
+    await page.goto(base + query('--replay', record, '--report'));
+    await page.started();
+    await page.until('window.orvantaEndedStatus !== undefined', 120000);
+    const watched = page.lines.find((l) => l.startsWith('{"scene"')) || '';
+    let native = '';
+    if (bytes && process.env.ORVANTA_NATIVE) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-record-'));
+      try {
+        fs.writeFileSync(path.join(dir, 'run.orvrec'), Buffer.from(bytes));
+        native = execFileSync(process.env.ORVANTA_NATIVE, ['--headless', '--replay', path.join(dir, 'run.orvrec'), '--report'],
+          { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+      } catch (e) { native = 'failed: ' + e.message.split('\n')[0]; }
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    const fields = (line) => { try { const r = JSON.parse(line); return JSON.stringify([r.score, r.platforms, r.deaths, r.gameSeconds]); } catch (e) { return null; } };
+    check(!!bytes && !!fields(watched) && watched === native && fields(watched) === fields(played),
+          'a watched record is the run it recorded (as the native game plays it)',
+          `played ${fields(played)}, watched ${fields(watched)}, native ${native ? fields(native) || native : 'not run'}`);
+    await ctx.close();
+  }
+
+  if (want('figures')) await figures(base, browser);
+  await browser.close();
+}
+
+// --- Figures (printed, not checked: these machines' times are noisy) ---------------------------------
+const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : NaN; };
+async function figures(base, browser) {
+  // The site's size, as a server would send it.
+  let gz = 0;
+  for (const f of fs.readdirSync(site)) gz += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+  check(gz <= 2.5e6, 'the site is at most 2.5 MB gzipped', `${(gz / 1e6).toFixed(2)} MB`);
+  const seconds = Number(process.env.ORVANTA_FIGURE_SECONDS || 12);
+  for (const rate of [1, 4]) {
+    const ctx = await browser.newContext({ ...phone, locale: 'en-US' });
+    const page = await phonePage(ctx);
+    await page.cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.goto(base + query('--scene', 'World1', '--autoplay', '--seed', '3') + '#figures');
+    await page.started(120000);
+    const first = await page.look('window.orvantaFirstFrameMs');
+    // The sound runs from a tap on; its mixing is timed where the browser asks for it.
+    await page.touchscreen.tap(195, 500);
+    await page.until('Module.orvantaAudioState() === "running"', 3000);
+    await page.look(`(function () {
+      const a = Module.SDL2 && Module.SDL2.audio, node = a && (a.scriptProcessorNode || a.workletNode);
+      window.mixMs = 0; window.mixWorst = 0; window.mixFrom = performance.now();
+      if (!node || !node.onaudioprocess) return;
+      const mix = node.onaudioprocess;
+      node.onaudioprocess = function (e) { const t = performance.now(); mix.call(this, e); const d = performance.now() - t; mixMs += d; mixWorst = Math.max(mixWorst, d); };
+    })()`);
+    await sleep(seconds * 1000);
+    const times = await page.look('Module.orvantaFrameTimes.slice(1)');
+    const mix = await page.look('({ perSecond: mixMs * 1000 / (performance.now() - mixFrom), worst: mixWorst })');
+    console.log(`figure ${rate}x CPU, DPR 3, bot in World1: first frame ${first.toFixed(0)} ms; game time per frame ` +
+                `p95 ${quantile(times, 0.95).toFixed(1)} ms, worst ${Math.max(...times).toFixed(1)} ms over ${times.length} frames; ` +
+                `frames over 50 ms: ${times.filter((t) => t > 50).length}; sound mixing ${mix.perSecond.toFixed(1)} ms a second, worst call ${mix.worst.toFixed(1)} ms`);
+    await ctx.close();
+  }
+  // A bare SDL page built the same way (bash tools/web.sh --bare), for the first frame at 1x.
+  const bare = path.join(path.dirname(site), 'bare');
+  if (fs.existsSync(path.join(bare, 'index.html'))) {
+    const server = http.createServer((req, res) => {
+      const name = new URL(req.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
+      fs.readFile(path.join(bare, path.normalize(name)), (err, data) => {
+        if (err) { res.writeHead(404); res.end(); return; }
+        res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+        res.end(data);
+      });
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const ctx = await browser.newContext({ ...phone });
+    const page = await phonePage(ctx);
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.started(30000);
+    console.log(`figure 1x CPU: the bare SDL page's first frame ${(await page.look('window.orvantaFirstFrameMs')).toFixed(0)} ms`);
+    await ctx.close();
+    server.close();
+  }
 }
 
 main().catch((e) => { console.error(e); process.exit(2); });

@@ -25,9 +25,16 @@ class SdlDrawContext final : public DrawContext {
   std::unique_ptr<Texture> CreateTexture(const Bitmap& pixels, std::string_view what) override;
   void DrawTexture(const Texture& texture, const PixelRect* src, const ScreenRect& dst, Color tint, float degrees,
                    Flip flip) override;
+  bool BeginWholeTarget() override;
+  void EndWholeTarget() override;
 
  private:
   SDL_Renderer* _renderer;
+  // While the whole target is drawn on: what to put back.
+  bool _whole = false;
+  Vector2 _savedOrigin;
+  float _savedScale = 1;
+  int _viewW = 0, _viewH = 0;
   // Scratch for fans, kept between calls.
   std::vector<SDL_Vertex> _vertices;
   std::vector<int> _indices;

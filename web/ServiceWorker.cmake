@@ -1,0 +1,20 @@
+# Writes the site's service worker (web/sw.js with its build and file list filled in), run after
+# the page is linked: cmake -DSITE=... -DTEMPLATE=... -DFILES=a,b -P ServiceWorker.cmake
+# The build's name is made of the files' own contents, so a new build of any file is a new cache.
+string(REPLACE "," ";" FILES "${FILES}")
+set(sums "")
+set(list "")
+foreach(f IN LISTS FILES)
+  file(SHA256 "${SITE}/${f}" sum)
+  string(APPEND sums "${f} ${sum}\n")
+  if(list)
+    string(APPEND list ", ")
+  endif()
+  string(APPEND list "'${f}'")
+endforeach()
+string(SHA256 build "${sums}")
+string(SUBSTRING "${build}" 0 16 build)
+file(READ "${TEMPLATE}" text)
+string(REPLACE [[@BUILD@]] "${build}" text "${text}")
+string(REPLACE [[@FILES@]] "${list}" text "${text}")
+file(WRITE "${SITE}/sw.js" "${text}")
