@@ -506,11 +506,24 @@ async function phoneChecks(base) {
     const played = page.lines.find((l) => l.startsWith('{"scene"')) || '';
     const record = '/libsdl/Orvanta/Orvanta/replays/World1.latest.orvrec';
     const bytes = await page.look(`Array.from(FS.readFile(${JSON.stringify(record)}))`).catch(() => null);
-    page.lines.length = 0;
-    await page.goto(base + query('--replay', record, '--report'));
-    await page.started();
-    await page.until('window.orvantaEndedStatus !== undefined', 120000);
-    const watched = page.lines.find((l) => l.startsWith('{"scene"')) || '';
+    // Watched at 1x, then at 2x (the speed switch in the replay's bar, tapped at once): the same
+    // run, in about half the page's frames.
+    const watch = async (fast) => {
+      page.lines.length = 0;
+      await page.goto('about:blank');  // the same address with a #fragment would not load again
+      await page.goto(base + query('--replay', record, '--report') + '#figures');
+      await page.started();
+      // The switch: the bar's second button, 285 x 904 of the 540 x 960 view, here 390 CSS px wide.
+      // (once the bar is laid out, a few frames in)
+      if (fast) await sleep(300);
+      if (fast) await page.touchscreen.tap(285 * 390 / 540, (844 - 960 * 390 / 540) / 2 + 904 * 390 / 540);
+      await page.until('window.orvantaEndedStatus !== undefined', 120000);
+      return [page.lines.find((l) => l.startsWith('{"scene"')) || '', await page.look('Module.orvantaFrameTimes.length')];
+    };
+    const [watched, slowFrames] = await watch(false);
+    const [watchedFast, fastFrames] = await watch(true);
+    check(watchedFast === watched && fastFrames < 0.7 * slowFrames, 'a record watched at 2x is the same run in half the frames',
+          `${slowFrames} page frames at 1x, ${fastFrames} at 2x`);
     let native = '';
     if (bytes && process.env.ORVANTA_NATIVE) {
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-record-'));
