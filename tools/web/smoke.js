@@ -406,6 +406,33 @@ async function phoneChecks(base) {
     await ctx.close();
   }
 
+  // A copy never goes over a later one: another page saves a later generation behind this one's
+  // back; this page's next copy is refused, IndexedDB keeps the other's, and the player is told.
+  if (want('guard')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    await page.goto(base + query('--scene', 'World1'));
+    await page.started();
+    await page.until('Module.orvantaSaves > 0 || (Module._orvanta_web_page_hidden(), false)', 10000);
+    const stored = () => page.look(`new Promise((done) => { const o = indexedDB.open('/libsdl'); o.onsuccess = () => {
+      const g = o.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/libsdl/orvanta-generation');
+      g.onsuccess = () => { o.result.close(); done(g.result ? new TextDecoder().decode(g.result.contents) : null); }; }; })`);
+    // Between two of this page's copies (one under way would write over it: the lock is what
+    // keeps a second page from running at all).
+    await page.until('Module.orvantaSaveIdle()', 5000);
+    await page.look(`new Promise((done) => { const o = indexedDB.open('/libsdl'); o.onsuccess = () => {
+      const t = o.result.transaction(['FILE_DATA'], 'readwrite');
+      t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new TextEncoder().encode('1000') }, '/libsdl/orvanta-generation');
+      t.oncomplete = () => { o.result.close(); done(); }; }; })`);
+    await page.look('Module._orvanta_web_page_hidden()');
+    await page.until('document.getElementById("storage-note").classList.contains("shown")', 5000);
+    const note = await page.look('document.getElementById("storage-note").textContent');
+    await sleep(500);
+    const after = await stored();
+    check(after === '1000' && /another tab/.test(note || ''), 'a copy never replaces later data', `IndexedDB holds generation ${after}; "${note}"`);
+    await ctx.close();
+  }
+
   // A run's result is kept when it is decided: the page is killed (no page hide) just after the end.
   if (want('saves')) {
     const ctx = await fresh();
@@ -430,8 +457,11 @@ async function phoneChecks(base) {
   }
 
   // Two tabs: the second waits with a card, and starts on the first's data once it closes.
-  if (want('tabs')) {
+  // With the browser's Web Locks, and without them (a claim in localStorage instead).
+  if (want('tabs')) for (const c of [{ what: 'Web Locks', init: () => {} },
+                                      { what: 'no Web Locks', init: () => { Object.defineProperty(navigator, 'locks', { value: undefined }); } }]) {
     const ctx = await fresh();
+    await ctx.addInitScript(c.init);
     const first = await phonePage(ctx);
     await first.goto(base + query('--scene', 'World1', '--autoplay', '--seed', '3'));
     await first.started();
@@ -446,7 +476,7 @@ async function phoneChecks(base) {
     await sleep(300);
     const kept = started ? await second.setting('BestScoreWorld1') : '';
     check(waits === 'flex' && started && Number(best) > 0 && Number(kept) >= Number(best),
-          'a second tab waits, then plays on the first tab\'s data', `card ${waits}, best ${best}, second tab reads ${kept}`);
+          `a second tab waits, then plays on the first tab's data (${c.what})`, `card ${waits}, best ${best}, second tab reads ${kept}`);
     await ctx.close();
   }
   // Offline: once the service worker holds the site, a reload without a network plays.
