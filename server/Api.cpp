@@ -88,8 +88,8 @@ void Api::Mount(httplib::Server& server) {
   auto now = [this] { return _options.clock(); };
 
   // Every handler goes through here: refusals and a database that went away become answers.
-  auto handle = [this](std::function<void(Req, Res)> body) {
-    return [this, body = std::move(body)](Req req, Res res) {
+  auto handle = [](std::function<void(Req, Res)> body) {
+    return [body = std::move(body)](Req req, Res res) {
       try {
         body(req, res);
       } catch (const Refusal& r) {

@@ -59,8 +59,8 @@ const BotRun& TheBotRun() {
 }
 
 // Today's daily climb, played by the bot as the game plays it: seeded with the day's seed right
-// before its world loads (--seed SEED --scene WORLD). Long enough for the bot to reach the world's
-// portal whatever the day's world and seed (24 of 24 sampled runs did within 60000 frames).
+// before its world loads (--seed SEED --scene WORLD). The run ends in the pause panel's way back to
+// the menu, pressed as soon as it shows, so that it ends whatever the day's world and seed.
 struct DailyRun {
   orv::server::DailyClimb climb;
   std::string bytes;
@@ -72,7 +72,8 @@ const DailyRun& TodaysClimb() {
     r.climb = orv::server::DailyFor(orv::server::DayOf(static_cast<int64_t>(std::time(nullptr))));
     orvtest::TempFolder dir;
     EXPECT_EQ(orvtest::RunQuietly({ORV_GAME_EXE, "--headless", "--autoplay", "--seed", std::to_string(r.climb.seed),
-                                   "--scene", r.climb.world, "--frames", "60000", "--data-dir", dir.path.string()}),
+                                   "--scene", r.climb.world, "--frames", "900", "--press", "PauseButton", "--press",
+                                   "PauseMenuButton", "--data-dir", dir.path.string()}),
               0);
     std::ifstream f(dir / ("replays/" + r.climb.world + ".latest.orvrec"), std::ios::binary);
     r.bytes.assign(std::istreambuf_iterator<char>(f), {});
@@ -429,6 +430,42 @@ TEST(ProtocolTls, ServesHttpsWithTheGivenCertificateAndStopsOnSigterm) {
   auto p = plain.Get("/healthz");
   EXPECT_TRUE(!p || p->status != 200);
   EXPECT_EQ(server.Stop(SIGTERM), 0);
+}
+
+TEST(ProtocolReliability, SigtermLetsARequestInFlightFinish) {
+  orvtest::TempFolder dir;
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + dir / "s.sqlite3", "--verifiers", "0"}));
+  std::string token;
+  {
+    Service svc(server.port);
+    token = svc.NewPlayer().second;
+  }
+  // A request half sent when the stop comes: its answer still arrives, then the server ends.
+  const std::string body = json{{"name", "Late Comet 12"}}.dump();
+  const std::string head = "PUT /v1/me/name HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(server.port));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string first = head + body.substr(0, 5);
+  ASSERT_EQ(write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread stopper([&] { EXPECT_EQ(server.Stop(SIGTERM), 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string rest = body.substr(5);
+  ASSERT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  std::string answer;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
+  close(fd);
+  stopper.join();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Late Comet 12"), std::string::npos);
 }
 
 // A minimal record of its own for each submission: a valid record the verifier is never asked about.

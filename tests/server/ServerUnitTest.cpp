@@ -266,8 +266,7 @@ TEST_P(StoreTest, BoardsOrderByScoreThenTimeAndCountEachPlayersBestOnce) {
 
 TEST_P(StoreTest, BeyondTheTopTenThousandAPlayerGetsAPercentile) {
   const int64_t t0 = 1799000000;
-  const Player me = _store->CreatePlayer("Me", t0).player;
-  const int others = static_cast<int>(ServiceStore::kExactRanks) + 10;
+  const int others = 30000;
   _db->Transact(
       [&](Transaction& t) {
         for (int i = 0; i < others; i++) {
@@ -279,13 +278,34 @@ TEST_P(StoreTest, BeyondTheTopTenThousandAPlayerGetsAPercentile) {
         t.Run("INSERT INTO board_sizes (board, total) VALUES ('all:World1', $1)", {int64_t{others}});
       },
       true);
-  VerifiedRun(me, "World1", 10, t0);
-  const Board b = _store->ReadBoard(ServiceStore::AllTimeBoard("World1"), 10, me.id);
-  ASSERT_TRUE(b.me);
-  EXPECT_FALSE(b.me->rank);
-  ASSERT_TRUE(b.me->percentile);
-  EXPECT_DOUBLE_EQ(*b.me->percentile, 100.0);
-  EXPECT_EQ(b.entries[0].score, 1000.0 + others - 1);
+  struct Case {
+    const char* who;
+    double score;
+    std::optional<int64_t> rank;
+    double percentileFrom, percentileTo;
+  };
+  const Case cases[] = {
+      {"near the top", 1000.0 + others - 50.5, 51, 0, 0},           // counted exactly
+      {"just inside", 1000.0 + others - 9999.5, 10000, 0, 0},       // the last exact rank
+      {"just beyond", 1000.0 + others - 10000.5, std::nullopt, 33.3, 33.5},   // counted, then the spread
+      {"in the middle", 1000.0 + others / 2 + 0.5, std::nullopt, 49.5, 50.5},  // by the spread alone
+      {"at the bottom", 10, std::nullopt, 100, 100},
+  };
+  for (const Case& c : cases) {
+    const Player p = _store->CreatePlayer(c.who, t0).player;
+    VerifiedRun(p, "World1", c.score, t0);
+    _store->ForgetBoards();
+    const Board b = _store->ReadBoard(ServiceStore::AllTimeBoard("World1"), 10, p.id);
+    ASSERT_TRUE(b.me) << c.who;
+    EXPECT_EQ(b.me->rank, c.rank) << c.who;
+    if (!c.rank) {
+      ASSERT_TRUE(b.me->percentile) << c.who;
+      EXPECT_GE(*b.me->percentile, c.percentileFrom) << c.who;
+      EXPECT_LE(*b.me->percentile, c.percentileTo) << c.who;
+    }
+    // Each one is taken off again, so that the next sees the board as it was.
+    _db->Transact([&](Transaction& t) { t.Run("DELETE FROM bests WHERE player = $1", {p.id}); }, true);
+  }
 }
 
 TEST_P(StoreTest, ALinkCodeWorksOnceAndOnlyForTenMinutes) {
