@@ -244,7 +244,10 @@ TEST(OnlineGameService, AGameKilledWhileItSendsLosesNoReportAndDoublesNone) {
     const pid_t child = fork();
     if (child == 0) {
       Device device;
-      device.dir.path.clear();  // the folder is the test's, not the child's
+      // The folder is the test's, not the child's: the one the device made goes now, since a
+      // killed child removes nothing.
+      std::error_code ec;
+      std::filesystem::remove_all(device.dir.path, ec);
       device.dir.path = shared.path;
       device.Open(server.url());
       if (device.SignIn() != 0) _exit(3);
@@ -260,6 +263,8 @@ TEST(OnlineGameService, AGameKilledWhileItSendsLosesNoReportAndDoublesNone) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": " << status;
   }
   Device device;
+  std::error_code ec;
+  std::filesystem::remove_all(device.dir.path, ec);  // it plays on the rounds' folder instead
   device.dir.path = shared.path;
   device.Open(server.url());
   ASSERT_EQ(device.SignIn(), 0);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,11 @@ class ServerProcess {
     if (pipe(out) != 0) return false;
     std::vector<std::string> all = {ORV_SERVER_EXE, "--listen", host + ":0"};
     all.insert(all.end(), args.begin(), args.end());
+    // Records are played in a folder of the test's own, so a server it kills leaves nothing behind.
+    if (std::find(args.begin(), args.end(), "--work-dir") == args.end()) {
+      all.push_back("--work-dir");
+      all.push_back(_work.path.string());
+    }
     _pid = fork();
     if (_pid == 0) {
       dup2(out[1], STDOUT_FILENO);
@@ -76,6 +82,7 @@ class ServerProcess {
 
  private:
   pid_t _pid = 0;
+  TempFolder _work;  // where the server plays records
 };
 
 /// Runs `args` and waits; the exit status (-1 when it did not exit by itself).
