@@ -111,6 +111,9 @@ struct PhysicsWorld::Impl final {
   std::vector<BodyRecord*> bodies;
   std::vector<ColliderRecord*> colliders;
   std::vector<Transform*> subtreeScratch;
+  // The bodies Box2D moves (kinematic and dynamic), in registration order, as of the last sync:
+  // only they carry a stand-in or have a position to write back, and a scene is mostly static.
+  std::vector<BodyRecord*> moving;
 
   // ---- Bodies ----
 
@@ -131,6 +134,7 @@ struct PhysicsWorld::Impl final {
     rb.registered = false;
     gBodyEpoch++;
     std::erase(bodies, &rb);
+    std::erase(moving, &rb);
     DetachColliders(rb);
     if (!ending) {
       if (rb.sensorProxy) world.DestroyBody(rb.sensorProxy);
@@ -398,10 +402,12 @@ struct PhysicsWorld::Impl final {
   /// colliders resized, re-parented or looking for a new body.
   void Sync() {
     if (ending || world.IsLocked()) return;
+    moving.clear();
     for (size_t i = 0; i < bodies.size(); i++) {
       BodyRecord& rb = *bodies[i];
       if (!rb.body) {
         CreateBody(rb);
+        if (rb.body && rb.body->GetType() != b2_staticBody) moving.push_back(&rb);
         continue;
       }
       const Rigidbody2D& component = *rb.rb;
@@ -426,9 +432,20 @@ struct PhysicsWorld::Impl final {
         body->SetTransform({p.x, p.y}, t->rotation() * kDegToRad);
         rb.syncedVersion = t->version();
       }
+      if (type != b2_staticBody) moving.push_back(&rb);
     }
-    for (size_t i = 0; i < colliders.size(); i++) SyncCollider(*colliders[i]);
-    for (BodyRecord* rb : bodies) {
+    for (size_t i = 0; i < colliders.size(); i++) {
+      ColliderRecord& c = *colliders[i];
+      // Most colliders neither moved nor changed since they were last checked: that costs a few
+      // compares here, without the call.
+      if (c.fixture && c.transform->version() == c.checkedVersion && Declared(c)) {
+        CheckFriction(c);
+        continue;
+      }
+      SyncCollider(c);
+    }
+    // Stand-ins belong to kinematic bodies only.
+    for (BodyRecord* rb : moving) {
       if (!rb->sensorProxy || !rb->body) continue;
       b2Body* body = rb->body;
       b2Body* proxy = rb->sensorProxy;
@@ -447,8 +464,7 @@ struct PhysicsWorld::Impl final {
     }
     const Collider2D& component = *c.collider;
     Transform* t = c.transform;
-    const bool declared = component.isTrigger == c.builtTrigger && component.offset == c.builtOffset &&
-                          component.shapeSize() == c.builtSize;
+    const bool declared = Declared(c);
     if (declared && t->version() != c.checkedVersion && c.attached && c.attached->transform == t && !t->parent() &&
         c.planEpoch == StructureEpoch() && t->localScale() == c.plannedScale &&
         t->localRotation() == c.plannedRotation) {
@@ -474,13 +490,24 @@ struct PhysicsWorld::Impl final {
           body->SetTransform({pos.x, pos.y}, angle);
       }
     }
+    CheckFriction(c);
+  }
+
+  /// Whether the collider's declared shape is the one its fixture was last checked against.
+  static bool Declared(const ColliderRecord& c) {
+    const Collider2D& component = *c.collider;
+    return component.isTrigger == c.builtTrigger && component.offset == c.builtOffset &&
+           component.shapeSize() == c.builtSize;
+  }
+
+  static void CheckFriction(const ColliderRecord& c) {
     b2Fixture* f = c.fixture;
-    if (f->GetFriction() != component.friction) f->SetFriction(component.friction);
+    if (f->GetFriction() != c.collider->friction) f->SetFriction(c.collider->friction);
   }
 
   /// Moving bodies move their transforms; the write is not a move by code.
   void WriteBack() {
-    for (BodyRecord* rb : bodies) {
+    for (BodyRecord* rb : moving) {
       b2Body* body = rb->body;
       if (!body || body->GetType() == b2_staticBody) continue;
       Transform* t = rb->transform;
