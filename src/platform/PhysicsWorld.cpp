@@ -436,9 +436,10 @@ struct PhysicsWorld::Impl final {
     }
     for (size_t i = 0; i < colliders.size(); i++) {
       ColliderRecord& c = *colliders[i];
-      // Most colliders neither moved nor changed since they were last checked: that costs a few
-      // compares here, without the call.
-      if (c.fixture && c.transform->version() == c.checkedVersion && Declared(c)) {
+      // Most colliders neither moved nor changed since they were last checked, or only moved with
+      // the body they sit on: that costs a few compares here, without the call.
+      if (c.fixture && Declared(c) && (c.transform->version() == c.checkedVersion || OnlyMovedWithItsBody(c))) {
+        c.checkedVersion = c.transform->version();
         CheckFriction(c);
         continue;
       }
@@ -457,6 +458,8 @@ struct PhysicsWorld::Impl final {
     }
   }
 
+  /// A collider without a fixture, or one that changed or moved otherwise than with its body
+  /// (the cheap cases are settled in Sync).
   void SyncCollider(ColliderRecord& c) {
     if (!c.fixture) {
       Build(c);
@@ -464,33 +467,32 @@ struct PhysicsWorld::Impl final {
     }
     const Collider2D& component = *c.collider;
     Transform* t = c.transform;
-    const bool declared = Declared(c);
-    if (declared && t->version() != c.checkedVersion && c.attached && c.attached->transform == t && !t->parent() &&
-        c.planEpoch == StructureEpoch() && t->localScale() == c.plannedScale &&
-        t->localRotation() == c.plannedRotation) {
-      // A root that carries its own body only moved: the shape sits where it sat on the body.
-      c.checkedVersion = t->version();
-    } else if (!declared || t->version() != c.checkedVersion) {
-      Plan p = MakePlan(c);
-      if (!p.ready || !Matches(c, p)) {
-        Unbuild(c);
-        if (p.ready) BuildFrom(c, p);
-        return;
-      }
-      c.checkedVersion = t->version();
-      c.builtOffset = component.offset;
-      c.builtSize = component.shapeSize();
-      c.plannedScale = t->localScale();
-      c.plannedRotation = t->localRotation();
-      if (c.ownBody) {
-        b2Body* body = c.ownBody;
-        Vector3 pos = t->position();
-        float angle = t->rotation() * kDegToRad;
-        if (body->GetPosition().x != pos.x || body->GetPosition().y != pos.y || body->GetAngle() != angle)
-          body->SetTransform({pos.x, pos.y}, angle);
-      }
+    Plan p = MakePlan(c);
+    if (!p.ready || !Matches(c, p)) {
+      Unbuild(c);
+      if (p.ready) BuildFrom(c, p);
+      return;
+    }
+    c.checkedVersion = t->version();
+    c.builtOffset = component.offset;
+    c.builtSize = component.shapeSize();
+    c.plannedScale = t->localScale();
+    c.plannedRotation = t->localRotation();
+    if (c.ownBody) {
+      b2Body* body = c.ownBody;
+      Vector3 pos = t->position();
+      float angle = t->rotation() * kDegToRad;
+      if (body->GetPosition().x != pos.x || body->GetPosition().y != pos.y || body->GetAngle() != angle)
+        body->SetTransform({pos.x, pos.y}, angle);
     }
     CheckFriction(c);
+  }
+
+  /// A root that carries its own body and only moved: the shape sits where it sat on the body.
+  static bool OnlyMovedWithItsBody(const ColliderRecord& c) {
+    const Transform* t = c.transform;
+    return c.attached && c.attached->transform == t && !t->parent() && c.planEpoch == StructureEpoch() &&
+           t->localScale() == c.plannedScale && t->localRotation() == c.plannedRotation;
   }
 
   /// Whether the collider's declared shape is the one its fixture was last checked against.
