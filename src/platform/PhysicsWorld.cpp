@@ -111,6 +111,9 @@ struct PhysicsWorld::Impl final {
   std::vector<BodyRecord*> bodies;
   std::vector<ColliderRecord*> colliders;
   std::vector<Transform*> subtreeScratch;
+  // The bodies Box2D moves (kinematic and dynamic), in registration order, as of the last sync:
+  // only they carry a stand-in or have a position to write back, and a scene is mostly static.
+  std::vector<BodyRecord*> moving;
 
   // ---- Bodies ----
 
@@ -131,6 +134,7 @@ struct PhysicsWorld::Impl final {
     rb.registered = false;
     gBodyEpoch++;
     std::erase(bodies, &rb);
+    std::erase(moving, &rb);
     DetachColliders(rb);
     if (!ending) {
       if (rb.sensorProxy) world.DestroyBody(rb.sensorProxy);
@@ -398,10 +402,12 @@ struct PhysicsWorld::Impl final {
   /// colliders resized, re-parented or looking for a new body.
   void Sync() {
     if (ending || world.IsLocked()) return;
+    moving.clear();
     for (size_t i = 0; i < bodies.size(); i++) {
       BodyRecord& rb = *bodies[i];
       if (!rb.body) {
         CreateBody(rb);
+        if (rb.body && rb.body->GetType() != b2_staticBody) moving.push_back(&rb);
         continue;
       }
       const Rigidbody2D& component = *rb.rb;
@@ -426,9 +432,21 @@ struct PhysicsWorld::Impl final {
         body->SetTransform({p.x, p.y}, t->rotation() * kDegToRad);
         rb.syncedVersion = t->version();
       }
+      if (type != b2_staticBody) moving.push_back(&rb);
     }
-    for (size_t i = 0; i < colliders.size(); i++) SyncCollider(*colliders[i]);
-    for (BodyRecord* rb : bodies) {
+    for (size_t i = 0; i < colliders.size(); i++) {
+      ColliderRecord& c = *colliders[i];
+      // Most colliders neither moved nor changed since they were last checked, or only moved with
+      // the body they sit on: that costs a few compares here, without the call.
+      if (c.fixture && Declared(c) && (c.transform->version() == c.checkedVersion || OnlyMovedWithItsBody(c))) {
+        c.checkedVersion = c.transform->version();
+        CheckFriction(c);
+        continue;
+      }
+      SyncCollider(c);
+    }
+    // Stand-ins belong to kinematic bodies only.
+    for (BodyRecord* rb : moving) {
       if (!rb->sensorProxy || !rb->body) continue;
       b2Body* body = rb->body;
       b2Body* proxy = rb->sensorProxy;
@@ -440,6 +458,8 @@ struct PhysicsWorld::Impl final {
     }
   }
 
+  /// A collider without a fixture, or one that changed or moved otherwise than with its body
+  /// (the cheap cases are settled in Sync).
   void SyncCollider(ColliderRecord& c) {
     if (!c.fixture) {
       Build(c);
@@ -447,40 +467,49 @@ struct PhysicsWorld::Impl final {
     }
     const Collider2D& component = *c.collider;
     Transform* t = c.transform;
-    const bool declared = component.isTrigger == c.builtTrigger && component.offset == c.builtOffset &&
-                          component.shapeSize() == c.builtSize;
-    if (declared && t->version() != c.checkedVersion && c.attached && c.attached->transform == t && !t->parent() &&
-        c.planEpoch == StructureEpoch() && t->localScale() == c.plannedScale &&
-        t->localRotation() == c.plannedRotation) {
-      // A root that carries its own body only moved: the shape sits where it sat on the body.
-      c.checkedVersion = t->version();
-    } else if (!declared || t->version() != c.checkedVersion) {
-      Plan p = MakePlan(c);
-      if (!p.ready || !Matches(c, p)) {
-        Unbuild(c);
-        if (p.ready) BuildFrom(c, p);
-        return;
-      }
-      c.checkedVersion = t->version();
-      c.builtOffset = component.offset;
-      c.builtSize = component.shapeSize();
-      c.plannedScale = t->localScale();
-      c.plannedRotation = t->localRotation();
-      if (c.ownBody) {
-        b2Body* body = c.ownBody;
-        Vector3 pos = t->position();
-        float angle = t->rotation() * kDegToRad;
-        if (body->GetPosition().x != pos.x || body->GetPosition().y != pos.y || body->GetAngle() != angle)
-          body->SetTransform({pos.x, pos.y}, angle);
-      }
+    Plan p = MakePlan(c);
+    if (!p.ready || !Matches(c, p)) {
+      Unbuild(c);
+      if (p.ready) BuildFrom(c, p);
+      return;
     }
+    c.checkedVersion = t->version();
+    c.builtOffset = component.offset;
+    c.builtSize = component.shapeSize();
+    c.plannedScale = t->localScale();
+    c.plannedRotation = t->localRotation();
+    if (c.ownBody) {
+      b2Body* body = c.ownBody;
+      Vector3 pos = t->position();
+      float angle = t->rotation() * kDegToRad;
+      if (body->GetPosition().x != pos.x || body->GetPosition().y != pos.y || body->GetAngle() != angle)
+        body->SetTransform({pos.x, pos.y}, angle);
+    }
+    CheckFriction(c);
+  }
+
+  /// A root that carries its own body and only moved: the shape sits where it sat on the body.
+  static bool OnlyMovedWithItsBody(const ColliderRecord& c) {
+    const Transform* t = c.transform;
+    return c.attached && c.attached->transform == t && !t->parent() && c.planEpoch == StructureEpoch() &&
+           t->localScale() == c.plannedScale && t->localRotation() == c.plannedRotation;
+  }
+
+  /// Whether the collider's declared shape is the one its fixture was last checked against.
+  static bool Declared(const ColliderRecord& c) {
+    const Collider2D& component = *c.collider;
+    return component.isTrigger == c.builtTrigger && component.offset == c.builtOffset &&
+           component.shapeSize() == c.builtSize;
+  }
+
+  static void CheckFriction(const ColliderRecord& c) {
     b2Fixture* f = c.fixture;
-    if (f->GetFriction() != component.friction) f->SetFriction(component.friction);
+    if (f->GetFriction() != c.collider->friction) f->SetFriction(c.collider->friction);
   }
 
   /// Moving bodies move their transforms; the write is not a move by code.
   void WriteBack() {
-    for (BodyRecord* rb : bodies) {
+    for (BodyRecord* rb : moving) {
       b2Body* body = rb->body;
       if (!body || body->GetType() == b2_staticBody) continue;
       Transform* t = rb->transform;

@@ -434,6 +434,35 @@ TEST_F(PhysicsTest, MovingATransformByCodeMovesItsBody) {
   EXPECT_TRUE(found.empty());
 }
 
+// A body's type may change while it lives: a static body made dynamic falls from the next step on,
+// and made static again it stays where it got to.
+TEST_F(PhysicsTest, ABodyWhoseTypeChangesMovesOnlyWhileBox2DMovesIt) {
+  GameObject* body = nullptr;
+  t.Load([&](Scene& s) {
+    body = Faller(s, {0, 0, 0}, {});
+    body->GetComponent<Rigidbody2D>()->bodyType = BodyType::Static;
+  });
+  auto* rb = body->GetComponent<Rigidbody2D>();
+  t.Frames(10);
+  EXPECT_EQ(Y(body), 0) << "static: gravity does not move it";
+
+  rb->bodyType = BodyType::Dynamic;
+  t.Frames(1);
+  EXPECT_LT(Y(body), 0) << "falls from the first step as a dynamic body";
+  t.Frames(9);
+  const float fallen = Y(body);
+  EXPECT_LT(fallen, -0.1f);
+
+  rb->bodyType = BodyType::Static;
+  t.Frames(10);
+  EXPECT_EQ(Y(body), fallen) << "static again: held where it was";
+
+  // Moved by code while static, it keeps the new place (no stale write back from Box2D).
+  body->transform()->SetPosition({2, 3, 0});
+  t.Frames(2);
+  EXPECT_EQ(body->transform()->position(), (Vector3{2, 3, 0}));
+}
+
 // A platform that carries its own body and is moved by code each frame keeps its shape where it
 // sits on the body; a new scale, rotation or size while it moves still reshapes it.
 TEST_F(PhysicsTest, AColliderOnAMovingBodyFollowsItsScaleRotationAndSize) {
