@@ -28,6 +28,8 @@
 #include "platform/Scene.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
 #include "platform/Store.h"
 #include "Game.h"
 #include "Timing.h"
@@ -76,11 +78,11 @@ int main(int argc, char** argv) {
     // The worst later frame's time on the game thread's CPU, and its page faults: a frame whose
     // wall time is far above its CPU time waited for the machine, not for the game.
     std::vector<double> worstCpu;
-    std::vector<long> worstFaults;
+    std::vector<long> worstFaults, worstTextures, worstRasterised, worstGlyphs;
   };
   std::vector<Figures> all;
-  for (const content::WorldTheme& w : content::Worlds()) all.push_back({std::string(w.scene), {}, {}, {}, {}, {}});
-  all.push_back({std::string(scenes::PhotoWorld), {}, {}, {}, {}, {}});
+  for (const content::WorldTheme& w : content::Worlds()) all.push_back({std::string(w.scene), {}, {}, {}, {}, {}, {}, {}, {}});
+  all.push_back({std::string(scenes::PhotoWorld), {}, {}, {}, {}, {}, {}, {}, {}});
 
   int passes = 0;
   for (int r = 0; r < repeats && !eng::QuitSignals::Received(); r++) {
@@ -100,17 +102,21 @@ int main(int argc, char** argv) {
       // Then what the scene shows as it goes on: the interlude's photo swings in; a world climbs
       // through its four later stages, each picture fading in over the last.
       double worst = 0, worstCpu = 0;
-      long worstFaults = 0;
+      long worstFaults = 0, worstTextures = 0, worstRasterised = 0, worstGlyphs = 0;
       auto run = [&](int frames) {
         for (int i = 0; i < frames && !eng::QuitSignals::Received(); i++) {
           const double s = Now(), c = ThreadCpuMs();
-          const long faults = PageFaults();
+          const long faults = PageFaults(), textures = eng::Sprite::TexturesMade(),
+                     rasterised = eng::Sprite::RasterisedAtDraw(), glyphs = eng::Text::LastRasterisedGlyphs();
           engine->Frame(kDt);
           const double wall = Now() - s;
           if (wall > worst) {
             worst = wall;
             worstCpu = ThreadCpuMs() - c;
             worstFaults = PageFaults() - faults;
+            worstTextures = eng::Sprite::TexturesMade() - textures;
+            worstRasterised = eng::Sprite::RasterisedAtDraw() - rasterised;
+            worstGlyphs = eng::Text::LastRasterisedGlyphs() - glyphs;
           }
         }
       };
@@ -132,6 +138,9 @@ int main(int argc, char** argv) {
       f.worst.push_back(worst);
       f.worstCpu.push_back(worstCpu);
       f.worstFaults.push_back(worstFaults);
+      f.worstTextures.push_back(worstTextures);
+      f.worstRasterised.push_back(worstRasterised);
+      f.worstGlyphs.push_back(worstGlyphs);
     }
     // A pass cut short by a signal is left out of the figures.
     if (eng::QuitSignals::Received()) break;
@@ -143,6 +152,9 @@ int main(int argc, char** argv) {
     f.worst.resize(passes);
     f.worstCpu.resize(passes);
     f.worstFaults.resize(passes);
+    f.worstTextures.resize(passes);
+    f.worstRasterised.resize(passes);
+    f.worstGlyphs.resize(passes);
   }
   if (passes == 0) {
     std::printf("ended before a whole pass\n");
@@ -182,8 +194,15 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i < f.worst.size(); i++)
       if (std::abs(f.worst[i] - worst) < std::abs(f.worst[at] - worst)) at = i;
     std::printf("  %-14s load %7.3f ms  next frame %6.3f ms  (%.2f of World1's load with its next)  worst later frame "
-                "%6.3f ms (%.3f ms of it on the CPU, %ld page faults)\n",
-                f.scene.c_str(), load, next, (load + next) / world1Both, worst, f.worstCpu[at], f.worstFaults[at]);
+                "%6.3f ms (%.3f ms of it on the CPU, %ld page faults, %ld textures made, %ld pictures rasterised)\n",
+                f.scene.c_str(), load, next, (load + next) / world1Both, worst, f.worstCpu[at], f.worstFaults[at],
+                f.worstTextures[at], f.worstRasterised[at]);
+    // Each pass's worst frame, wall over CPU milliseconds: a figure that grows pass by pass is the
+    // game's; one that comes and goes with the wall time alone is the machine's.
+    std::printf("  %-14s each pass's worst frame, wall/CPU ms (pictures, glyphs rasterised):", "");
+    for (size_t i = 0; i < f.worst.size(); i++)
+      std::printf(" %.1f/%.1f (%ld, %ld)", f.worst[i], f.worstCpu[i], f.worstRasterised[i], f.worstGlyphs[i]);
+    std::printf("\n");
     loadsOk &= load + next <= 1.1 * world1Both;
   }
   std::printf("goal, every load with its next frame no dearer than World1's (later medians, 10%% for noise): %s\n",

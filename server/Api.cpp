@@ -88,8 +88,8 @@ void Api::Mount(httplib::Server& server) {
   auto now = [this] { return _options.clock(); };
 
   // Every handler goes through here: refusals and a database that went away become answers.
-  auto handle = [this](std::function<void(Req, Res)> body) {
-    return [this, body = std::move(body)](Req req, Res res) {
+  auto handle = [](std::function<void(Req, Res)> body) {
+    return [body = std::move(body)](Req req, Res res) {
       try {
         body(req, res);
       } catch (const Refusal& r) {
@@ -353,7 +353,7 @@ void Api::Mount(httplib::Server& server) {
                const std::string day = req.has_param("day") ? req.get_param_value("day") : DayOf(now());
                if (!IsDay(day)) Refuse(400, "bad-request", "\"day\" is not a day");
                const DailyClimb c = DailyFor(day);
-               send(res, 200, {{"day", c.day}, {"world", c.world}, {"seed", std::to_string(c.seed)}});
+               send(res, 200, {{"day", c.day}, {"world", c.world}, {"seed", c.seed}});
              }));
 }
 

@@ -14,7 +14,7 @@ DailyClimb DailyFor(std::string_view day) {
     h ^= c;
     h *= 1099511628211ull;
   }
-  return {std::string(day), scenes::World(1 + static_cast<int>((h >> 32) % 8)), h};
+  return {std::string(day), scenes::World(1 + static_cast<int>((h >> 32) % 8)), h >> 11};
 }
 
 bool IsDay(std::string_view text) {

@@ -11,7 +11,7 @@ namespace orv::server {
 struct DailyClimb {
   std::string day;    // YYYY-MM-DD
   std::string world;  // "World1" … "World8"
-  uint64_t seed = 0;
+  uint64_t seed = 0;  // below 2^53: a JSON number, and the game's --seed
 };
 
 /// The climb of `day` (a date as YYYY-MM-DD; not checked here).

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libsqlite3-dev
+  libcurl4-openssl-dev  # the game's client of the online service (with nlohmann-json3-dev below)
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-comfortaa
   appstream desktop-file-utils  # the Install test validates the metainfo and the desktop entry

@@ -9,7 +9,13 @@
 #     second (and the commit's own few milliseconds, SLACK) before the kill;
 #   - nothing is set aside as damaged, and the next run is never refused the folder.
 # Every twentieth kill a run is also left to finish, so that bests are beaten and runs end cleanly.
-# Usage: tools/kill_harness.sh [GAME] [KILLS] [MAX_DELAY_MS]
+# Before every other kill, the world's best is set back to 0 in the file (the game not running),
+# so that the run reaches new bests all along and the check of kept bests has something to check.
+# Headless runs play ten minutes of game in a second, and the bot dies in most of them (each death
+# commits at once), so a second of wall clock rarely goes by without a commit there: with
+# KILL_WINDOWED=1 the runs play in real time in a window, on an Xvfb display of their own, and
+# the one-second rule is tested as a player meets it (give MAX_DELAY_MS about 8000 then).
+# Usage: [KILL_WINDOWED=1] tools/kill_harness.sh [GAME] [KILLS] [MAX_DELAY_MS]
 #   GAME defaults to build/release/src/app/orvanta, KILLS to 1000; each kill comes at a random
 #   moment between 0 and MAX_DELAY_MS (3000) milliseconds after the start (a run of 36000 frames
 #   lasts about a second on a desktop: start-up, scene load, play, the final save; killed runs
@@ -26,8 +32,24 @@ command -v python3 > /dev/null || { echo "python3 is needed for the checks"; exi
 
 DATA="$(mktemp -d)"
 LOGS="$(mktemp -d)"
-trap 'rm -rf "$DATA" "$LOGS"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+pid=""
+# A harness stopped early takes its game run along, before the folder goes.
+xvfb=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null; rm -rf "$DATA" "$LOGS"' EXIT
+trap 'exit 143' TERM INT
+export SDL_AUDIODRIVER=dummy
+WINDOWED=()
+if [ "${KILL_WINDOWED:-0}" = 1 ]; then
+  command -v Xvfb > /dev/null || { echo "Xvfb is needed for windowed runs"; exit 2; }
+  Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp 3> "$LOGS/display" 2> /dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$LOGS/display" ] && break; sleep 0.05; done
+  [ -s "$LOGS/display" ] || { echo "Xvfb did not start"; exit 2; }
+  export DISPLAY=":$(cat "$LOGS/display")"
+else
+  export SDL_VIDEODRIVER=dummy
+  WINDOWED=(--headless)
+fi
 SCENE=World1
 
 # check FOLDER [TRACE KILLED_AT]: prints "<main check> <backup check> <best> <traced best>" for the
@@ -76,9 +98,9 @@ run() {
   local frames=$1 delayMs=$2 seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
   rm -f "$LOGS/trace"
   killedAt=""
-  ORVANTA_BEST_TRACE="$LOGS/trace" "$GAME" --headless --scene "$SCENE" --autoplay --seed "$seed" --frames "$frames" \
+  ORVANTA_BEST_TRACE="$LOGS/trace" "$GAME" "${WINDOWED[@]}" --scene "$SCENE" --autoplay --seed "$seed" --frames "$frames" \
     --data-dir "$DATA" > /dev/null 2> "$LOGS/err" &
-  local pid=$!
+  pid=$!
   if [ -n "$delayMs" ]; then
     sleep "$(printf '%d.%03d' $((delayMs / 1000)) $((delayMs % 1000)))"
     killedAt=$EPOCHREALTIME
@@ -86,6 +108,7 @@ run() {
   fi
   wait "$pid" 2> /dev/null
   code=$?
+  pid=""
 }
 # The checks every run must pass, killed or not.
 verify() {
@@ -116,6 +139,13 @@ for ((k = 1; k <= KILLS; k++)); do
     finished=$((finished + 1))
     [ "$code" -eq 0 ] || fail "$k" "a run left to finish exited $code: $(head -c 300 "$LOGS/err")"
     verify "$k"
+  fi
+  if (( k % 2 )); then
+    python3 -c "
+import sqlite3
+db = sqlite3.connect('$DATA/prefs.sqlite3')
+db.execute(\"UPDATE prefs SET value = '0' WHERE key = 'BestScore$SCENE'\")
+db.commit()" 2> /dev/null && best=0
   fi
   run 360000 $(( (RANDOM << 15 | RANDOM) % (MAX_DELAY_MS + 1) ))
   verify "$k"

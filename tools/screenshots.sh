@@ -11,7 +11,7 @@ OUT="${1:-dist/screenshots}"
 GAME=build/release/src/app/orvanta
 PREFS=build/release/tests/app/orv_prefs_set
 if [ ! -x "$GAME" ] || [ ! -x "$PREFS" ]; then
-  cmake --preset release > /dev/null
+  cmake --preset release -DORVANTA_TESTS=ON > /dev/null  # orv_prefs_set is built with the tests
   cmake --build --preset release -j4 --target orvanta orv_prefs_set > /dev/null
 fi
 command -v convert > /dev/null || { echo "screenshots.sh: ImageMagick's convert is needed (apt-get install imagemagick)" >&2; exit 2; }

@@ -15,7 +15,7 @@ bool ParseWhole(const std::string& text, long long& out) {
 const char* UsageText() {
   return "usage: orvanta [--scene NAME] [--headless] [--frames N] [--autoplay] [--seed N] [--data-dir DIR]\n"
          "               [--screenshot FILE.png] [--report] [--ads=fill|nofill|slow] [--game-service=ok|fail|slow]\n"
-         "               [--press BUTTON]... [--record FILE] [--replay FILE] [--version] [--help]\n"
+         "               [--server URL] [--press BUTTON]... [--record FILE] [--replay FILE] [--version] [--help]\n"
          "\n"
          "  --scene NAME        start in scene NAME (default: the main menu)\n"
          "  --headless          no window and no sound; fixed 1/60 s frames as fast as the machine goes\n"
@@ -27,6 +27,8 @@ const char* UsageText() {
          "  --report            print one JSON line about the run at exit\n"
          "  --ads=MODE          local advertising backend: fill, nofill or slow\n"
          "  --game-service=MODE local game service: ok, fail or slow\n"
+         "  --server URL        sign in to the online service at URL (https://HOST[:PORT], or http:// on\n"
+         "                      this machine); an empty URL plays with the local service only\n"
          "  --press BUTTON      press the button named BUTTON once it is shown (repeatable: in turn)\n"
          "  --record FILE       also write a record of the run to FILE (to attach to a bug report)\n"
          "  --replay FILE       play the record in FILE back, on a throw-away copy of its settings\n"
@@ -132,6 +134,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.ads = value;
+    } else if (flag == "--server") {
+      if (!next("an address")) return std::nullopt;
+      cl.server = value;
     } else if (flag == "--game-service") {
       if (!next("ok, fail or slow")) return std::nullopt;
       if (value != "ok" && value != "fail" && value != "slow") {

@@ -17,6 +17,8 @@ struct CommandLine {
   bool report = false;
   std::string ads = "fill";
   std::string gameService = "ok";
+  /// The online service's address (--server); unset: the build's, empty: none (the local service).
+  std::optional<std::string> server;
   bool version = false;
   bool help = false;
   /// Developers' --press: buttons to press by name, in turn.

@@ -52,14 +52,7 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   games.closeButton = "Ui/ButtonRoundRed";
   games.closeIcon = "Ui/IconClose";
   games.tick = "Ui/CrystalIcon";
-  games.texts = [this] {
-    const int language = _store.GetInt(keys::LangId);
-    eng::GameServiceTexts texts;
-    texts.title = CVSParser::GetTextFromId("ID_SERVICE_ACHIEVEMENTS", language);
-    texts.empty = CVSParser::GetTextFromId("ID_SERVICE_NONE", language);
-    texts.name = [language](const std::string& id) { return AchievementLine(id, language); };
-    return texts;
-  };
+  games.texts = [this] { return ServiceTexts(); };
   _games = std::make_unique<eng::LocalGameService>(std::move(games));
   _app = std::make_unique<eng::LocalAppServices>("Orvanta", std::vector<std::string>{std::string(paths::Localization)});
 
@@ -77,12 +70,44 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   return _store.Open(dataDir, std::move(storeOptions));
 }
 
+eng::GameServiceTexts LocalServices::ServiceTexts() {
+  const int language = _store.GetInt(keys::LangId);
+  eng::GameServiceTexts texts;
+  texts.title = CVSParser::GetTextFromId("ID_SERVICE_ACHIEVEMENTS", language);
+  texts.empty = CVSParser::GetTextFromId("ID_SERVICE_NONE", language);
+  texts.name = [language](const std::string& id) { return AchievementLine(id, language); };
+  return texts;
+}
+
+void LocalServices::ConnectTo(const std::string& server, const std::string& dataDir) {
+#if defined(__EMSCRIPTEN__)
+  (void)server;
+  (void)dataDir;
+#else
+  eng::OnlineGameServiceOptions online;
+  online.server = server;
+  online.accountFile = (std::filesystem::path(dataDir) / kAccountFile).string();
+  online.queueFile = (std::filesystem::path(dataDir) / kQueueFile).string();
+  online.idPrefix = GameServiceAchievements::ServiceIdPrefix();
+  online.fallback = _games.get();
+  online.card = "Ui/PanelTall";
+  online.closeButton = "Ui/ButtonRoundRed";
+  online.closeIcon = "Ui/IconClose";
+  online.tick = "Ui/CrystalIcon";
+  online.texts = [this] { return ServiceTexts(); };
+  _online = std::make_unique<eng::OnlineGameService>(std::move(online));
+#endif
+}
+
 eng::Services LocalServices::table() {
   eng::Services services;
   services.UseStore(_store);
   services.urlOpener = &_opener;
   services.advertising = _ads.get();
   services.gameService = _games.get();
+#if !defined(__EMSCRIPTEN__)
+  if (_online) services.gameService = _online.get();
+#endif
   services.appServices = _app.get();
   services.shareSheet = _share.get();
   services.cacheDir = _cacheDir;
@@ -92,5 +117,11 @@ eng::Services LocalServices::table() {
 void LocalServices::InstallSystems(eng::Engine& engine) {
   if (_ads) engine.AddSystem(_ads->MakeCard());
   if (_games) engine.AddSystem(_games->MakeScreen());
+#if !defined(__EMSCRIPTEN__)
+  if (_online) {
+    _online->Attach(engine.mainThread());
+    engine.AddSystem(_online->MakeScreen());
+  }
+#endif
   if (_share) engine.AddSystem(_share->MakeNotice());
 }

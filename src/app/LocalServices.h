@@ -1,7 +1,8 @@
 #pragma once
 // The game's outside services on this machine: the stored settings in the data folder, the
 // system's browser, the local advertising service (its card drawn by the engine), the local game
-// service (its reports in the data folder, its achievements screen drawn by the engine), the
+// service (its reports in the data folder, its achievements screen drawn by the engine), or the
+// online service in front of it when a server is given (ConnectTo), the
 // app-services kit that checks the assets and fonts, and the desktop's share sheet (the clipboard
 // and a notice). It owns them; table() is what the engine runs on.
 #include <memory>
@@ -12,6 +13,9 @@
 #include "platform/LocalAppServices.h"
 #include "platform/LocalGameService.h"
 #include "platform/LocalShareSheet.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/OnlineGameService.h"
+#endif
 #include "platform/Services.h"
 #include "platform/Store.h"
 
@@ -31,6 +35,13 @@ class LocalServices {
   /// shared pictures go to `cacheDir`. False when the folder cannot be used.
   bool Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads = "fill",
             const std::string& gameService = "ok", eng::StoreOptions storeOptions = {});
+  /// Signs in to the online service at `server` (checked with OnlineGameService::CheckServerUrl)
+  /// in place of the local game service, which answers while the server does not. Its account
+  /// and its queue of reports are kept in `dataDir`. After Open.
+  void ConnectTo(const std::string& server, const std::string& dataDir);
+  /// The files of the online service's account and queue, in the data folder.
+  static constexpr const char* kAccountFile = "online-account.json";
+  static constexpr const char* kQueueFile = "online-queue.json";
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();
   /// Adds the services' own engine systems (the advertisement's card, the game service's screen,
@@ -39,10 +50,15 @@ class LocalServices {
   eng::Store& store() { return _store; }
 
  private:
+  eng::GameServiceTexts ServiceTexts();
+
   eng::Store _store;
   eng::BrowserUrlOpener _opener;
   std::unique_ptr<eng::LocalAdvertising> _ads;
   std::unique_ptr<eng::LocalGameService> _games;
+#if !defined(__EMSCRIPTEN__)
+  std::unique_ptr<eng::OnlineGameService> _online;
+#endif
   std::unique_ptr<eng::LocalAppServices> _app;
   std::unique_ptr<eng::LocalShareSheet> _share;
   std::string _cacheDir;

@@ -24,6 +24,9 @@
 #include "platform/Renderer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/OnlineGameService.h"
+#endif
 #include "platform/Paths.h"
 #include "platform/QuitSignals.h"
 #include "platform/Random.h"
@@ -125,6 +128,13 @@ int main(int argc, char** argv) {
                   ", this is orvanta " + ORVANTA_VERSION);
     replay = std::move(r.record);
   }
+  // The online service: --server's address, else the build's; none for a record played back (it
+  // runs on a throw-away folder) or when the address is empty.
+  std::string server = cl.server ? *cl.server : std::string(ORVANTA_SERVER_URL);
+  if (replay) server.clear();
+#if !defined(__EMSCRIPTEN__)
+  if (!server.empty() && !eng::OnlineGameService::CheckServerUrl(server, error)) return Fail("--server: " + error);
+#endif
   // Before any SDL subsystem starts, so that SDL keeps these handlers rather than its own: a
   // headless run reads no system events, and would otherwise never see the request.
   eng::QuitSignals::Install();
@@ -154,6 +164,13 @@ int main(int argc, char** argv) {
   if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
     std::fputs("data folder in use by another Orvanta\n", stderr);
     return 2;
+  }
+  if (!server.empty()) {
+#if defined(__EMSCRIPTEN__)
+    eng::LogWarning("online", "this build has no online service yet; playing with the local one");
+#else
+    services.ConnectTo(server, dataDir);
+#endif
   }
   // A phone may end a game in the background at any moment: losing focus commits what was written
   // and renews the backup.

@@ -78,23 +78,24 @@ class SameSizeLines final : public eng::Behaviour {
   static constexpr eng::Field fontSizeField{"fontSize", &SameSizeLines::fontSize};
   void Fields(eng::FieldVisitor& v) override { v(*this, linesField, fontSizeField); }
   void LateUpdate() override {
-    int size = fontSize;
     for (size_t i = 0; i < lines.size(); i++) {
       eng::Text* line = lines[i].Get();
       if (!line) continue;
-      if (_seen.size() <= i) _seen.resize(i + 1);
-      if (_seen[i] != line->text()) {
-        _seen[i] = line->text();
-        _fits = std::min(_fits, FittingSize(_seen[i], fontSize, line->size.x));
+      if (_measured.size() <= i) _measured.resize(i + 1, 0);
+      // A count that grows by a digit, a line turned green: measured again. Counts changing within
+      // their width (digits are all as wide) are not, so the score's line costs nothing per frame.
+      if (_measured[i] != line->text().size()) {
+        _measured[i] = line->text().size();
+        _fits = std::min(_fits, FittingSize(line->text(), fontSize, line->size.x));
       }
     }
-    size = std::min(size, _fits);
+    const int size = std::min(fontSize, _fits);
     for (const eng::Ref<eng::Text>& ref : lines)
       if (eng::Text* line = ref.Get()) line->fontSize = size;
   }
 
  private:
-  std::vector<std::string> _seen;
+  std::vector<size_t> _measured;  // the length of each line's text when it was last measured
   int _fits = 1 << 20;
 };
 

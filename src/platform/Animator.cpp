@@ -359,7 +359,7 @@ float Animator::stateTime() const {
   return _clip->loop ? static_cast<float>(std::fmod(_played, length)) : static_cast<float>(std::min(_played, length));
 }
 
-void Animator::Tick(float dt) {
+void Animator::TickFully(float dt) {
   // A new controller (or the first one, set after OnEnable): start over at its default state.
   if (controller != _active) EnterDefault();
   if (!_clip || !(dt > 0)) return;

@@ -96,7 +96,16 @@ class Animator final : public Component {
   float stateTime() const;
 
   /// Advances by `dt` seconds of game time (the scene's animation module calls it every frame).
-  void Tick(float dt);
+  void Tick(float dt) {
+    // Most animators of a frame wait in a state that keys nothing for a flag that has not
+    // changed: that tick only counts the time, here, without a call.
+    if (controller == _active && _clip && dt > 0 && _bound.empty() && _clip->events.empty() && !_paramsChanged &&
+        !_timedTransitions) {
+      _played += dt;
+      return;
+    }
+    TickFully(dt);
+  }
 
   void Fields(FieldVisitor& v) override;
   /// Enters the default state (flags keep their values).
@@ -114,6 +123,7 @@ class Animator final : public Component {
   };
 
   /// Enters `clip` (a state of `controller`) at `normalizedTime` and shows its first frame.
+  void TickFully(float dt);
   void Enter(const AnimationClip& clip, float normalizedTime);
   /// Binds to `controller` and enters its default state (none when it has no such state).
   void EnterDefault();

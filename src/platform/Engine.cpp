@@ -101,7 +101,11 @@ class NoShareSheet final : public ShareSheet {
 
 }  // namespace
 
-Engine::Engine(const Services& services) : _services(services) {
+namespace {
+uint64_t gEngineSerial = 0;
+}  // namespace
+
+Engine::Engine(const Services& services) : _services(services), _serial(++gEngineSerial) {
   if (!_services.store || !_services.frameStore)
     LogError("engine", "the services table has no store (set it with Services::UseStore); nothing will be kept");
   if (!_services.urlOpener) {

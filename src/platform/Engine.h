@@ -79,9 +79,23 @@ class Engine {
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class S>
   S* system() const {
+    // Systems are only ever added: the answer holds until the next one comes. Behaviours ask
+    // every frame, so each class's last answer is kept (per engine, told apart by its serial).
+    struct Last {
+      uint64_t engine = 0;
+      size_t systems = 0;
+      S* found = nullptr;
+    };
+    thread_local Last last;
+    if (last.engine == _serial && last.systems == _systems.size()) return last.found;
+    S* found = nullptr;
     for (auto& s : _systems)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<S*>(s.get())) {
+        found = t;
+        break;
+      }
+    last = {_serial, _systems.size(), found};
+    return found;
   }
   /// The systems that are overlays, in the order added (the last one shown is on top).
   const std::vector<Overlay*>& overlays() const { return _overlays; }
@@ -125,6 +139,8 @@ class Engine {
   std::vector<std::pair<std::string, SceneBuilder>> _scenes;
   std::vector<ModuleFactory> _moduleFactories;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
+  // A number no other engine of the process has had (a new engine may take a freed one's address).
+  uint64_t _serial = 0;
   std::vector<Overlay*> _overlays;
   std::unique_ptr<Scene> _scene;
   std::string _pendingLoad;

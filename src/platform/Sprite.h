@@ -59,8 +59,12 @@ class Sprite {
 
   /// Drops every sprite's textures made on `device` (a device calls it as it goes).
   static void ForgetDevice(DrawDeviceId device);
-  /// Sizes rasterised per sprite at most; the least recently drawn one makes room.
+  /// Sizes rasterised per sprite at most; the least recently drawn one makes room. A sprite keeps
+  /// more, up to kMaxCachedSmallTextures, while all its sizes together hold at most
+  /// kSmallCachePixels pixels.
   static constexpr size_t kMaxCachedTextures = 6;
+  static constexpr size_t kMaxCachedSmallTextures = 24;
+  static constexpr long kSmallCachePixels = 128 * 1024;
   /// Textures made by every sprite so far (tests check that drawing reuses them).
   static long TexturesMade();
   /// Textures made so far whose pixels were rasterised by the draw itself (not prepared).

@@ -595,7 +595,8 @@ bool WriteNewFile(const Files& files, const fs::path& temp, const fs::path& targ
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            files.Vfs());
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, (std::string(create) + ";BEGIN").c_str(), nullptr, nullptr, nullptr);
+  const std::string setup = "PRAGMA page_size=" + std::to_string(kPageSize) + ";" + create + ";BEGIN";
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     Statement insert;
     const std::string sql = std::string("INSERT OR REPLACE INTO ") + table + "(key, value) VALUES(?1, ?2)";

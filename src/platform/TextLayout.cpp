@@ -13,6 +13,21 @@ void TextLayout::Build(std::string_view text, bool richText, Color base, const s
                        float maxWidth, bool display) {
   Decode(text, richText, base, display);
   BreakLines(faces, maxWidth);
+  // One character alone on the last line reads as a slip: the line before gives it company.
+  if (const int orphan = OrphanBreak(); orphan >= 0) BreakLines(faces, maxWidth, orphan);
+}
+
+int TextLayout::OrphanBreak() const {
+  if (_lines.size() < 2) return -1;
+  const Line& last = _lines.back();
+  const Line& before = _lines[_lines.size() - 2];
+  if (last.begin <= 0 || last.begin >= static_cast<int>(_glyphs.size())) return -1;
+  const char32_t first = _glyphs[last.begin].cp, prev = _glyphs[last.begin - 1].cp;
+  if (IsBreakSpace(prev) || !(IsCjk(first) && IsCjk(prev)) || before.end - before.begin < 3) return -1;
+  int characters = 0;
+  for (int i = last.begin; i < last.end; i++)
+    if (!IsBreakSpace(_glyphs[i].cp) && !IsInvisible(_glyphs[i].cp) && !NoBreakBefore(_glyphs[i].cp)) characters++;
+  return characters == 1 ? last.begin : -1;
 }
 
 void TextLayout::Decode(std::string_view text, bool richText, Color base, bool display) {
@@ -59,7 +74,7 @@ bool StartsJapaneseWord(char32_t prev, char32_t cp) {
 
 }  // namespace
 
-void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth) {
+void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth, int noBreakAt) {
   _lines.clear();
   _brokeWithinWord = false;
   const int n = static_cast<int>(_glyphs.size());
@@ -90,7 +105,8 @@ void TextLayout::BreakLines(const std::vector<FontFace*>& faces, float maxWidth)
       if (f && prev.font == g.font) x += f->Kerning(prev.cp, g.cp);
       bool space = IsBreakSpace(g.cp), prevSpace = IsBreakSpace(prev.cp);
       if (prevSpace && !space) breakAt = i;
-      else if (!space && !prevSpace && (IsCjk(prev.cp) || IsCjk(g.cp)) && !NoBreakBefore(g.cp) && !NoBreakAfter(prev.cp)) {
+      else if (!space && !prevSpace && (IsCjk(prev.cp) || IsCjk(g.cp)) && !NoBreakBefore(g.cp) && !NoBreakAfter(prev.cp) &&
+               i != noBreakAt) {
         breakAt = i;
         if (StartsJapaneseWord(prev.cp, g.cp)) {
           wordAt = i;

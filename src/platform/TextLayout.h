@@ -46,7 +46,10 @@ class TextLayout {
 
  private:
   void Decode(std::string_view text, bool richText, Color base, bool display);
-  void BreakLines(const std::vector<FontFace*>& faces, float maxWidth);
+  void BreakLines(const std::vector<FontFace*>& faces, float maxWidth, int noBreakAt = -1);
+  /// The last line holds one character alone (its closing punctuation aside), after a break
+  /// between two CJK characters: the place of that break, else -1.
+  int OrphanBreak() const;
   int TrimmedWidth(Line& line) const;
 
   std::vector<Glyph> _glyphs;

@@ -12,6 +12,8 @@ std::string GameServiceAchievements::ServiceId(int index) {
   return std::string(ORVANTA_GAME_SERVICE_ID_PREFIX) + std::string(Achievements::kTable.at(index).name);
 }
 
+std::string GameServiceAchievements::ServiceIdPrefix() { return ORVANTA_GAME_SERVICE_ID_PREFIX; }
+
 GameServiceAchievements::GameServiceAchievements() {
   for (size_t i = 0; i < _achivDict.size(); i++)
     _achivDict[i] = {keys::Achievement(Achievements::kTable[i].name), ServiceId(static_cast<int>(i))};

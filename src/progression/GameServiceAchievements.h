@@ -16,6 +16,8 @@ class GameServiceAchievements final : public eng::Behaviour {
   /// Configuration of the game's account with the service (the build's ORVANTA_GAME_SERVICE_IDS
   /// prefix); the local service takes any.
   static std::string ServiceId(int index);
+  /// What every identifier starts with (the rest is the achievement's name).
+  static std::string ServiceIdPrefix();
 
   GameServiceAchievements();
   void Fields(eng::FieldVisitor& v) override { v(*this, checkAcivOp); }

@@ -30,6 +30,9 @@ done << TABLE
 --press|--press needs the name of a button
 --ads=sometimes|--ads takes fill, nofill or slow, not "sometimes"
 --game-service=maybe|--game-service takes ok, fail or slow, not "maybe"
+--server|--server needs an address
+--server http://play.example.org|--server: plain http:// is only for a server on this machine; use https://
+--server ftp://127.0.0.1|--server: the address must start with https://
 --headless=yes|--headless takes no value, not "yes"
 --help=1|--help takes no value, not "1"
 --report=no|--report takes no value, not "no"

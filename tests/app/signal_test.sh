@@ -40,10 +40,14 @@ for mode in headless window; do
     score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$dir.out")"
     check "$name: prints the report" "[ -n '$score' ]"
     check "$name: had scored before the signal" "[ -n '$score' ] && [ '$score' != 0 ]"
-    # The report's score is the last world's: a fast bot may have gone through a portal by then.
-    world="$(sed -nE 's/.*"scenesLoaded":\[([^]]*)\].*/\1/p' "$dir.out" | tr ',' '\n' | tr -d '"' |
-      grep -E '^(Tutorial)?World[0-9]*$' | tail -n 1)"
-    stored="$("$PREFS" "$dir" "LastScore${world:-World1}")"
+    # The report's score is the last world's that scored: a fast bot may have gone through a portal
+    # by then, and a world just loaded has stored no score yet.
+    world=World1 stored=""
+    for w in $(sed -nE 's/.*"scenesLoaded":\[([^]]*)\].*/\1/p' "$dir.out" | tr ',' '\n' | tr -d '"' |
+      grep -E '^(Tutorial)?World[0-9]*$' | tac); do
+      stored="$("$PREFS" "$dir" "LastScore$w")"
+      if [ -n "$stored" ]; then world="$w"; break; fi
+    done
     check "$name: the stored last score is the report's ($world: $stored, $score)" "[ '$stored' = '$score' ]"
   done
 done

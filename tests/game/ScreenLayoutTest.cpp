@@ -352,6 +352,9 @@ TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   collect(collect, panel->transform());
   collect(collect, pause->transform());
   ASSERT_GE(pictures.size(), 12u);
+  // (A sprite is shared by every scene that shows it: what earlier scenes did is not counted.)
+  std::vector<long> before;
+  for (const eng::Image* image : pictures) before.push_back(image->sprite->rasterisedAtDraw());
   // A pause first, then a death.
   t.scene().Find("PauseButton")->GetComponent<eng::Button>()->Click();
   t.Frames(5);
@@ -361,8 +364,9 @@ TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   EventManager::SendPlayerDead();
   t.Frames(90);
   ASSERT_TRUE(panel->activeInHierarchy());
-  for (const eng::Image* image : pictures)
-    EXPECT_EQ(image->sprite->rasterisedAtDraw(), 0) << image->gameObject()->name << " " << image->sprite->name();
+  for (size_t i = 0; i < pictures.size(); i++)
+    EXPECT_EQ(pictures[i]->sprite->rasterisedAtDraw(), before[i])
+        << pictures[i]->gameObject()->name << " " << pictures[i]->sprite->name();
   EventManager::ResetForTests();
 }
 

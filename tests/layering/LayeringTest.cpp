@@ -1,4 +1,4 @@
-// The layering of the source tree: SDL, Box2D and SQLite stay inside the engine's own sources.
+// The layering of the source tree: SDL, Box2D, SQLite and libcurl stay inside the engine's own sources.
 // The game's folders never name them nor include their headers, the engine's public headers do not
 // include them (directly or through other engine headers), and the object core uses none of them.
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ namespace {
 const fs::path kSrc = fs::path(ORV_SOURCE_DIR) / "src";
 const fs::path kPlatform = kSrc / "platform";
 
-const std::regex kThirdPartyName(R"((^|[^A-Za-z0-9_])(SDL_|b2[A-Z_]|sqlite3_))");
+const std::regex kThirdPartyName(R"((^|[^A-Za-z0-9_])(SDL_|b2[A-Z_]|sqlite3_|curl_))");
 const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-const std::regex kThirdPartyHeader(R"(^(SDL[A-Za-z0-9_]*\.h|SDL2/.*|box2d/.*|sqlite3\.h|sqlite3ext\.h)$)");
+const std::regex kThirdPartyHeader(R"(^(SDL[A-Za-z0-9_]*\.h|SDL2/.*|box2d/.*|sqlite3\.h|sqlite3ext\.h|curl/.*)$)");
 
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

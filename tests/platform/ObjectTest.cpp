@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,27 @@ TEST(Handles, AnObjectMadeWhereAFreedOneLayIsNotItToOldHandles) {
   EXPECT_EQ(eng::Ref<eng::GameObject>(reused).Get(), reused);
   EXPECT_EQ(reused->name, "new");
   EXPECT_EQ(reused->components().size(), 2u);
+}
+
+struct Counter final : eng::EngineSystem {
+  int frames = 0;
+  void EndFrame() override { frames++; }
+};
+
+// Engine::system keeps its last answer per class: a system added later, or another engine (one
+// that may take a freed engine's place), must still be found for what it is.
+TEST(Systems, AreFoundAfterOthersComeAndInEveryNewEngine) {
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    TestEngine t;
+    if (round == 0) EXPECT_EQ(t.engine->system<Counter>(), nullptr);  // later rounds ask first with it there
+    auto owned = std::make_unique<Counter>();
+    Counter* counter = owned.get();
+    t.engine->AddSystem(std::move(owned));
+    EXPECT_EQ(t.engine->system<Counter>(), counter);
+    t.Frames(2);
+    EXPECT_EQ(t.engine->system<Counter>()->frames, 2);
+  }
 }
 
 TEST(Transforms, WorldPlacementFollowsParents) {

@@ -298,16 +298,24 @@ TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
   EXPECT_EQ(sprite->TextureFor(r, 100, 8), a);
   EXPECT_EQ(eng::Sprite::TexturesMade(), made + 1);
 
-  // Fill the cache with other sizes, drawing `a` again before the one that overflows it:
+  // Fill the cache with other, large sizes, drawing `a` again before the one that overflows it:
   // the least recently drawn size goes, `a` stays.
-  for (size_t i = 1; i < eng::Sprite::kMaxCachedTextures; i++) sprite->TextureFor(r, 16 * static_cast<int>(i), 16);
+  for (size_t i = 1; i < eng::Sprite::kMaxCachedTextures; i++) sprite->TextureFor(r, 160, 160 + 8 * static_cast<int>(i));
   EXPECT_EQ(sprite->TextureFor(r, 104, 8), a);
   long full = eng::Sprite::TexturesMade();
-  sprite->TextureFor(r, 200, 200);  // evicts 16 x 16
+  sprite->TextureFor(r, 200, 200);  // evicts 160 x 168
   EXPECT_EQ(sprite->TextureFor(r, 104, 8), a);
   EXPECT_EQ(eng::Sprite::TexturesMade(), full + 1);
-  sprite->TextureFor(r, 16, 16);
+  sprite->TextureFor(r, 160, 168);
   EXPECT_EQ(eng::Sprite::TexturesMade(), full + 2);
+
+  // Small sizes are kept beyond the usual few: a picture that grows as it plays (a dust cloud, a
+  // dozen sizes) is rasterised once per size, not at every play.
+  auto small = Square("#0000ff");
+  long before = eng::Sprite::TexturesMade();
+  for (int play = 0; play < 3; play++)
+    for (int i = 0; i < 12; i++) small->TextureFor(r, 56 + 8 * i, 24 + 8 * (i / 3));
+  EXPECT_EQ(eng::Sprite::TexturesMade(), before + 12);
 
   // A forgotten device's textures are gone from the cache (the sprite's destructor would
   // otherwise free them again after the device took them along).

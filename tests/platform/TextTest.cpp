@@ -170,8 +170,8 @@ TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
   }
 }
 
-// Japanese breaks where a word of sense starts (the script turning to kanji or katakana), not one
-// character short of the end: a kana alone on the last line reads as a slip.
+// Japanese breaks where a word of sense starts (the script turning to kanji or katakana), and no
+// CJK line ends one character short of the text's end: a kana alone on the last line reads as a slip.
 TEST_F(LineBreaking, JapaneseBreaksBeforeAWordOfSense) {
   if (!HaveDebianFonts()) GTEST_SKIP() << "Droid Sans Fallback is not installed";
   struct Case {
@@ -182,8 +182,10 @@ TEST_F(LineBreaking, JapaneseBreaksBeforeAWordOfSense) {
       {"クリスタルが足りない", "クリスタルが足りな", {"クリスタルが", "足りない"}},
       {"クリスタルを集めよう", "クリスタルを集めよ", {"クリスタルを", "集めよう"}},
       // A word start that would leave the line less than half full is passed over.
-      {"あいうえおかきくけこ漢", "あいうえおかきくけこ", {"あいうえおかきくけこ", "漢"}},
-      {"分分分分", "分分分", {"分分分", "分"}},
+      {"あ漢いうえおかきくけこさし", "あ漢いうえおかきくけ", {"あ漢いうえおかきくけ", "こさし"}},
+      // One character alone on the last line (its closing punctuation aside) takes one more down.
+      {"ハチのようにうなっていた。", "ハチのようにうなってい", {"ハチのようにうなって", "いた。"}},
+      {"分分分分", "分分分", {"分分", "分分"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(eng::Text::LayoutLines(c.text, 20, eng::Text::LineWidth(c.fits, 20)), c.lines) << c.text;

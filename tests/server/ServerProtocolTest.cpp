@@ -15,6 +15,7 @@
 #include "server/Crypto.h"
 #include "server/Database.h"
 #include "server/DailyClimb.h"
+#include <ctime>
 #include "ServerProcess.h"
 #include "TcpProxy.h"
 
@@ -52,6 +53,33 @@ const BotRun& TheBotRun() {
     eng::RecordReadResult read = eng::ParseRunRecord(r.bytes);
     EXPECT_EQ(read.error, eng::RecordError::None) << read.message;
     r.record = read.record;
+    return r;
+  }();
+  return run;
+}
+
+// Today's daily climb, played by the bot as the game plays it: seeded with the day's seed right
+// before its world loads (--seed SEED --scene WORLD). The run ends in the pause panel's way back to
+// the menu, pressed as soon as it shows, so that it ends whatever the day's world and seed.
+struct DailyRun {
+  orv::server::DailyClimb climb;
+  std::string bytes;
+  double score = 0;
+};
+const DailyRun& TodaysClimb() {
+  static DailyRun run = [] {
+    DailyRun r;
+    r.climb = orv::server::DailyFor(orv::server::DayOf(static_cast<int64_t>(std::time(nullptr))));
+    orvtest::TempFolder dir;
+    EXPECT_EQ(orvtest::RunQuietly({ORV_GAME_EXE, "--headless", "--autoplay", "--seed", std::to_string(r.climb.seed),
+                                   "--scene", r.climb.world, "--frames", "900", "--press", "PauseButton", "--press",
+                                   "PauseMenuButton", "--data-dir", dir.path.string()}),
+              0);
+    std::ifstream f(dir / ("replays/" + r.climb.world + ".latest.orvrec"), std::ios::binary);
+    r.bytes.assign(std::istreambuf_iterator<char>(f), {});
+    eng::RecordReadResult read = eng::ParseRunRecord(r.bytes);
+    EXPECT_EQ(read.error, eng::RecordError::None) << read.message;
+    if (read.record.end) r.score = read.record.end->score;
     return r;
   }();
   return run;
@@ -271,10 +299,25 @@ TEST_P(Protocol, ABotRunIsVerifiedOnceAndTamperedOnesAreRejectedWithTheirReasons
 TEST_P(Protocol, TheDailyClimbIsTheWrittenRulesAndHealthAnswers) {
   auto d = _svc->Call("GET", "/v1/daily?day=2027-01-04");
   ASSERT_EQ(d.status, 200);
-  EXPECT_EQ(d.body["seed"], "15226963938624043755");
+  EXPECT_EQ(d.body["seed"], 7435040985656271);
   EXPECT_EQ(d.body["world"], "World7");
   EXPECT_EQ(_svc->Call("GET", "/v1/daily?day=2027-13-01").status, 400);
   EXPECT_EQ(_svc->Call("GET", "/healthz").status, 200);
+  // Today's climb as the game plays it is verified and on the day's daily board.
+  const DailyRun& climb = TodaysClimb();
+  auto today = _svc->Call("GET", "/v1/daily");
+  EXPECT_EQ(today.body["seed"], climb.climb.seed);
+  EXPECT_EQ(today.body["world"], climb.climb.world);
+  auto [id, token] = _svc->NewPlayer();
+  auto sent = _svc->Submit(token, climb.climb.world, climb.score, climb.bytes, climb.climb.day);
+  ASSERT_EQ(sent.status, 202) << sent.raw;
+  const json run = _svc->Settled(sent.body["id"]);
+  EXPECT_EQ(run["status"], "verified") << run.dump();
+  auto board = _svc->Call("GET", "/v1/boards/daily", token);
+  ASSERT_EQ(board.body["entries"].size(), 1u) << board.raw;
+  EXPECT_EQ(board.body["entries"][0]["run"], sent.body["id"]);
+  EXPECT_EQ(board.body["me"]["rank"], 1);
+  EXPECT_EQ(board.body["day"], climb.climb.day);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Protocol, ::testing::Values("sqlite", "postgres"));
@@ -387,6 +430,42 @@ TEST(ProtocolTls, ServesHttpsWithTheGivenCertificateAndStopsOnSigterm) {
   auto p = plain.Get("/healthz");
   EXPECT_TRUE(!p || p->status != 200);
   EXPECT_EQ(server.Stop(SIGTERM), 0);
+}
+
+TEST(ProtocolReliability, SigtermLetsARequestInFlightFinish) {
+  orvtest::TempFolder dir;
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + dir / "s.sqlite3", "--verifiers", "0"}));
+  std::string token;
+  {
+    Service svc(server.port);
+    token = svc.NewPlayer().second;
+  }
+  // A request half sent when the stop comes: its answer still arrives, then the server ends.
+  const std::string body = json{{"name", "Late Comet 12"}}.dump();
+  const std::string head = "PUT /v1/me/name HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(server.port));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string first = head + body.substr(0, 5);
+  ASSERT_EQ(write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread stopper([&] { EXPECT_EQ(server.Stop(SIGTERM), 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string rest = body.substr(5);
+  ASSERT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  std::string answer;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
+  close(fd);
+  stopper.join();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Late Comet 12"), std::string::npos);
 }
 
 // A minimal record of its own for each submission: a valid record the verifier is never asked about.

@@ -100,7 +100,7 @@ TEST(DisplayName, AcceptsLettersOfAnyScriptAndRefusesInvisibleOnes) {
 
 TEST(DailyClimb, FollowsTheWrittenRule) {
   const DailyClimb c = DailyFor("2027-01-04");
-  EXPECT_EQ(c.seed, 15226963938624043755ull);
+  EXPECT_EQ(c.seed, 7435040985656271ull);
   EXPECT_EQ(c.world, "World7");
   EXPECT_NE(DailyFor("2027-01-05").seed, c.seed);
   EXPECT_EQ(DayOf(StartOfDay("2027-01-04") + 86399), "2027-01-04");
@@ -266,8 +266,7 @@ TEST_P(StoreTest, BoardsOrderByScoreThenTimeAndCountEachPlayersBestOnce) {
 
 TEST_P(StoreTest, BeyondTheTopTenThousandAPlayerGetsAPercentile) {
   const int64_t t0 = 1799000000;
-  const Player me = _store->CreatePlayer("Me", t0).player;
-  const int others = static_cast<int>(ServiceStore::kExactRanks) + 10;
+  const int others = 30000;
   _db->Transact(
       [&](Transaction& t) {
         for (int i = 0; i < others; i++) {
@@ -279,13 +278,34 @@ TEST_P(StoreTest, BeyondTheTopTenThousandAPlayerGetsAPercentile) {
         t.Run("INSERT INTO board_sizes (board, total) VALUES ('all:World1', $1)", {int64_t{others}});
       },
       true);
-  VerifiedRun(me, "World1", 10, t0);
-  const Board b = _store->ReadBoard(ServiceStore::AllTimeBoard("World1"), 10, me.id);
-  ASSERT_TRUE(b.me);
-  EXPECT_FALSE(b.me->rank);
-  ASSERT_TRUE(b.me->percentile);
-  EXPECT_DOUBLE_EQ(*b.me->percentile, 100.0);
-  EXPECT_EQ(b.entries[0].score, 1000.0 + others - 1);
+  struct Case {
+    const char* who;
+    double score;
+    std::optional<int64_t> rank;
+    double percentileFrom, percentileTo;
+  };
+  const Case cases[] = {
+      {"near the top", 1000.0 + others - 50.5, 51, 0, 0},           // counted exactly
+      {"just inside", 1000.0 + others - 9999.5, 10000, 0, 0},       // the last exact rank
+      {"just beyond", 1000.0 + others - 10000.5, std::nullopt, 33.3, 33.5},   // counted, then the spread
+      {"in the middle", 1000.0 + others / 2 + 0.5, std::nullopt, 49.5, 50.5},  // by the spread alone
+      {"at the bottom", 10, std::nullopt, 100, 100},
+  };
+  for (const Case& c : cases) {
+    const Player p = _store->CreatePlayer(c.who, t0).player;
+    VerifiedRun(p, "World1", c.score, t0);
+    _store->ForgetBoards();
+    const Board b = _store->ReadBoard(ServiceStore::AllTimeBoard("World1"), 10, p.id);
+    ASSERT_TRUE(b.me) << c.who;
+    EXPECT_EQ(b.me->rank, c.rank) << c.who;
+    if (!c.rank) {
+      ASSERT_TRUE(b.me->percentile) << c.who;
+      EXPECT_GE(*b.me->percentile, c.percentileFrom) << c.who;
+      EXPECT_LE(*b.me->percentile, c.percentileTo) << c.who;
+    }
+    // Each one is taken off again, so that the next sees the board as it was.
+    _db->Transact([&](Transaction& t) { t.Run("DELETE FROM bests WHERE player = $1", {p.id}); }, true);
+  }
 }
 
 TEST_P(StoreTest, ALinkCodeWorksOnceAndOnlyForTenMinutes) {
@@ -333,10 +353,11 @@ TEST(PlayInChild, HoldsTheChildToItsLimits) {
     const char* script;  // stands in for the server's child
     bool answered;
     const char* failure;
+    int wallSeconds = 60;  // the CPU limit (1 s) comes first, however busy the machine
   };
   const Case cases[] = {
       {"an answer", "echo '{\"score\":42,\"ended\":true,\"frames\":9}'", true, ""},
-      {"a hang", "exec sleep 30", false, "timed out"},
+      {"a hang", "exec sleep 30", false, "timed out", 2},
       {"a busy loop", "while :; do :; done", false, "killed by signal"},
       {"eating memory", "head -c 400000000 /dev/zero | tail -n 1 > /dev/null || exit 9", false, "exited with 9"},
       {"a crash", "kill -SEGV $$", false, "killed by signal 11"},
@@ -354,11 +375,11 @@ TEST(PlayInChild, HoldsTheChildToItsLimits) {
     o.executable = script;
     o.workDir = dir.path.string();
     o.cpuSeconds = 1;
-    o.wallSeconds = 3;
+    o.wallSeconds = c.wallSeconds;
     o.memoryMegabytes = 200;
     const auto t0 = std::chrono::steady_clock::now();
     const ChildOutcome out = PlayInChild(dir / "none.orvrec", o);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(c.wallSeconds + 2)) << c.what;
     EXPECT_EQ(out.answered, c.answered) << c.what << ": " << out.failure;
     EXPECT_NE(out.failure.find(c.failure), std::string::npos) << c.what << ": " << out.failure;
     if (c.answered) {

@@ -50,9 +50,16 @@ eng::RunRecord FromInput(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The scratch folder the game's settings are played in, removed when the fuzzer exits.
   static const std::string scratch = [] {
     auto p = std::filesystem::temp_directory_path() / ("orv-fuzz-verify-" + std::to_string(getpid()));
     std::filesystem::create_directories(p);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                      ("orv-fuzz-verify-" + std::to_string(getpid())),
+                                  ec);
+    });
     return p.string();
   }();
   eng::RecordReadResult read = eng::ParseRunRecord(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,0 +1,39 @@
+// The game thread's cost of the online game service per frame while nothing is under way: its
+// system's turn at the start of a frame (the clock of its waits) and its screen's "am I shown".
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/OnlineGameService.h"
+#include "platform/Overlay.h"
+
+namespace {
+
+void BM_OnlineServiceIdleFrame(benchmark::State& state) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "orvanta-online-bench").string();
+  std::filesystem::create_directories(dir);
+  eng::MainThreadQueue queue;
+  eng::OnlineGameServiceOptions o;
+  o.server = "http://127.0.0.1:9";
+  o.accountFile = dir + "/online-account.json";
+  o.queueFile = dir + "/online-queue.json";
+  o.idPrefix = "orvanta.achievement.";
+  eng::OnlineGameService online(o);
+  online.Attach(queue);
+  std::unique_ptr<eng::EngineSystem> system = online.MakeScreen();
+  auto* overlay = dynamic_cast<eng::Overlay*>(system.get());
+  for (auto _ : state) {
+    system->BeginFrame();
+    benchmark::DoNotOptimize(overlay->shown());
+  }
+  system.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OnlineServiceIdleFrame)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

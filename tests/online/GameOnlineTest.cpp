@@ -1,0 +1,154 @@
+// The game itself signed in to a real orvanta-server on 127.0.0.1: what it has unlocked reaches the
+// server once, and the player's token is in the account file and nowhere else of the data folder
+// or the game's output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/HttpClient.h"
+#include "platform/ServiceAccount.h"
+#include "platform/Store.h"
+#include "server/ServerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs the game with `args`, its output (both streams) to `out`; its exit status.
+int RunGame(const std::vector<std::string>& args, const std::string& out) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
+    std::vector<std::string> all = {ORV_GAME_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> ServerAchievements(const std::string& url, const std::string& token) {
+  eng::HttpClient http;
+  std::promise<eng::HttpResponse> answer;
+  http.Send({.method = "GET", .url = url + "/v1/me/achievements", .body = {}, .bearer = token},
+            [&](eng::HttpResponse r) { answer.set_value(std::move(r)); });
+  const eng::HttpResponse r = answer.get_future().get();
+  std::vector<std::string> names;
+  if (r.status != 200) return {"HTTP " + std::to_string(r.status)};
+  const nlohmann::json j = nlohmann::json::parse(r.body);
+  for (const auto& a : j["achievements"]) names.push_back(a["name"]);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// Runs the game on `args` until `done` holds, at most ten times: a headless session of a few hundred
+/// frames may end before the server has answered, and what it had not sent waits for the next.
+template <class Pred>
+bool RunGameUntil(const std::vector<std::string>& args, const std::string& out, Pred done) {
+  for (int i = 0; i < 10; i++) {
+    if (RunGame(args, out) != 0) return false;
+    if (done()) return true;
+  }
+  return false;
+}
+
+TEST(GameOnline, WhatThePlayerUnlockedReachesTheServerOnceAndTheTokenStaysInItsFile) {
+  orvtest::TempFolder dir;
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + (dir / "db.sqlite")}));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port);
+  const std::string data = dir / "data";
+  {
+    // Two achievements unlocked and not reported yet, as an earlier offline session leaves them.
+    eng::Store store;
+    ASSERT_TRUE(store.Open(data));
+    store.SetInt("AchievementGreenPlatformJumps", 1);
+    store.SetInt("AchievementEnemyJumps", 1);
+    store.EndFrame();
+    store.Close();
+  }
+  const std::vector<std::string> game = {"--headless", "--frames", "600", "--data-dir", data, "--server", url};
+  const std::vector<std::string> both = {"EnemyJumps", "GreenPlatformJumps"};
+  std::optional<eng::ServiceAccount> account;
+  ASSERT_TRUE(RunGameUntil(game, dir / "first.log", [&] {
+    account = eng::ServiceAccount::Load(data + "/online-account.json");
+    return account && ServerAchievements(url, account->token) == both;
+  })) << Read(dir / "first.log");
+  // A second session on the same folder is the same player, and reports nothing again.
+  ASSERT_EQ(RunGame(game, dir / "second.log"), 0) << Read(dir / "second.log");
+  EXPECT_EQ(eng::ServiceAccount::Load(data + "/online-account.json")->id, account->id);
+  EXPECT_EQ(ServerAchievements(url, account->token), both);
+
+  struct stat s{};
+  ASSERT_EQ(stat((data + "/online-account.json").c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 0777, 0600u);
+  const std::string secret = account->token.substr(account->token.rfind('.') + 1);
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "online-account.json") continue;
+    EXPECT_EQ(Read(entry.path()).find(secret), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(Read(dir / "first.log").find(secret), std::string::npos);
+  EXPECT_EQ(Read(dir / "second.log").find(secret), std::string::npos);
+}
+
+TEST(GameOnline, WithNoServerAnsweringTheGamePlaysOnTheLocalServiceAndKeepsTheReports) {
+  orvtest::TempFolder dir;
+  const std::string data = dir / "data";
+  {
+    eng::Store store;
+    ASSERT_TRUE(store.Open(data));
+    store.SetInt("AchievementEnemyJumps", 1);
+    store.EndFrame();
+    store.Close();
+  }
+  // A port nothing listens on: bound, then let go.
+  orvtest::ServerProcess gone;
+  ASSERT_TRUE(gone.Start({"--db", "sqlite:" + (dir / "gone.sqlite")}));
+  const std::string url = "http://127.0.0.1:" + std::to_string(gone.port);
+  gone.Stop();
+  // The local service takes the report, the queue holds it for the server, and the log says why.
+  ASSERT_TRUE(RunGameUntil({"--headless", "--frames", "600", "--data-dir", data, "--server", url}, dir / "log", [&] {
+    return Read(data + "/game-service.jsonl").find("orvanta.achievement.EnemyJumps") != std::string::npos &&
+           Read(data + "/online-queue.json").find("EnemyJumps") != std::string::npos &&
+           Read(dir / "log").find("does not answer") != std::string::npos;
+  })) << Read(dir / "log");
+
+  // The server comes up (at another address): the next session sends it.
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + (dir / "db.sqlite")}));
+  const std::string up = "http://127.0.0.1:" + std::to_string(server.port);
+  std::optional<eng::ServiceAccount> account;
+  ASSERT_TRUE(RunGameUntil({"--headless", "--frames", "600", "--data-dir", data, "--server", up}, dir / "log2", [&] {
+    account = eng::ServiceAccount::Load(data + "/online-account.json");
+    // Sent, and the server's answer heard: out of the queue.
+    return account && ServerAchievements(up, account->token) == std::vector<std::string>{"EnemyJumps"} &&
+           Read(data + "/online-queue.json").find("EnemyJumps") == std::string::npos;
+  })) << Read(dir / "log2");
+}
+
+}  // namespace
