@@ -16,6 +16,13 @@
 #include "Log.h"
 #include "internal/ImageLibrary.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <cstring>
+#include <unordered_map>
+#endif
+
 namespace eng {
 namespace {
 
@@ -191,6 +198,63 @@ std::shared_ptr<Sprite> Invalid(const std::string& source, const char* why) {
   return nullptr;
 }
 
+#if defined(__EMSCRIPTEN__)
+// ---- The page's picture worker -----------------------------------------------------------------
+// A page has no threads of its own: a picture asked for ahead is sent to a worker that runs the
+// same rasteriser (web/RasterWorker.cpp, raster.js next to the page), and its pixels come back
+// between two frames. Where there is no such worker (the game under node) nothing is prepared.
+
+struct WorkerTicket {
+  const Sprite* sprite;
+  int w, h;
+  std::promise<Bitmap> pixels;
+};
+
+std::unordered_map<int, WorkerTicket>& Tickets() {
+  static std::unordered_map<int, WorkerTicket> tickets;
+  return tickets;
+}
+
+int RasterWorker() {
+  static int worker = [] {
+    const bool page = EM_ASM_INT({ return typeof window !== 'undefined' && typeof Worker !== 'undefined' ? 1 : 0; });
+    return page ? static_cast<int>(emscripten_create_worker("raster.js")) : -1;  // the first is 0
+  }();
+  return worker;
+}
+
+void Rasterised(char* data, int size, void* arg) {
+  auto& tickets = Tickets();
+  auto it = tickets.find(static_cast<int>(reinterpret_cast<intptr_t>(arg)));
+  if (it == tickets.end()) return;  // its sprite went, or drew it itself meanwhile
+  WorkerTicket& t = it->second;
+  Bitmap pixels;
+  if (data && size == t.w * t.h * 4) {
+    pixels.width = t.w;
+    pixels.height = t.h;
+    pixels.rgba.assign(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + size);
+  } else {
+    pixels = t.sprite->Rasterise(t.w, t.h);  // the worker could not: here, as at a draw
+  }
+  t.pixels.set_value(std::move(pixels));
+  tickets.erase(it);
+}
+
+// The worker's answer for that size has not come yet (a future cannot be asked without threads).
+bool HasTicket(const Sprite* sprite, int w, int h) {
+  for (const auto& [ticket, t] : Tickets())
+    if (t.sprite == sprite && t.w == w && t.h == h) return true;
+  return false;
+}
+
+void ForgetTickets(const Sprite* sprite, int w = 0, int h = 0) {
+  std::erase_if(Tickets(), [&](const auto& entry) {
+    const WorkerTicket& t = entry.second;
+    return t.sprite == sprite && (w == 0 || (t.w == w && t.h == h));
+  });
+}
+#endif
+
 }  // namespace
 
 std::span<const char* const> Sprite::Extensions() { return kExtensions; }
@@ -286,6 +350,17 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
     return t;
   }
   Bitmap pixels;
+#if defined(__EMSCRIPTEN__)
+  // The worker's pixels not back yet: this draw cannot wait for them (nothing else runs while it
+  // would), so it draws the picture itself.
+  if (auto p = std::find_if(_pending.begin(), _pending.end(), [&](const Pending& q) { return q.w == w && q.h == h; });
+      p != _pending.end() && HasTicket(this, w, h)) {
+    // The future first: a promise that goes while its future is held makes an exception, which
+    // this build cannot make.
+    _pending.erase(p);
+    ForgetTickets(this, w, h);
+  }
+#endif
   if (auto p = std::find_if(_pending.begin(), _pending.end(), [&](const Pending& q) { return q.w == w && q.h == h; });
       p != _pending.end()) {
     pixels = p->pixels.get();
@@ -327,17 +402,31 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
 
 void Sprite::Prepare(int w, int h) const {
   if (_failed) return;
-#if defined(__EMSCRIPTEN__)
-  // A page has no worker threads: its pictures are rasterised when first drawn.
-  (void)w, (void)h;
-  return;
-#endif
   w = RoundedSide(w);
   h = RoundedSide(h);
   for (const CachedTexture& t : _textures)
     if (t.w == w && t.h == h) return;
   for (const Pending& p : _pending)
     if (p.w == w && p.h == h) return;
+#if defined(__EMSCRIPTEN__)
+  // No threads here: the page's picture worker draws it (a bitmap file needs no help).
+  const int worker = RasterWorker();
+  if (!_svg || worker < 0) return;
+  static int nextTicket = 1;
+  const int ticket = nextTicket++;
+  WorkerTicket& t = Tickets()[ticket];
+  t.sprite = this;
+  t.w = w;
+  t.h = h;
+  _pending.push_back({w, h, t.pixels.get_future().share()});
+  std::string request(8 + _bytes.size(), '\0');
+  const int32_t wh[2] = {w, h};
+  std::memcpy(request.data(), wh, sizeof wh);
+  std::memcpy(request.data() + 8, _bytes.data(), _bytes.size());
+  emscripten_call_worker(worker, "orv_rasterise", request.data(), static_cast<int>(request.size()), Rasterised,
+                         reinterpret_cast<void*>(static_cast<intptr_t>(ticket)));
+  return;
+#endif
   // The worker reads only the sprite's bytes, which never change once it is made; the sprite
   // waits for its workers before it goes (the futures' shared state is held by _pending).
   _pending.push_back({w, h, std::async(std::launch::async, [this, w, h] { return Rasterise(w, h); }).share()});
@@ -358,6 +447,12 @@ void Sprite::ForgetDevice(DrawDeviceId device) {
 }
 
 Sprite::~Sprite() {
+#if defined(__EMSCRIPTEN__)
+  // The page's worker has a copy of the bytes: nothing to wait for, and what it sends back is
+  // dropped.
+  _pending.clear();  // before the promises (see TextureFor)
+  ForgetTickets(this);
+#endif
   for (const Pending& p : _pending) p.pixels.wait();  // the workers read this sprite
   if (!_textures.empty()) Unregister(this);
 }

@@ -50,7 +50,8 @@ class Sprite {
   /// width each), opaque; transparent when it cannot be rasterised. Rasterises a small copy: call
   /// it when the picture changes, not every frame.
   Color AverageSideEdgeColor() const;
-  /// Starts rasterising at `w` x `h` device pixels on a worker thread, so that the first draw at
+  /// Starts rasterising at `w` x `h` device pixels on a worker thread (in a web page, the page's
+  /// picture worker; a draw there does not wait for it but draws itself), so that the first draw at
   /// that size only hands the pixels to the device (a picture shown later costs no frame its
   /// rasterising). A draw before the worker is done waits for it. Asking again for a size already
   /// made or under way does nothing.
