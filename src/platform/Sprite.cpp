@@ -387,13 +387,13 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
   } else {
     // Past the usual few sizes, the least recently drawn make room, unless the sizes are all
     // small: a dust cloud that grows as it fades is drawn at a dozen, every time it plays.
-    auto pixels = [this] {
+    auto cachedPixels = [this] {
       long n = 0;
       for (const CachedTexture& t : _textures) n += static_cast<long>(t.w) * t.h;
       return n;
     };
     while (!_textures.empty() && _textures.size() >= kMaxCachedTextures &&
-           (_textures.size() >= kMaxCachedSmallTextures || pixels() + static_cast<long>(w) * h > kSmallCachePixels))
+           (_textures.size() >= kMaxCachedSmallTextures || cachedPixels() + static_cast<long>(w) * h > kSmallCachePixels))
       _textures.erase(_textures.begin());
   }
   _textures.push_back({device, w, h, std::move(texture)});
