@@ -5,19 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "Button.h"
-#include "Camera.h"
-#include "DrawContext.h"
-#include "Image.h"
-#include "Layout.h"
 #include "Log.h"
-#include "Overlay.h"
 #include "OwnFiles.h"
-#include "Resources.h"
-#include "Scene.h"
-#include "Sprite.h"
-#include "Text.h"
-#include "Time.h"
 #include "internal/OwnThread.h"
 
 namespace eng {
@@ -25,7 +14,6 @@ namespace {
 
 constexpr double kSlack = 1e-6;
 constexpr const char* kTag = "game-service";
-constexpr size_t kShownLines = 12;
 
 /// The id of one report line, {"id":"...","percent":100}; false for a damaged line.
 bool ParseLine(const std::string& line, std::string& id) {
@@ -137,103 +125,6 @@ struct LocalGameService::Core {
   }
 };
 
-namespace {
-
-/// The achievements screen: a card over a shade with the title, one line per reported achievement
-/// and a close button; any press closes it.
-class GameServiceScreen final : public EngineSystem, public Overlay {
- public:
-  explicit GameServiceScreen(LocalGameService& service) : _service(service) {}
-
-  void BeginFrame() override { _service.Advance(Time::unscaledDeltaTime()); }
-  bool shown() const override { return _service.screenShown(); }
-  void DrawOverlay(DrawContext& ctx) override {
-    if (!shown() || !engine()) return;
-    if (!_scene) Build();
-    if (!_filled) Fill();
-    ApplyLayout(*_root);
-    DrawUiTree(_root->transform(), ctx);
-  }
-  void OverlayPointerDown(Vector2) override { _pressed = true; }
-  void OverlayPointerUp(Vector2) override {
-    if (_pressed) {
-      _service.CloseScreen();
-      _filled = false;
-    }
-    _pressed = false;
-  }
-
- private:
-  Image* AddImage(GameObject* parent, const char* name, const std::string& sprite, Color plain, Vector2 size) {
-    auto* image = _scene->CreateObject(name, parent->transform())->AddComponent<Image>();
-    if (!sprite.empty()) image->sprite = Resources::Load<Sprite>(sprite);
-    if (!image->sprite) image->SetColor(plain);
-    image->size = size;
-    return image;
-  }
-  Text* AddText(GameObject* parent, const char* name, Vector2 size, int fontSize) {
-    auto* text = _scene->CreateObject(name, parent->transform())->AddComponent<Text>();
-    text->size = size;
-    text->fontSize = fontSize;
-    text->SetColor(_service.options().ink);
-    return text;
-  }
-
-  void Build() {
-    const LocalGameServiceOptions& o = _service.options();
-    _scene = std::make_unique<Scene>(*engine(), "GameServiceScreen");
-    _root = _scene->CreateObject("GameServiceScreen");
-    _root->AddComponent<Canvas>();
-    Image* shade = AddImage(_root, "Shade", {}, Color{o.shade.r, o.shade.g, o.shade.b, 0.7f}, {});
-    eng::Fill(shade);
-    Image* card = AddImage(_root, "Card", o.card, Color::Hex(0xfff4e0), {460, 700});
-    AnchorTo(card, Anchor::Center, {0, 0});
-    VerticalStack(card, {.spacing = 6, .padding = {.top = 40}});
-    _title = AddText(card->gameObject(), "Title", {400, 70}, 34);
-    for (size_t i = 0; i < kShownLines; i++) {
-      GameObject* row = _scene->CreateObject("Row", card->transform());
-      HorizontalStack(row, {.spacing = 10});
-      Image* tick = AddImage(row, "Tick", o.tick, Color::Hex(0x3ddc97), {30, 30});
-      tick->preserveAspect = true;
-      Text* line = AddText(row, "Line", {350, 40}, 22);
-      line->alignment = TextAnchor::MiddleLeft;
-      line->wrap = false;
-      _rows.push_back({row, line});
-    }
-    Image* close = AddImage(card->gameObject(), "CloseButton", o.closeButton, o.ink, {84, 84});
-    AnchorTo(close, Anchor::TopRight, Anchor::Center, {-14, -14});
-    Image* icon = AddImage(close->gameObject(), "Icon", o.closeIcon, Color::Hex(0xfff4e0), {46, 46});
-    AnchorTo(icon, Anchor::Center, {0, 3});
-  }
-
-  /// The words and lines, as the service and the player's language are when the screen opens.
-  void Fill() {
-    const LocalGameServiceOptions& o = _service.options();
-    GameServiceTexts texts = o.texts ? o.texts() : GameServiceTexts{};
-    _title->SetText(texts.title);
-    const std::vector<std::string> ids = _service.Recorded();
-    for (size_t i = 0; i < _rows.size(); i++) {
-      auto& [row, line] = _rows[i];
-      row->SetActive(i < ids.size() || (i == 0 && ids.empty()));
-      if (i < ids.size()) line->SetText(texts.name ? texts.name(ids[i]) : ids[i]);
-      else if (i == 0) line->SetText(texts.empty);
-    }
-    if (ids.empty()) _rows[0].first->transform()->Find("Tick")->gameObject()->SetActive(false);
-    else _rows[0].first->transform()->Find("Tick")->gameObject()->SetActive(true);
-    _filled = true;
-  }
-
-  LocalGameService& _service;
-  std::unique_ptr<Scene> _scene;
-  GameObject* _root = nullptr;
-  Text* _title = nullptr;
-  std::vector<std::pair<GameObject*, Text*>> _rows;
-  bool _filled = false;
-  bool _pressed = false;
-};
-
-}  // namespace
-
 LocalGameService::LocalGameService(LocalGameServiceOptions options) : _core(std::make_shared<Core>()) {
   _core->options = std::move(options);
 }
@@ -276,7 +167,25 @@ void LocalGameService::ShowAchievementsUI() {
   if (_core->signedIn) _core->shown = true;
 }
 
-std::unique_ptr<EngineSystem> LocalGameService::MakeScreen() { return std::make_unique<GameServiceScreen>(*this); }
+std::unique_ptr<EngineSystem> LocalGameService::MakeScreen() {
+  const LocalGameServiceOptions& o = _core->options;
+  AchievementsScreen::Source source{
+      .lines =
+          [this](const GameServiceTexts& texts) {
+            std::vector<std::string> ids = Recorded();
+            if (texts.name)
+              for (std::string& id : ids) id = texts.name(id);
+            return ids;
+          },
+      .shown = [this] { return screenShown(); },
+      .close = [this] { CloseScreen(); },
+      .advance = [this](double seconds) { Advance(seconds); },
+      .version = {},
+      .gone = {},
+  };
+  return std::make_unique<AchievementsScreen>(
+      AchievementsLook{o.card, o.closeButton, o.closeIcon, o.tick, o.ink, o.shade, o.texts}, std::move(source));
+}
 
 void LocalGameService::Advance(double seconds) { _core->Advance(seconds); }
 

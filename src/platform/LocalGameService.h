@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "AchievementsScreen.h"
 #include "Engine.h"
 #include "GameService.h"
 #include "Math.h"
@@ -32,14 +33,6 @@ enum class SignInAnswer {
   Ok,    // after signInSeconds
   Fail,  // fails after signInSeconds, every time
   Slow,  // after slowSignInSeconds
-};
-
-/// The words on the achievements screen, in the player's language.
-struct GameServiceTexts {
-  std::string title = "Achievements";
-  std::string empty = "Nothing reported yet";
-  /// The line shown for a reported achievement id (empty: the id itself).
-  std::function<std::string(const std::string& id)> name;
 };
 
 struct LocalGameServiceOptions {

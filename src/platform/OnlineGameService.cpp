@@ -6,23 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "Button.h"
-#include "DrawContext.h"
 #include "Engine.h"
 #include "HttpClient.h"
-#include "Image.h"
 #include "internal/PrivateFile.h"
-#include "Layout.h"
 #include "Log.h"
 #include "MainThreadQueue.h"
-#include "Overlay.h"
 #include "ReportQueue.h"
-#include "Resources.h"
-#include "Scene.h"
 #include "ServiceAccount.h"
-#include "Sprite.h"
-#include "Text.h"
-#include "Time.h"
 
 namespace eng {
 namespace {
@@ -31,7 +21,6 @@ using nlohmann::json;
 
 constexpr const char* kTag = "online";
 constexpr const char* kAchievement = "achievement";
-constexpr size_t kShownLines = 12;
 constexpr size_t kReportsPerSession = 64;  // the server's most in one sign-in
 
 /// A name the server's paths and lists take: letters and digits only.
@@ -274,115 +263,6 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
   int listVersion = 0;
 };
 
-namespace {
-
-/// The achievements screen: a card over a shade with the title, one line per achievement the server
-/// holds and a close button; any press closes it.
-class OnlineServiceScreen final : public EngineSystem, public Overlay {
- public:
-  explicit OnlineServiceScreen(OnlineGameService& service, std::shared_ptr<Mailbox> mailbox, OnlineGameService::Core& core)
-      : _service(service), _mailbox(std::move(mailbox)), _core(core) {}
-  ~OnlineServiceScreen() override {
-    std::lock_guard lock(_mailbox->mutex);
-    _mailbox->queue = nullptr;
-  }
-
-  void BeginFrame() override { _service.Advance(Time::unscaledDeltaTime()); }
-  bool shown() const override { return _service.screenShown(); }
-  void DrawOverlay(DrawContext& ctx) override {
-    if (!shown() || !engine()) return;
-    if (!_scene) Build();
-    if (_filled != _core.listVersion) Fill();
-    ApplyLayout(*_root);
-    DrawUiTree(_root->transform(), ctx);
-  }
-  void OverlayPointerDown(Vector2) override { _pressed = true; }
-  void OverlayPointerUp(Vector2) override {
-    if (_pressed) {
-      _service.CloseScreen();
-      _filled = -1;
-    }
-    _pressed = false;
-  }
-
- private:
-  Image* AddImage(GameObject* parent, const char* name, const std::string& sprite, Color plain, Vector2 size) {
-    auto* image = _scene->CreateObject(name, parent->transform())->AddComponent<Image>();
-    if (!sprite.empty()) image->sprite = Resources::Load<Sprite>(sprite);
-    if (!image->sprite) image->SetColor(plain);
-    image->size = size;
-    return image;
-  }
-  Text* AddText(GameObject* parent, const char* name, Vector2 size, int fontSize) {
-    auto* text = _scene->CreateObject(name, parent->transform())->AddComponent<Text>();
-    text->size = size;
-    text->fontSize = fontSize;
-    text->SetColor(_service.options().ink);
-    return text;
-  }
-
-  void Build() {
-    const OnlineGameServiceOptions& o = _service.options();
-    _scene = std::make_unique<Scene>(*engine(), "GameServiceScreen");
-    _root = _scene->CreateObject("GameServiceScreen");
-    _root->AddComponent<Canvas>();
-    Image* shade = AddImage(_root, "Shade", {}, Color{o.shade.r, o.shade.g, o.shade.b, 0.7f}, {});
-    eng::Fill(shade);
-    Image* card = AddImage(_root, "Card", o.card, Color::Hex(0xfff4e0), {460, 700});
-    AnchorTo(card, Anchor::Center, {0, 0});
-    VerticalStack(card, {.spacing = 6, .padding = {.top = 40}});
-    _title = AddText(card->gameObject(), "Title", {400, 70}, 34);
-    for (size_t i = 0; i < kShownLines; i++) {
-      GameObject* row = _scene->CreateObject("Row", card->transform());
-      HorizontalStack(row, {.spacing = 10});
-      Image* tick = AddImage(row, "Tick", o.tick, Color::Hex(0x3ddc97), {30, 30});
-      tick->preserveAspect = true;
-      Text* line = AddText(row, "Line", {350, 40}, 22);
-      line->alignment = TextAnchor::MiddleLeft;
-      line->wrap = false;
-      line->shrinkToFit = true;  // a long description of some language stays on the card
-      _rows.push_back({row, line, tick->gameObject()});
-    }
-    Image* close = AddImage(card->gameObject(), "CloseButton", o.closeButton, o.ink, {84, 84});
-    AnchorTo(close, Anchor::TopRight, Anchor::Center, {-14, -14});
-    Image* icon = AddImage(close->gameObject(), "Icon", o.closeIcon, Color::Hex(0xfff4e0), {46, 46});
-    AnchorTo(icon, Anchor::Center, {0, 3});
-  }
-
-  void Fill() {
-    const OnlineGameServiceOptions& o = _service.options();
-    GameServiceTexts texts = o.texts ? o.texts() : GameServiceTexts{};
-    _title->SetText(texts.title);
-    const std::vector<std::string> names = _service.ServerAchievements();
-    for (size_t i = 0; i < _rows.size(); i++) {
-      Row& row = _rows[i];
-      row.row->SetActive(i < names.size() || (i == 0 && names.empty()));
-      row.tick->SetActive(i < names.size());
-      const std::string id = o.idPrefix + (i < names.size() ? names[i] : std::string());
-      if (i < names.size()) row.line->SetText(texts.name ? texts.name(id) : names[i]);
-      else if (i == 0) row.line->SetText(texts.empty);
-    }
-    _filled = _core.listVersion;
-  }
-
-  struct Row {
-    GameObject* row;
-    Text* line;
-    GameObject* tick;
-  };
-  OnlineGameService& _service;
-  std::shared_ptr<Mailbox> _mailbox;
-  OnlineGameService::Core& _core;
-  std::unique_ptr<Scene> _scene;
-  GameObject* _root = nullptr;
-  Text* _title = nullptr;
-  std::vector<Row> _rows;
-  int _filled = -1;
-  bool _pressed = false;
-};
-
-}  // namespace
-
 bool OnlineGameService::CheckServerUrl(const std::string& url, std::string& error) {
   std::string rest;
   bool secure = false;
@@ -501,7 +381,28 @@ void OnlineGameService::ShowAchievementsUI() {
 }
 
 std::unique_ptr<EngineSystem> OnlineGameService::MakeScreen() {
-  return std::make_unique<OnlineServiceScreen>(*this, _core->mailbox, *_core);
+  const OnlineGameServiceOptions& o = _core->options;
+  AchievementsScreen::Source source{
+      .lines =
+          [this](const GameServiceTexts& texts) {
+            std::vector<std::string> names = ServerAchievements();
+            if (texts.name)
+              for (std::string& name : names) name = texts.name(_core->options.idPrefix + name);
+            return names;
+          },
+      .shown = [this] { return screenShown(); },
+      .close = [this] { CloseScreen(); },
+      .advance = [this](double seconds) { Advance(seconds); },
+      .version = [core = _core.get()] { return core->listVersion; },
+      // Answers still under way are dropped once the engine whose queue they would reach goes.
+      .gone =
+          [mailbox = _core->mailbox] {
+            std::lock_guard lock(mailbox->mutex);
+            mailbox->queue = nullptr;
+          },
+  };
+  return std::make_unique<AchievementsScreen>(
+      AchievementsLook{o.card, o.closeButton, o.closeIcon, o.tick, o.ink, o.shade, o.texts}, std::move(source));
 }
 
 void OnlineGameService::Advance(double seconds) { _core->Advance(seconds); }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "GameService.h"
-#include "LocalGameService.h"
+#include "AchievementsScreen.h"
 
 namespace eng {
 
