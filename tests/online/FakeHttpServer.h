@@ -1,8 +1,6 @@
 #pragma once
 // A server on 127.0.0.1 that answers every request with the same bytes, or never answers (it
 // takes the connection and holds it), for the client's faults a real server does not make.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,21 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "common/LoopbackSocket.h"
+
 namespace orvtest {
 
 class FakeHttpServer {
  public:
   /// `answer` empty: hold every connection without a word.
   explicit FakeHttpServer(std::string answer) : _answer(std::move(answer)) {
-    _listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(_listener, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    listen(_listener, 16);
+    _listener = ListenOnLoopback(16, port);
     _thread = std::thread([this] { Serve(); });
   }
   ~FakeHttpServer() {

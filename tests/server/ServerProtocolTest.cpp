@@ -18,6 +18,7 @@
 #include <ctime>
 #include "ServerProcess.h"
 #include "TcpProxy.h"
+#include "common/LoopbackSocket.h"
 
 using json = nlohmann::json;
 using orv::server::Base64;
@@ -446,12 +447,8 @@ TEST(ProtocolReliability, SigtermLetsARequestInFlightFinish) {
   const std::string head = "PUT /v1/me/name HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
                            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                            "\r\nConnection: close\r\n\r\n";
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(server.port));
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const int fd = orvtest::ConnectToLoopback(server.port);
+  ASSERT_GE(fd, 0);
   const std::string first = head + body.substr(0, 5);
   ASSERT_EQ(write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

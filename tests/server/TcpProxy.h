@@ -1,8 +1,6 @@
 #pragma once
 // A TCP relay on 127.0.0.1 in front of a database, that a test can cut (every connection closed,
 // new ones refused) and mend: the database "goes away" and comes back without touching it.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,20 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/LoopbackSocket.h"
+
 namespace orvtest {
 
 class TcpProxy {
  public:
   TcpProxy(int targetPort) : _target(targetPort) {
-    _listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(_listener, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    listen(_listener, 64);
+    _listener = ListenOnLoopback(64, port);
     _accepting = std::thread([this] { Accept(); });
   }
   ~TcpProxy() {
@@ -55,14 +47,9 @@ class TcpProxy {
         close(client);
         continue;
       }
-      const int server = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<uint16_t>(_target));
-      if (connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      const int server = ConnectToLoopback(_target);
+      if (server < 0) {
         close(client);
-        close(server);
         continue;
       }
       std::lock_guard lock(_mutex);
