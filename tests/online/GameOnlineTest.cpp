@@ -1,11 +1,8 @@
 // The game itself signed in to a real orvanta-server on 127.0.0.1: what it has unlocked reaches the
 // server once, and the player's token is in the account file and nowhere else of the data folder
 // or the game's output.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,24 +24,9 @@ namespace fs = std::filesystem;
 
 /// Runs the game with `args`, its output (both streams) to `out`; its exit status.
 int RunGame(const std::vector<std::string>& args, const std::string& out) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, STDOUT_FILENO);
-    dup2(fd, STDERR_FILENO);
-    std::vector<std::string> all = {ORV_GAME_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::vector<std::string> all = {ORV_GAME_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  return orvtest::RunWithOutput(all, out);
 }
 
 std::string Read(const fs::path& file) {

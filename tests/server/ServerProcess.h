@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,21 @@ struct TempFolder {
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
 
+/// Starts `args` (the first a path) in a child process, after `setUp` ran in the child (its
+/// redirections and environment); the child's id.
+inline pid_t Spawn(std::vector<std::string> args, const std::function<void()>& setUp = {}) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setUp) setUp();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 class ServerProcess {
  public:
   /// Starts the server with `args` after --listen; waits for its "listening" line (or its end).
@@ -43,17 +59,11 @@ class ServerProcess {
       all.push_back("--work-dir");
       all.push_back(_work.path.string());
     }
-    _pid = fork();
-    if (_pid == 0) {
+    _pid = Spawn(all, [&] {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      std::vector<char*> argv;
-      for (auto& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    });
     close(out[1]);
     std::string line;
     char c;
@@ -85,25 +95,23 @@ class ServerProcess {
   TempFolder _work;  // where the server plays records
 };
 
-/// Runs `args` and waits; the exit status (-1 when it did not exit by itself).
-inline int RunQuietly(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (auto a : args) argv.push_back(strdup(a.c_str()));
-    argv.push_back(nullptr);
+/// Runs `args` and waits, both its output streams to the file `out` (made or emptied), with the
+/// dummy video and audio drivers; the exit status (-1 when it did not exit by itself).
+inline int RunWithOutput(const std::vector<std::string>& args, const std::string& out) {
+  const pid_t pid = Spawn(args, [&] {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  });
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+/// Runs `args` and waits, its output dropped; the exit status (-1 when it did not exit by itself).
+inline int RunQuietly(const std::vector<std::string>& args) { return RunWithOutput(args, "/dev/null"); }
 
 }  // namespace orvtest
 
