@@ -12,15 +12,9 @@ BAR="${1:-2}"
 REPEATS="${ORVANTA_FRAME_COST_REPEATS:-3}"
 ORVANTA_WITH_CALLGRIND=1 bash tools/deps.sh
 GAME=build/release/src/app/orvanta
-BARE=build/release/bench/orv_b2_baseline
-if [ "${ORVANTA_FRAME_COST_BUILD:-1}" = 1 ]; then
-  cmake --preset release -DORVANTA_TESTS=OFF > /dev/null
-  cmake --build --preset release -j"${JOBS:-$(nproc)}" --target orvanta orv_b2_baseline > /dev/null
-fi
-export SDL_VIDEODRIVER=dummy
-unset SDL_AUDIODRIVER  # as a user's headless run: the game opens no sound device
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
+source tools/lib/release_bot.sh
+if [ "${ORVANTA_FRAME_COST_BUILD:-1}" = 1 ]; then build_release_bot; fi
+headless_scratch
 
 # Instructions of the whole process of "$@" (every thread, no child processes).
 count() {

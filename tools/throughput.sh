@@ -13,15 +13,9 @@ ROUNDS="${1:-5}"
 FRAMES="${2:-60000}"
 CPU="${3:-$(($(nproc) - 1))}"
 GAME="${ORVANTA_GAME:-build/release/src/app/orvanta}"
-BARE=build/release/bench/orv_b2_baseline
-if [ ! -x "$GAME" ] || [ ! -x "$BARE" ]; then
-  cmake --preset release -DORVANTA_TESTS=OFF > /dev/null
-  cmake --build --preset release -j"${JOBS:-$(nproc)}" --target orvanta orv_b2_baseline > /dev/null
-fi
-export SDL_VIDEODRIVER=dummy
-unset SDL_AUDIODRIVER  # as a user's headless run: the game opens no sound device
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
+source tools/lib/release_bot.sh
+if [ ! -x "$GAME" ] || [ ! -x "$BARE" ]; then build_release_bot; fi
+headless_scratch
 
 # "wall user sys" seconds of "$@" on the one CPU.
 timed() {
