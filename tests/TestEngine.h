@@ -185,6 +185,26 @@ class FakeShareSheet final : public eng::ShareSheet {
   std::vector<std::string> installed;
 };
 
+/// A folder of this test process's own under the system's temporary folder, made at first use and
+/// removed with all in it when the process ends, whether its tests passed or failed.
+inline const std::filesystem::path& ProcessTempDir() {
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder = [] {
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / "orvanta-test-XXXXXX").string();
+    Folder f;
+    if (mkdtemp(name.data())) f.path = name;
+    return f;
+  }();
+  return folder.path;
+}
+
 class TestEngine {
  public:
   explicit TestEngine(uint64_t seed = 1) {

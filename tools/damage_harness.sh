@@ -8,6 +8,9 @@
 #   removal while the game runs, a lock another program holds past the game's exit (and over two
 #   sessions), numbers stored in another type, writes refused at start, and (as root, on a small
 #   tmpfs) a full disk at start and during play.
+#   And the records, reports and traces beside them: links at replays/, at a record and at
+#   game-service.jsonl, FIFOs at a record, at --record and at ORVANTA_STEER_TRACE, a record cut
+#   after its start, a playback killed half way, and XDG folders empty or relative.
 # Usage: tools/damage_harness.sh [GAME]   (GAME defaults to build/release/src/app/orvanta)
 # Prints one line per check and exits 1 when any failed.
 set -u
@@ -273,10 +276,11 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$TMP/disk" && mount -t tmpfs -o size=2m tmp
   ok "full: the setup run works" "[ $code -eq 0 ]"
   before="$(py best "$d" "$SCENE")"
   # The records of runs are kept off the small disk: the space left is the settings' alone (a
-  # record of a long run would otherwise take it all before the settings are first saved).
+  # record of a long run would otherwise take it all before the settings are first saved). A
+  # folder mounted there, not a link: the game replaces a link at replays/ with a folder of its own.
   rm -rf "$d/replays"
-  mkdir -p "$TMP/replays"
-  ln -s "$TMP/replays" "$d/replays"
+  mkdir -p "$TMP/replays" "$d/replays"
+  mount --bind "$TMP/replays" "$d/replays" && MOUNTS=("$d/replays" "${MOUNTS[@]}")
   # Fill the disk, leaving 48 KiB: less than the -wal takes between two of SQLite's checkpoints.
   dd if=/dev/zero of="$TMP/disk/filler" bs=4k 2> /dev/null
   truncate -s -48K "$TMP/disk/filler"
@@ -314,6 +318,116 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$TMP/disk" && mount -t tmpfs -o size=2m tmp
   ok "full at start, known folder: the files are sound" "[ \"\$(py sound '$d')\" = 'ok ok' ]"
 else
   echo "skipped: a full disk needs root to mount a small tmpfs (the unit tests cover it with a VFS)"
+fi
+
+echo "== records, reports and traces: links, FIFOs, a record cut after its start, odd XDG folders"
+# A bound on the game's time that a hang cannot ignore (a game stuck at exit ignores SIGTERM):
+# a hang shows as status 137. bgame is game with that bound.
+bounded() { timeout -s KILL 60 "$@"; }
+bgame() {
+  bounded "$GAME" --headless --scene "$SCENE" --autoplay --seed "${3:-7}" --frames "$2" --report \
+    --data-dir "$1" > "$TMP/out" 2> "$TMP/err"
+  code=$?
+  score="$(sed -nE 's/.*"score":([0-9.]+).*/\1/p' "$TMP/out" | tail -1)"
+  score="${score:-0}"
+}
+outside="$TMP/outside"
+mkdir -p "$outside/replays"
+echo "the player's own file" > "$outside/file"
+# A folder with an earned achievement not reported yet: the next start reports it.
+d="$TMP/links"
+game "$d" 600
+py sql "$d/prefs.sqlite3" "INSERT OR REPLACE INTO prefs(key, value) VALUES ('AchievementBrokenPlatformJumps', 1)"
+rm -rf "$d/replays" "$d/game-service.jsonl"
+ln -s "$outside/replays" "$d/replays"
+ln -s "$outside/file" "$d/game-service.jsonl"
+bgame "$d" 600
+ok "links: the game plays (exit 0)" "[ $code -eq 0 ]"
+ok "links: nothing is written where replays/ pointed" "[ -z \"\$(ls -A '$outside/replays')\" ]"
+ok "links: replays/ is a folder of the game's own, with its records" \
+  "[ ! -L '$d/replays' ] && [ -d '$d/replays' ] && [ -f '$d/replays/$SCENE.latest.orvrec' ]"
+ok "links: the file game-service.jsonl pointed at is untouched" "[ \"\$(cat '$outside/file')\" = \"the player's own file\" ]"
+ok "links: game-service.jsonl is a file of its own, with the report" \
+  "[ ! -L '$d/game-service.jsonl' ] && grep -q BrokenPlatformJumps '$d/game-service.jsonl'"
+# A link at a record itself, and a dangling one at the best.
+ln -sf "$outside/file" "$d/replays/$SCENE.latest.orvrec"
+ln -sf "$outside/created" "$d/replays/$SCENE.best.orvrec"
+bgame "$d" 600
+ok "links at records: the game plays (exit 0)" "[ $code -eq 0 ]"
+ok "links at records: what they pointed at is untouched, nothing made outside" \
+  "[ \"\$(cat '$outside/file')\" = \"the player's own file\" ] && [ ! -e '$outside/created' ]"
+ok "links at records: the latest run is a record of its own" \
+  "[ ! -L '$d/replays/$SCENE.latest.orvrec' ] && [ -s '$d/replays/$SCENE.latest.orvrec' ]"
+
+# FIFOs: nothing waits on them, and the final save happens.
+d="$TMP/fifos"
+game "$d" 600
+want="$(py best "$d" $SCENE)"
+rm -f "$d/replays/$SCENE.latest.orvrec"
+mkfifo "$d/replays/$SCENE.latest.orvrec"
+bgame "$d" 900 11
+want="$(python3 -c "print(max(float('$want'), float('$score')))")"
+ok "FIFO at a record: the game ends (exit 0, not a hang)" "[ $code -eq 0 ]"
+ok "FIFO at a record: the best score is saved ($want)" "ge \"\$(py best '$d' $SCENE)\" '$want'"
+ok "FIFO at a record: it is replaced by the run's record" "[ -f '$d/replays/$SCENE.latest.orvrec' ]"
+mkfifo "$TMP/fifo"
+bounded "$GAME" --headless --scene $SCENE --autoplay --frames 60 --record "$TMP/fifo" --data-dir "$d" > /dev/null 2> "$TMP/err"
+code=$?
+ok "--record FIFO: refused at once (exit 2)" "[ $code -eq 2 ] && grep -q 'FIFO' '$TMP/err'"
+ORVANTA_STEER_TRACE="$TMP/fifo" bounded "$GAME" --headless --scene $SCENE --autoplay --frames 60 --data-dir "$d" \
+  > /dev/null 2> "$TMP/err"
+code=$?
+ok "ORVANTA_STEER_TRACE=FIFO: the game runs and ends (exit 0), saying so" "[ $code -eq 0 ] && grep -q 'FIFO' '$TMP/err'"
+
+# A record cut after its start block: nothing to play (cut from a plain run's record).
+game "$TMP/plain" 120
+timeout 10 python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+length = struct.unpack_from("<I", data, 9)[0]
+open(sys.argv[2], "wb").write(data[:8 + 9 + length])
+' "$TMP/plain/replays/$SCENE.latest.orvrec" "$TMP/cut.orvrec"
+bounded "$GAME" --headless --replay "$TMP/cut.orvrec" > /dev/null 2> "$TMP/err"
+code=$?
+ok "--replay of a record cut after its start: refused (exit 2)" "[ $code -eq 2 ] && grep -q 'no frames' '$TMP/err'"
+cp "$TMP/cut.orvrec" "$d/replays/$SCENE.best.orvrec"
+bgame "$d" 300
+ok "a cut record as the world's best: the game plays (exit 0)" "[ $code -eq 0 ]"
+
+# A playback killed half way leaves nothing in the temporary folder.
+mkdir -p "$TMP/tmpdir"
+game "$TMP/long" 6000 3
+TMPDIR="$TMP/tmpdir" "$GAME" --headless --replay "$TMP/long/replays/$SCENE.latest.orvrec" > /dev/null 2>&1 &
+pid=$!
+sleep 0.5
+kill -9 $pid 2> /dev/null
+wait $pid 2> /dev/null
+TMPDIR="$TMP/tmpdir" bounded "$GAME" --headless --replay "$TMP/long/replays/$SCENE.latest.orvrec" > /dev/null 2>&1
+code=$?
+ok "--replay: plays to its end (exit 0)" "[ $code -eq 0 ]"
+ok "--replay, once killed and once whole: nothing left in TMPDIR" "[ -z \"\$(ls -A '$TMP/tmpdir')\" ]"
+
+# XDG_DATA_HOME and XDG_CACHE_HOME empty or relative: ignored, ~/.local/share is used.
+game_path="$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")"
+# An empty XDG_DATA_HOME taken as it is makes "/Orvanta/Orvanta" (as root): looked for, and removed
+# when this made it.
+root_folder_before=0
+[ -e /Orvanta ] && root_folder_before=1
+for value in "" "relative/share"; do
+  home="$TMP/home${value:+-relative}"
+  mkdir -p "$home" "$TMP/cwd"
+  (cd "$TMP/cwd" && HOME="$home" XDG_DATA_HOME="$value" XDG_CACHE_HOME="$value" \
+    bounded "$game_path" --headless --scene $SCENE --autoplay --frames 120 > /dev/null 2> "$TMP/err")
+  code=$?
+  ok "XDG_DATA_HOME='$value': the game plays (exit 0)" "[ $code -eq 0 ]"
+  ok "XDG_DATA_HOME='$value': the settings are in ~/.local/share/Orvanta/Orvanta" \
+    "[ -f '$home/.local/share/Orvanta/Orvanta/prefs.sqlite3' ]"
+  ok "XDG_DATA_HOME='$value': nothing is made in the working folder" "[ -z \"\$(ls -A '$TMP/cwd')\" ]"
+  rm -rf "$TMP/cwd"
+done
+if [ $root_folder_before -eq 0 ]; then
+  ok "XDG_DATA_HOME empty: nothing is made at /Orvanta" "[ ! -e /Orvanta ]"
+  rm -rf /Orvanta
 fi
 
 echo "checks: $checks, failures: $failures"

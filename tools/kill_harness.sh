@@ -11,7 +11,11 @@
 # Every twentieth kill a run is also left to finish, so that bests are beaten and runs end cleanly.
 # Before every other kill, the world's best is set back to 0 in the file (the game not running),
 # so that the run reaches new bests all along and the check of kept bests has something to check.
-# Usage: tools/kill_harness.sh [GAME] [KILLS] [MAX_DELAY_MS]
+# Headless runs play ten minutes of game in a second, and the bot dies in most of them (each death
+# commits at once), so a second of wall clock rarely goes by without a commit there: with
+# KILL_WINDOWED=1 the runs play in real time in a window, on an Xvfb display of their own, and
+# the one-second rule is tested as a player meets it (give MAX_DELAY_MS about 8000 then).
+# Usage: [KILL_WINDOWED=1] tools/kill_harness.sh [GAME] [KILLS] [MAX_DELAY_MS]
 #   GAME defaults to build/release/src/app/orvanta, KILLS to 1000; each kill comes at a random
 #   moment between 0 and MAX_DELAY_MS (3000) milliseconds after the start (a run of 36000 frames
 #   lasts about a second on a desktop: start-up, scene load, play, the final save; killed runs
@@ -30,9 +34,22 @@ DATA="$(mktemp -d)"
 LOGS="$(mktemp -d)"
 pid=""
 # A harness stopped early takes its game run along, before the folder goes.
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null; rm -rf "$DATA" "$LOGS"' EXIT
+xvfb=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null; rm -rf "$DATA" "$LOGS"' EXIT
 trap 'exit 143' TERM INT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
+WINDOWED=()
+if [ "${KILL_WINDOWED:-0}" = 1 ]; then
+  command -v Xvfb > /dev/null || { echo "Xvfb is needed for windowed runs"; exit 2; }
+  Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp 3> "$LOGS/display" 2> /dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$LOGS/display" ] && break; sleep 0.05; done
+  [ -s "$LOGS/display" ] || { echo "Xvfb did not start"; exit 2; }
+  export DISPLAY=":$(cat "$LOGS/display")"
+else
+  export SDL_VIDEODRIVER=dummy
+  WINDOWED=(--headless)
+fi
 SCENE=World1
 
 # check FOLDER [TRACE KILLED_AT]: prints "<main check> <backup check> <best> <traced best>" for the
@@ -81,7 +98,7 @@ run() {
   local frames=$1 delayMs=$2 seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
   rm -f "$LOGS/trace"
   killedAt=""
-  ORVANTA_BEST_TRACE="$LOGS/trace" "$GAME" --headless --scene "$SCENE" --autoplay --seed "$seed" --frames "$frames" \
+  ORVANTA_BEST_TRACE="$LOGS/trace" "$GAME" "${WINDOWED[@]}" --scene "$SCENE" --autoplay --seed "$seed" --frames "$frames" \
     --data-dir "$DATA" > /dev/null 2> "$LOGS/err" &
   pid=$!
   if [ -n "$delayMs" ]; then

@@ -27,5 +27,9 @@ if [ -z "$NATIVE" ]; then
   cmake --build --preset release -j"${JOBS:-4}" --target orvanta
   NATIVE=build/release/src/app/orvanta
 fi
-ORVANTA_NATIVE="$(cd "$(dirname "$NATIVE")" && pwd)/$(basename "$NATIVE")" PLAYWRIGHT_CORE="$NPM_DIR/node_modules/playwright-core" \
-  node tools/web/smoke.js build/web/site build/web/smoke
+# Chromium's profiles and the page's IndexedDB folders go to a temporary folder of this run's own,
+# removed at exit however the run ends.
+SMOKE_TMP="$(mktemp -d)"
+trap 'rm -rf "$SMOKE_TMP"' EXIT
+TMPDIR="$SMOKE_TMP" ORVANTA_NATIVE="$(cd "$(dirname "$NATIVE")" && pwd)/$(basename "$NATIVE")" \
+  PLAYWRIGHT_CORE="$NPM_DIR/node_modules/playwright-core" node tools/web/smoke.js build/web/site build/web/smoke

@@ -28,6 +28,23 @@ std::string AchievementLine(const std::string& id, int language) {
 
 bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads,
                          const std::string& gameService, eng::StoreOptions storeOptions) {
+  Build((std::filesystem::path(dataDir) / kReportFile).string(), cacheDir, ads, gameService);
+  // The game's rule for each key: numbers found in another form, and what a session could not
+  // save, are merged as the game itself writes them.
+  storeOptions.rules = &StoredKeyRule;
+  // The score keys change on most frames of a run: what is written goes to the file at most once
+  // a second, and at once at a death, a new best, a pause, focus loss, a scene load and exit.
+  storeOptions.writerInterval = kSaveSeconds;
+  return _store.Open(dataDir, std::move(storeOptions));
+}
+
+void LocalServices::OpenForPlayback(const std::string& ads, const std::string& gameService) {
+  Build(std::string(), std::string(), ads, gameService);
+  _store.OpenInMemory();
+}
+
+void LocalServices::Build(const std::string& reportFile, const std::string& cacheDir, const std::string& ads,
+                          const std::string& gameService) {
   eng::LocalAdOptions options;
   options.fill = ads == "nofill" ? eng::AdFill::NoFill : ads == "slow" ? eng::AdFill::Slow : eng::AdFill::Fill;
   options.look.card = "Ui/AdCard";
@@ -47,7 +64,7 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   games.answer = gameService == "fail"   ? eng::SignInAnswer::Fail
                  : gameService == "slow" ? eng::SignInAnswer::Slow
                                          : eng::SignInAnswer::Ok;
-  games.reportFile = (std::filesystem::path(dataDir) / kReportFile).string();
+  games.reportFile = reportFile;
   games.card = "Ui/PanelTall";
   games.closeButton = "Ui/ButtonRoundRed";
   games.closeIcon = "Ui/IconClose";
@@ -61,13 +78,6 @@ bool LocalServices::Open(const std::string& dataDir, const std::string& cacheDir
   share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;
-  // The game's rule for each key: numbers found in another form, and what a session could not
-  // save, are merged as the game itself writes them.
-  storeOptions.rules = &StoredKeyRule;
-  // The score keys change on most frames of a run: what is written goes to the file at most once
-  // a second, and at once at a death, a new best, a pause, focus loss, a scene load and exit.
-  storeOptions.writerInterval = kSaveSeconds;
-  return _store.Open(dataDir, std::move(storeOptions));
 }
 
 eng::GameServiceTexts LocalServices::ServiceTexts() {

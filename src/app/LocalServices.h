@@ -35,6 +35,10 @@ class LocalServices {
   /// shared pictures go to `cacheDir`. False when the folder cannot be used.
   bool Open(const std::string& dataDir, const std::string& cacheDir, const std::string& ads = "fill",
             const std::string& gameService = "ok", eng::StoreOptions storeOptions = {});
+  /// The same services for a record played back: the settings in memory (the record brings its
+  /// own), the game service's reports kept nowhere, no cache folder. Nothing on disk is touched,
+  /// so a playback that is killed leaves nothing behind.
+  void OpenForPlayback(const std::string& ads = "fill", const std::string& gameService = "ok");
   /// Signs in to the online service at `server` (checked with OnlineGameService::CheckServerUrl)
   /// in place of the local game service, which answers while the server does not. Its account
   /// and its queue of reports are kept in `dataDir`. After Open.
@@ -50,6 +54,8 @@ class LocalServices {
   eng::Store& store() { return _store; }
 
  private:
+  void Build(const std::string& reportFile, const std::string& cacheDir, const std::string& ads,
+             const std::string& gameService);
   eng::GameServiceTexts ServiceTexts();
 
   eng::Store _store;

@@ -24,6 +24,7 @@
 #include "platform/Renderer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/OwnFiles.h"
 #if !defined(__EMSCRIPTEN__)
 #include "platform/OnlineGameService.h"
 #endif
@@ -52,7 +53,8 @@ int Fail(const std::string& line) {
 std::string WhyNotWritable(const std::string& file) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::is_directory(file, ec)) return "it is a folder";
+  // Asked before opening: opening a FIFO waits for a reader, for ever.
+  if (std::string what = eng::NotARegularFile(file); !what.empty()) return "it is " + what;
   const bool existed = fs::exists(file, ec);
   if (!std::ofstream(file, std::ios::app | std::ios::binary)) {
     const int err = errno;
@@ -63,29 +65,6 @@ std::string WhyNotWritable(const std::string& file) {
   if (!existed) fs::remove(file, ec);
   return {};
 }
-
-/// A folder of its own under the system's temporary folder, removed with everything in it at the end.
-struct ThrowAwayFolder {
-  std::string path;
-  bool Make() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) return false;
-    for (unsigned n = 0; n < 100; n++) {
-      fs::path p = base / ("orvanta-replay-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(std::rand()) + "-" + std::to_string(n));
-      if (fs::create_directory(p, ec) && !ec) {
-        path = p.string();
-        return true;
-      }
-    }
-    return false;
-  }
-  ~ThrowAwayFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
 
 #if defined(__EMSCRIPTEN__)
 /// Told when a run's result is decided.
@@ -129,7 +108,7 @@ int main(int argc, char** argv) {
     replay = std::move(r.record);
   }
   // The online service: --server's address, else the build's; none for a record played back (it
-  // runs on a throw-away folder) or when the address is empty.
+  // runs in memory, on stand-ins) or when the address is empty.
   std::string server = cl.server ? *cl.server : std::string(ORVANTA_SERVER_URL);
   if (replay) server.clear();
 #if !defined(__EMSCRIPTEN__)
@@ -139,16 +118,13 @@ int main(int argc, char** argv) {
   // headless run reads no system events, and would otherwise never see the request.
   eng::QuitSignals::Install();
 
+  // A record played back needs no folder: its settings, reports and shares stay in memory.
   std::string dataDir;
-  ThrowAwayFolder throwAway;
-  if (replay) {
-    if (!throwAway.Make()) return Fail("cannot make a folder to play the record in");
-    dataDir = throwAway.path;
-  } else {
+  if (!replay) {
     dataDir = cl.dataDir.empty() ? eng::DefaultDataDir("Orvanta", "Orvanta") : cl.dataDir;
     if (dataDir.empty()) return Fail("no data folder: pass --data-dir DIR");
+    if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
   }
-  if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
 
   LocalServices services;
   eng::StoreOptions storeOptions;
@@ -157,13 +133,19 @@ int main(int argc, char** argv) {
   storeOptions.committed = web::SaveDataFolder;
 #endif
   // Settings that cannot be written are played on in memory (the log says so); only another game
-  // on the same folder stops this one, before it writes anything. A record played back runs on a
-  // throw-away folder (its settings are the record's own): nothing of the player's is touched.
+  // on the same folder stops this one, before it writes anything. A record played back runs in
+  // memory (its settings are the record's own): nothing of the player's is touched.
   // A data folder named on the command line keeps the cache too (tests and tools stay in theirs).
-  const std::string cacheDir = cl.dataDir.empty() && !replay ? eng::CacheDir(dataDir, "orvanta") : dataDir + "/cache";
-  if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
-    std::fputs("data folder in use by another Orvanta\n", stderr);
-    return 2;
+  if (replay) {
+    services.OpenForPlayback(cl.ads, cl.gameService);
+  } else {
+    std::string cacheDir = dataDir + "/cache";
+    if (cl.dataDir.empty()) cacheDir = eng::CacheDir(dataDir, "orvanta");
+    else eng::MakeOwnFolder(cacheDir);
+    if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
+      std::fputs("data folder in use by another Orvanta\n", stderr);
+      return 2;
+    }
   }
   if (!server.empty()) {
 #if defined(__EMSCRIPTEN__)
@@ -216,8 +198,16 @@ int main(int argc, char** argv) {
   // One frame of the loop: a record's own steps while one plays (two at 2x), else `dt`.
   auto frame = [&](double dt) {
     if (!replays->watching()) return engine.Frame(dt);
-    for (int i = 0; i < replays->speed() && replays->watching(); i++)
-      if (std::optional<double> step = replays->player().NextStep()) engine.Frame(*step);
+    for (int i = 0; i < replays->speed() && replays->watching(); i++) {
+      if (std::optional<double> step = replays->player().NextStep()) {
+        engine.Frame(*step);
+      } else {
+        // No frame left to play and the playback not over: a frame of the loop's own ends it,
+        // rather than a loop that runs no frame for ever.
+        replays->Skip();
+        engine.Frame(dt);
+      }
+    }
   };
 
   if (cl.headless) {

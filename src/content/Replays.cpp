@@ -10,6 +10,7 @@
 #include "platform/EventPump.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/OwnFiles.h"
 #include "platform/Renderer.h"
 #include "platform/Time.h"
 #include "platform/UiSystem.h"
@@ -38,15 +39,12 @@ Replays* Replays::Install(eng::Engine& engine, ReplayOptions options) {
 
 Replays::Replays(ReplayOptions options) : _options(std::move(options)) {
   if (!_options.recordFile.empty()) _session = std::make_unique<eng::RunRecorder>();
-  // The best scores kept so far, read once: a new best is told from them at a run's end.
+  // The best scores kept so far, read once from each record's end alone (a record is read whole
+  // only when it is watched): a new best is told from them at a run's end.
   if (_options.dataDir.empty()) return;
-  for (const WorldTheme& w : Worlds()) {
-    const std::string path = PathOf(_options.dataDir, w.scene, Which::Best);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) continue;
-    eng::RecordReadResult r = eng::ReadRunRecord(path);
-    if (r.error == eng::RecordError::None && r.record.end) _best[std::string(w.scene)] = r.record.end->score;
-  }
+  for (const WorldTheme& w : Worlds())
+    if (std::optional<eng::RecordEnd> end = eng::ReadRecordEnd(PathOf(_options.dataDir, w.scene, Which::Best)))
+      _best[std::string(w.scene)] = end->score;
 }
 
 Replays::~Replays() { Finish(); }
@@ -95,17 +93,18 @@ bool Replays::StartWatching(std::string_view world, Which which, After after) {
   if (which == Which::Latest && _world.recording() && _worldRun == world) EndWorldRun();
   _world.writer().Flush();
   const std::string path = PathOf(_options.dataDir, world, which);
+  // A record that cannot be played says so on the screen: the player stays where the button was.
+  auto refuse = [&](const std::string& why) {
+    eng::LogWarning(kTag, "cannot watch \"" + path + "\": " + why);
+    ShowRefusal();
+    return false;
+  };
   eng::RecordReadResult r = eng::ReadRunRecord(path);
-  if (r.error != eng::RecordError::None) {
-    eng::LogWarning(kTag, "cannot watch \"" + path + "\": it " + r.message);
-    return false;
-  }
-  if (r.record.start.build != _options.build) {
-    eng::LogWarning(kTag, "cannot watch \"" + path + "\": it was recorded by another version (" + r.record.start.build + ")");
-    return false;
-  }
+  if (r.error != eng::RecordError::None) return refuse("it " + r.message);
+  if (r.record.start.build != _options.build)
+    return refuse("it was recorded by another version (" + r.record.start.build + ")");
   const std::string scene = r.record.start.scene;
-  if (!engine() || !engine()->HasScene(scene)) return false;
+  if (!engine() || !engine()->HasScene(scene) || !IsWorld(scene)) return refuse("it plays no world (\"" + scene + "\")");
   _pending = std::move(r.record);
   _pendingAfter = after;
   _ended = false;
@@ -114,6 +113,11 @@ bool Replays::StartWatching(std::string_view world, Which which, After after) {
 }
 
 void Replays::Play(eng::RunRecord record, bool backToMenu) {
+  if (record.frames.empty()) {
+    // Nothing would ever end it: no frame of it runs, so nothing can press Skip.
+    eng::LogWarning(kTag, "a record with no frames is not played");
+    return;
+  }
   _pending = std::move(record);
   _pendingAfter = backToMenu ? After::Menu : After::End;
   _ended = false;
@@ -125,13 +129,10 @@ void Replays::SceneLoading(std::string_view name) {
   if (_leaving) {
     // Back from watching: the game's own settings and input again.
     _leaving = false;
-    if (e && _realStore) {
-      e->services().store = _realStore;
-      e->services().frameStore = _realFrameStore;
-    }
-    _realStore = nullptr;
+    RestoreServices();
     _copy.reset();
   }
+  _refusal = {};
   if (_pending && e) {
     // A record starts here: from what its run started with, on a throw-away copy of the settings.
     EndWorldRun();
@@ -141,9 +142,17 @@ void Replays::SceneLoading(std::string_view name) {
     if (!_realStore) {
       _realStore = e->services().store;
       _realFrameStore = e->services().frameStore;
+      _real = e->services();
     }
     e->services().store = _copy.get();
     e->services().frameStore = _copy.get();
+    // What the run reported, shared or opened is not the player's to report again: the game
+    // service, the share sheet and the opener are the engine's stand-ins, and there is no cache
+    // folder. (The advertising service stays: a continuation the run earned plays as it did.)
+    e->services().gameService = e->standIns().gameService;
+    e->services().shareSheet = e->standIns().shareSheet;
+    e->services().urlOpener = e->standIns().urlOpener;
+    e->services().cacheDir.clear();
     eng::ApplyStart(_pending->start);
     _player.Play(std::move(*_pending));
     _pending.reset();
@@ -164,6 +173,9 @@ void Replays::SceneLoading(std::string_view name) {
   }
   EndWorldRun();
   if (!_options.dataDir.empty() && IsWorld(name)) {
+    // The folder is the game's own: a link in its place is replaced, never written through.
+    const std::string folder = (std::filesystem::path(_options.dataDir) / "replays").string();
+    if (std::string why; !eng::MakeOwnFolder(folder, &why)) eng::LogWarning(kTag, why);
     _worldRun = std::string(name);
     _lastScore = 0;
     _world.Start(eng::StartHere(_options.build, _worldRun, store),
@@ -202,6 +214,19 @@ void Replays::StopWatching() {
   }
 }
 
+void Replays::RestoreServices() {
+  eng::Engine* e = engine();
+  if (e && _realStore) {
+    e->services().store = _realStore;
+    e->services().frameStore = _realFrameStore;
+    e->services().gameService = _real.gameService;
+    e->services().shareSheet = _real.shareSheet;
+    e->services().urlOpener = _real.urlOpener;
+    e->services().cacheDir = _real.cacheDir;
+  }
+  _realStore = nullptr;
+}
+
 void Replays::BackToRun() {
   // The record has been played to its last frame: the scene stands where the run stood when the
   // player chose to watch it, and from here on it is the player's run again.
@@ -212,11 +237,7 @@ void Replays::BackToRun() {
   _player.Stop();
   if (auto* pump = e ? e->system<eng::EventPump>() : nullptr) pump->SetFilter(nullptr);
   if (auto* renderer = e ? e->system<eng::Renderer>() : nullptr) renderer->SetPaused(false);
-  if (e && _realStore) {
-    e->services().store = _realStore;
-    e->services().frameStore = _realFrameStore;
-  }
-  _realStore = nullptr;
+  RestoreServices();
   _retiredCopy = std::move(_copy);
   if (eng::Scene* scene = e ? e->activeScene() : nullptr)
     if (GameObject* marker = scene->Find(objects::ReplayMarker)) scene->Destroy(marker);
@@ -228,6 +249,13 @@ void Replays::BackToRun() {
 }
 
 void Replays::EndFrame() {
+  if (eng::GameObject* notice = _refusal.Get()) {
+    _refusalLeft -= eng::Time::unscaledDeltaTime();
+    if (_refusalLeft <= 0) {
+      notice->scene()->Destroy(notice);
+      _refusal = {};
+    }
+  }
   if (Score* s = _score.Get()) _lastScore = s->score();
   _player.EndFrame();
   if (_watching && (_skip || _player.finished())) {
@@ -321,6 +349,22 @@ void HiddenWhileWatching::Hide(bool hide) {
 
 void Replays::ShowSpeed() {
   if (eng::Text* t = _speedLabel.Get()) t->SetText(_speed == 2 ? "2x" : "1x");
+}
+
+void Replays::ShowRefusal() {
+  eng::Engine* e = engine();
+  eng::Scene* s = e ? e->activeScene() : nullptr;
+  if (!s) return;
+  if (eng::GameObject* old = _refusal.Get()) s->Destroy(old);
+  GameObject* canvas = s->CreateObject(objects::ReplayNotice.data());
+  canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
+  eng::Image* card = Picture(*s, canvas, "Card", "Ui/Panel", {480, 150});
+  eng::AnchorTo(card, eng::Anchor::Center, {0, 0});
+  eng::Text* label = LocalizedLabel(*s, card->gameObject(), "Label", "ID_REPLAY_UNPLAYABLE", {420, 110}, 28);
+  label->SetColor(palette::Ink);
+  eng::AnchorTo(label, eng::Anchor::Center, {0, 0});
+  _refusal = canvas;
+  _refusalLeft = kRefusalSeconds;
 }
 
 void Replays::BuildMarker(eng::Scene& s) {

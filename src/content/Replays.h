@@ -47,8 +47,10 @@ class Replays final : public eng::EngineSystem {
   /// The run of `world` is being recorded now.
   bool Recording(std::string_view world) const { return _world.recording() && _worldRun == world; }
   /// Watches the kept record of `world` from the next scene load on, then goes back to the menu.
-  /// Latest while that world's run is on ends the run's record first. False (one log line) when
-  /// there is no record or it cannot be played.
+  /// Latest while that world's run is on ends the run's record first. False (one log line, and a
+  /// notice on the screen for a few seconds) when there is no record or it cannot be played: one
+  /// of another version, damaged, holding no frames or playing no world. While it plays the game
+  /// service, the share sheet and the opener are stand-ins that reach nothing of the player's.
   bool Watch(std::string_view world, Which which);
   /// Watches the run of `world` that has just ended (from its end-of-run panel), then is back in
   /// that run where it stood: the same panel with the same offers, the player's own settings and
@@ -58,7 +60,8 @@ class Replays final : public eng::EngineSystem {
   bool returnsToRun() const { return (_watching || _pending) && _after == After::Run; }
   /// The rest of such a record is being run undrawn (a skip).
   bool fastForwarding() const { return _watching && _fastForward; }
-  /// Plays `record` from the next scene load on (the caller loads its scene). `backToMenu`: at its
+  /// Plays `record` from the next scene load on (the caller loads its scene); one without frames
+  /// is not played (one log line). `backToMenu`: at its
   /// end, or on a skip, the menu follows; otherwise the playback just ends (ended()).
   void Play(eng::RunRecord record, bool backToMenu);
   /// A record is playing.
@@ -92,6 +95,11 @@ class Replays final : public eng::EngineSystem {
   void BackToRun();
   bool KeepDuringReplay(const eng::InputEvent& e);
   void BuildMarker(eng::Scene& scene);
+  /// The player's own services again (the settings, the game service, the share sheet, the
+  /// opener, the cache folder) after a playback.
+  void RestoreServices();
+  /// Says on the screen, for a few seconds, that the record asked for cannot be played.
+  void ShowRefusal();
   void ShowSpeed();
 
   ReplayOptions _options;
@@ -119,6 +127,10 @@ class Replays final : public eng::EngineSystem {
   std::unique_ptr<eng::Store> _retiredCopy;  // a run back from watching may still hold on to it this scene
   eng::Ref<eng::UiElement> _speedButton, _skipButton;
   eng::Ref<eng::Text> _speedLabel;
+  eng::Services _real;  // the player's services, put back after watching
+  static constexpr float kRefusalSeconds = 3;
+  eng::Ref<eng::GameObject> _refusal;
+  float _refusalLeft = 0;
 };
 
 /// What cannot be pressed while a record plays (the pause button, the end-of-run panel's buttons):

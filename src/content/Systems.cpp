@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "content/BestTrace.h"
 #include "content/Templates.h"
@@ -13,6 +14,8 @@
 #include "platform/Engine.h"
 #include "platform/EventPump.h"
 #include "platform/InputSystem.h"
+#include "platform/Log.h"
+#include "platform/OwnFiles.h"
 #include "platform/Physics.h"
 #include "platform/Input.h"
 #include "platform/Renderer.h"
@@ -87,12 +90,19 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   engine.AddSystem(std::move(renderer));
   engine.AddSystem(std::make_unique<eng::AudioSystem>(options.headless));
   engine.AddSystem(std::make_unique<EventBusUpkeep>());
-  if (const char* path = std::getenv("ORVANTA_FRAME_TRACE"); path && *path)
-    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<FrameTimeTrace>(out));
-  if (const char* path = std::getenv("ORVANTA_STEER_TRACE"); path && *path)
-    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
-  if (const char* path = std::getenv("ORVANTA_BEST_TRACE"); path && *path)
-    if (std::FILE* out = std::fopen(path, "w")) engine.AddSystem(std::make_unique<BestTrace>(out));
+  // A trace named by the environment is opened without waiting: a FIFO or a device there is
+  // refused with one line, and the game plays on without that trace.
+  auto trace = [](const char* variable) -> std::FILE* {
+    const char* path = std::getenv(variable);
+    if (!path || !*path) return nullptr;
+    std::string why;
+    std::FILE* out = eng::OpenRegularForWriting(path, &why);
+    if (!out) eng::LogWarning("trace", std::string(variable) + ": " + why);
+    return out;
+  };
+  if (std::FILE* out = trace("ORVANTA_FRAME_TRACE")) engine.AddSystem(std::make_unique<FrameTimeTrace>(out));
+  if (std::FILE* out = trace("ORVANTA_STEER_TRACE")) engine.AddSystem(std::make_unique<SteeringTrace>(out));
+  if (std::FILE* out = trace("ORVANTA_BEST_TRACE")) engine.AddSystem(std::make_unique<BestTrace>(out));
   return r;
 }
 

@@ -23,6 +23,12 @@ std::string GameServiceReported(std::string_view name) {
 
 namespace scenes {
 std::string World(int n) { return "World" + std::to_string(n); }
+bool IsWorld(std::string_view name) {
+  if (name == TutorialWorld) return true;
+  for (int n = 1; n <= WorldCount; n++)
+    if (name == World(n)) return true;
+  return false;
+}
 }  // namespace scenes
 
 namespace paths {

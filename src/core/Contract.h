@@ -98,6 +98,9 @@ inline constexpr std::string_view PhotoWorld = "PhotoWorld";
 inline constexpr int WorldCount = 8;
 /// "World{n}" (1..8): the scene name of a numbered world.
 std::string World(int n);
+/// One of the world scenes: the tutorial or World1..World8. Only these may be named by a stored
+/// value (where a run resumes, where a portal leads): no other scene is ever loaded from the store.
+bool IsWorld(std::string_view name);
 /// Developers' scene with every platform kind (not part of the scene chain).
 inline constexpr std::string_view Playground = "Playground";
 /// Developers' scene: the settings panel open, to look at it without the menu.
@@ -120,6 +123,8 @@ inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end
 inline constexpr std::string_view WatchButton = "WatchButton";
 /// The canvas that marks a record playing back.
 inline constexpr std::string_view ReplayMarker = "ReplayMarker";
+/// The notice that a record asked for cannot be played.
+inline constexpr std::string_view ReplayNotice = "ReplayNotice";
 /// The main menu's play button (the bot presses it).
 inline constexpr std::string_view PlayButton = "PlayButton";
 /// The interlude's button that goes on to the next world (the bot presses it).

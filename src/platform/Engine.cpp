@@ -108,26 +108,21 @@ uint64_t gEngineSerial = 0;
 Engine::Engine(const Services& services) : _services(services), _serial(++gEngineSerial) {
   if (!_services.store || !_services.frameStore)
     LogError("engine", "the services table has no store (set it with Services::UseStore); nothing will be kept");
-  if (!_services.urlOpener) {
-    _localOpener = std::make_unique<NoUrlOpener>();
-    _services.urlOpener = _localOpener.get();
-  }
-  if (!_services.advertising) {
-    _localAdvertising = std::make_unique<NoAdvertising>();
-    _services.advertising = _localAdvertising.get();
-  }
-  if (!_services.gameService) {
-    _localGameService = std::make_unique<NoGameService>();
-    _services.gameService = _localGameService.get();
-  }
-  if (!_services.appServices) {
-    _localAppServices = std::make_unique<NoAppServices>();
-    _services.appServices = _localAppServices.get();
-  }
-  if (!_services.shareSheet) {
-    _localShareSheet = std::make_unique<NoShareSheet>();
-    _services.shareSheet = _localShareSheet.get();
-  }
+  _localOpener = std::make_unique<NoUrlOpener>();
+  _localAdvertising = std::make_unique<NoAdvertising>();
+  _localGameService = std::make_unique<NoGameService>();
+  _localAppServices = std::make_unique<NoAppServices>();
+  _localShareSheet = std::make_unique<NoShareSheet>();
+  _standIns.urlOpener = _localOpener.get();
+  _standIns.advertising = _localAdvertising.get();
+  _standIns.gameService = _localGameService.get();
+  _standIns.appServices = _localAppServices.get();
+  _standIns.shareSheet = _localShareSheet.get();
+  if (!_services.urlOpener) _services.urlOpener = _standIns.urlOpener;
+  if (!_services.advertising) _services.advertising = _standIns.advertising;
+  if (!_services.gameService) _services.gameService = _standIns.gameService;
+  if (!_services.appServices) _services.appServices = _standIns.appServices;
+  if (!_services.shareSheet) _services.shareSheet = _standIns.shareSheet;
   Time::Reset();
   Input::Reset();
 }

@@ -64,6 +64,9 @@ class Engine {
   /// The outside services.
   Services& services() { return _services; }
   const Services& services() const { return _services; }
+  /// The stand-ins the engine gives a table's missing slots (no store, no cache folder): services
+  /// that reach nothing outside the game, for a run that must not (a record played back).
+  const Services& standIns() const { return _standIns; }
   /// Work other threads hand to the main thread (the outside services' completions). It runs once
   /// per frame, after the systems' BeginFrame (input is read) and before the scene's first hook.
   MainThreadQueue& mainThread() { return _mainThread; }
@@ -129,7 +132,9 @@ class Engine {
 
   // First, so the services outlive the scene and the systems.
   Services _services;
-  // The stand-ins for an opener and an advertising service the table left out.
+  // The stand-ins: for the services the table left out, and for a run that must reach nothing
+  // outside the game.
+  Services _standIns;
   std::unique_ptr<UrlOpener> _localOpener;
   std::unique_ptr<Advertising> _localAdvertising;
   std::unique_ptr<GameService> _localGameService;

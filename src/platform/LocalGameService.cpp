@@ -1,7 +1,6 @@
 #include "LocalGameService.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "Layout.h"
 #include "Log.h"
 #include "Overlay.h"
+#include "OwnFiles.h"
 #include "Resources.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -60,13 +60,28 @@ struct LocalGameService::Core {
   std::vector<std::string> waiting;  // reports not written yet, in order
   bool shown = false;
   bool warnedWrite = false;
+  bool warnedRead = false;
+  // Far beyond the game's few dozen achievements; a file larger than this is not the service's.
+  static constexpr size_t kMaxReportBytes = 1u << 20;
 
   /// The ids of the file, its damaged lines dropped (and the file written back without them).
-  std::vector<std::string> Read(bool repair) {
+  /// `readable` is false when a file is there that cannot be read (it is then never written over);
+  /// a link, a FIFO or a folder in its place counts as no file, and is replaced at the next write.
+  std::vector<std::string> Read(bool repair, bool* readable = nullptr) {
     std::vector<std::string> ids;
+    if (readable) *readable = true;
     if (options.reportFile.empty()) return ids;
-    std::ifstream in(options.reportFile);
-    if (!in) return ids;
+    std::string text, why;
+    FileReadError error = FileReadError::None;
+    if (!ReadOwnFile(options.reportFile, kMaxReportBytes, text, &why, &error)) {
+      if (error == FileReadError::Unreadable || error == FileReadError::TooBig) {
+        if (readable) *readable = false;
+        if (!warnedRead) LogWarning(kTag, options.reportFile + " " + why);
+        warnedRead = true;
+      }
+      return ids;
+    }
+    std::istringstream in(text);
     std::string line, id;
     bool damaged = false;
     while (std::getline(in, line)) {
@@ -74,38 +89,36 @@ struct LocalGameService::Core {
       if (ParseLine(line, id)) ids.push_back(id);
       else damaged = true;
     }
-    in.close();
     if (damaged && repair) {
       LogWarning(kTag, "damaged lines left out of " + options.reportFile);
-      std::ofstream out(options.reportFile, std::ios::trunc);
-      for (const std::string& i : ids) out << Line(i) << '\n';
+      Write(ids);
     }
     return ids;
+  }
+
+  /// The file as `ids`: a new file renamed into place.
+  bool Write(const std::vector<std::string>& ids) {
+    std::string text;
+    for (const std::string& i : ids) text += Line(i) + '\n';
+    std::string why;
+    if (ReplaceFile(options.reportFile, text, &why)) return true;
+    if (!warnedWrite) LogWarning(kTag, why + "; reports wait for the next sign-in");
+    warnedWrite = true;
+    return false;
   }
 
   /// Writes the waiting reports the file does not hold yet; those that cannot be written wait on.
   void Flush() {
     if (waiting.empty() || options.reportFile.empty()) return;
-    std::vector<std::string> held = Read(true);
+    bool readable = true;
+    std::vector<std::string> held = Read(true, &readable);
+    if (!readable) return;
     std::set<std::string> known(held.begin(), held.end());
-    std::ofstream out(options.reportFile, std::ios::app);
-    if (!out) {
-      if (!warnedWrite) LogWarning(kTag, "cannot write " + options.reportFile + "; reports wait for the next sign-in");
-      warnedWrite = true;
-      return;
-    }
-    std::vector<std::string> left;
-    for (const std::string& id : waiting) {
-      if (known.count(id)) continue;
-      out << Line(id) << '\n';
-      out.flush();
-      if (!out) {
-        left.push_back(id);
-        continue;
-      }
-      known.insert(id);
-    }
-    waiting = std::move(left);
+    std::vector<std::string> all = held;
+    for (const std::string& id : waiting)
+      if (known.insert(id).second) all.push_back(id);
+    if (all.size() != held.size() && !Write(all)) return;
+    waiting.clear();
   }
 
   void Advance(double seconds) {

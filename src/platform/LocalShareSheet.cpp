@@ -11,6 +11,7 @@
 #include "Image.h"
 #include "Layout.h"
 #include "Log.h"
+#include "OwnFiles.h"
 #include "Overlay.h"
 #include "Resources.h"
 #include "Scene.h"
@@ -99,9 +100,8 @@ void LocalShareSheet::Share(const SharePayload& payload) {
   if (!payload.file.empty()) {
     // Beside the picture, for a desktop without a clipboard (or a headless run).
     const auto beside = std::filesystem::path(payload.file).parent_path() / "shared text.txt";
-    std::ofstream out(beside, std::ios::trunc);
-    out << payload.subject << '\n' << message << '\n';
-    if (!out) LogWarning("share", "cannot write " + beside.string());
+    std::string why;
+    if (!ReplaceFile(beside.string(), payload.subject + '\n' + message + '\n', &why)) LogWarning("share", why);
   }
   const std::string words = c.options.texts ? c.options.texts() : std::string("Shared:");
   c.notice = words + "\n" + payload.file;

@@ -4,11 +4,28 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
+#include <unistd.h>
+
+#include "OwnFiles.h"
 
 namespace eng {
 
+std::string XdgBase(const char* value, const char* home, const char* fallback) {
+  if (value && *value && std::filesystem::path(value).is_absolute()) return value;
+  if (home && *home && std::filesystem::path(home).is_absolute())
+    return (std::filesystem::path(home) / fallback).string();
+  return {};
+}
+
 std::string DefaultDataDir(const char* organisation, const char* application) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // SDL takes XDG_DATA_HOME as it is: an empty one makes "/Orvanta/Orvanta", a relative one a
+  // folder that moves with the working directory.
+  const std::string base = XdgBase(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share");
+  if (base.empty()) return {};
+  return (std::filesystem::path(base) / organisation / application).string() + "/";
+#endif
   char* p = SDL_GetPrefPath(organisation, application);
   if (!p) return {};
   std::string dir = p;
@@ -33,27 +50,31 @@ bool PrepareDataDir(const std::string& dir, std::string& why) {
     why = "cannot use data folder \"" + dir + "\": it cannot be created";
     return false;
   }
+  // A new empty file renamed into place, as every file of the folder is: a link left at the
+  // probe's name is replaced, never written through. Empty: a full disk still lets the game
+  // start and play on in memory.
   auto probe = std::filesystem::path(dir) / ".write-test";
-  {
-    std::ofstream out(probe);
-    if (!out || !(out << "ok")) {
-      why = "cannot use data folder \"" + dir + "\": it is not writable";
-      return false;
-    }
+  const int fd = CreateReplacing(probe.string());
+  if (fd < 0) {
+    why = "cannot use data folder \"" + dir + "\": it is not writable";
+    return false;
   }
+  ::close(fd);
   std::filesystem::remove(probe, ec);
   return true;
 }
 
 std::string CacheDir(const std::string& dataDir, const char* application) {
-  std::filesystem::path dir;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-    dir = std::filesystem::path(xdg) / application;
-  else
-    dir = std::filesystem::path(dataDir) / "cache";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return dir.string();
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (std::string base = XdgBase(xdg, nullptr, ""); !base.empty()) {
+    const std::string dir = (std::filesystem::path(base) / application).string();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+  }
+  const std::string dir = (std::filesystem::path(dataDir) / "cache").string();
+  MakeOwnFolder(dir);
+  return dir;
 }
 
 }  // namespace eng

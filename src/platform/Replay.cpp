@@ -3,6 +3,7 @@
 #include "Camera.h"
 #include "Events.h"
 #include "Input.h"
+#include "Log.h"
 #include "Random.h"
 #include "Store.h"
 #include "Time.h"
@@ -58,7 +59,15 @@ void RunRecorder::Start(const RecordStart& start, std::vector<std::string> paths
   _encoder = RunRecordEncoder{};
   _mouseHeld = false;
   _frames = 0;
+  _bytes = head.size();
+  _eventsKept = 0;
   _recording = true;
+}
+
+void RunRecorder::StopAtLimit(const char* what) {
+  LogWarning("record", std::string("the record stops here: it holds as many ") + what + " as a record may");
+  _recording = false;
+  for (const std::string& p : _paths) _writer->Close(p);
 }
 
 void RunRecorder::Resume(const RunRecord& record, std::vector<std::string> paths) {
@@ -74,21 +83,29 @@ void RunRecorder::Resume(const RunRecord& record, std::vector<std::string> paths
       if (events[i].kind == RK::PointerUp) _mouseHeld = false;
     }
     _frames++;
+    _eventsKept += count;
     if (_encoder.BlockFull()) HandOver(_encoder.TakeBlock());
   }
 }
 
 void RunRecorder::HandOver(std::string block) {
   if (block.empty()) return;
+  // Room is kept for the end block (kind, length, score, check).
+  if (_bytes + block.size() + 17 > RunRecord::kMaxBytes) {
+    StopAtLimit("bytes");
+    return;
+  }
+  _bytes += block.size();
   for (size_t i = 0; i + 1 < _paths.size(); i++) _writer->Append(_paths[i], block);
   if (!_paths.empty()) _writer->Append(_paths.back(), std::move(block));
 }
 
 void RunRecorder::Stop(std::optional<RecordEnd> end) {
   if (!_recording) return;
-  _recording = false;
   HandOver(_encoder.TakeBlock());
-  if (end) HandOver(RunRecordEncoder::End(*end));
+  if (end && _recording) HandOver(RunRecordEncoder::End(*end));
+  _recording = false;
+  for (const std::string& p : _paths) _writer->Close(p);
 }
 
 void RunRecorder::BeginFrame() {
@@ -140,8 +157,14 @@ void RunRecorder::BeginFrame() {
       default: break;
     }
   }
+  if (static_cast<size_t>(_frames) + 1 > RunRecord::kMaxFrames || _eventsKept + _events.size() > RunRecord::kMaxEvents) {
+    HandOver(_encoder.TakeBlock());
+    if (_recording) StopAtLimit(static_cast<size_t>(_frames) + 1 > RunRecord::kMaxFrames ? "frames" : "events");
+    return;
+  }
   _encoder.Add(f, _events.data(), _events.size());
   _frames++;
+  _eventsKept += _events.size();
   if (_encoder.BlockFull()) HandOver(_encoder.TakeBlock());
 }
 

@@ -35,7 +35,9 @@ class RunRecorder final : public EngineSystem {
   RunRecorder();
   ~RunRecorder() override;
 
-  /// Records from the next frame on into each file of `paths`, starting them afresh.
+  /// Records from the next frame on into each file of `paths`, starting them afresh. A record
+  /// stops by itself (no end, one log line) before it would hold more than a record may
+  /// (RunRecord::kMaxBytes, kMaxFrames, kMaxEvents), so that every record made can be played.
   void Start(const RecordStart& start, std::vector<std::string> paths);
   /// Goes on with `record`'s run, which has just been played to its last frame: the files start
   /// afresh with its start and frames, and the frames from the next one on follow them.
@@ -52,6 +54,7 @@ class RunRecorder final : public EngineSystem {
 
  private:
   void HandOver(std::string block);
+  void StopAtLimit(const char* what);
 
   std::unique_ptr<RecordWriter> _writer;
   bool _recording = false;
@@ -60,6 +63,8 @@ class RunRecorder final : public EngineSystem {
   std::vector<RecordedEvent> _events;  // this frame's, reused
   bool _mouseHeld = false;
   long _frames = 0;
+  size_t _bytes = 0;   // handed over to each file so far
+  size_t _eventsKept = 0;
 };
 
 class RunPlayer final : public EngineSystem {

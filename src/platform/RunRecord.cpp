@@ -5,8 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "OwnFiles.h"
 
 namespace eng {
 namespace {
@@ -157,6 +157,8 @@ bool ParseStart(std::string_view payload, RecordStart& start, uint16_t& format) 
   start.build = r.String();
   start.scene = r.String();
   for (uint32_t& w : start.random) w = r.U32();
+  // The game's random source is never all zeros; from all zeros it would give zeros for ever.
+  if (!(start.random[0] | start.random[1] | start.random[2] | start.random[3])) return false;
   start.timeScale = r.F32();
   start.screenWidth = static_cast<int>(std::min<uint64_t>(r.Var(), 1 << 20));
   start.screenHeight = static_cast<int>(std::min<uint64_t>(r.Var(), 1 << 20));
@@ -176,10 +178,14 @@ bool ParseStart(std::string_view payload, RecordStart& start, uint16_t& format) 
   return r.ok && r.left() == 0;
 }
 
-bool ParseFrames(std::string_view payload, RunRecord& record) {
+bool ParseFrames(std::string_view payload, RunRecord& record, bool& tooMany) {
   Reader r{payload};
   uint64_t count = r.Var();
   if (!r.ok || count > r.left()) return false;
+  if (record.frames.size() + count > RunRecord::kMaxFrames) {
+    tooMany = true;
+    return false;
+  }
   double step = 0;
   int64_t micros = 0, tilt = 0, pointer = 0;
   for (uint64_t i = 0; i < count; i++) {
@@ -215,6 +221,10 @@ bool ParseFrames(std::string_view payload, RunRecord& record) {
     if (flags & kEvents) {
       uint64_t n = r.Var();
       if (!r.ok || n == 0 || n > r.left()) return false;
+      if (record.events.size() + n > RunRecord::kMaxEvents) {
+        tooMany = true;
+        return false;
+      }
       for (uint64_t k = 0; k < n; k++) {
         RecordedEvent e;
         uint8_t kind = r.U8();
@@ -391,7 +401,11 @@ RecordReadResult ParseRunRecord(std::string_view bytes) {
       if (!parsed || format == 0) return Fail(RecordError::Damaged, "is damaged: its start cannot be read");
       first = false;
     } else if (kind == kFrames) {
-      if (!ParseFrames(payload, rec)) return Fail(RecordError::Damaged, "is damaged: a block of frames cannot be read");
+      bool tooMany = false;
+      if (!ParseFrames(payload, rec, tooMany))
+        return tooMany ? Fail(RecordError::TooBig, "holds more than " + std::to_string(RunRecord::kMaxFrames) +
+                                                       " frames or events")
+                       : Fail(RecordError::Damaged, "is damaged: a block of frames cannot be read");
     } else if (kind == kEnd) {
       Reader r{payload};
       RecordEnd end;
@@ -406,22 +420,38 @@ RecordReadResult ParseRunRecord(std::string_view bytes) {
     at += blockSize;
   }
   if (first) return Fail(RecordError::Damaged, "is damaged: it has no start");
+  // Cut between its start and its first frames: played, it would wait for a frame for ever.
+  if (rec.frames.empty()) return Fail(RecordError::NothingToPlay, "holds no frames to play");
   return out;
 }
 
 RecordReadResult ReadRunRecord(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return Fail(RecordError::NotARecord, "is a folder");
-  const auto size = fs::file_size(path, ec);
-  if (ec) return Fail(RecordError::NotARecord, "cannot be read: " + ec.message());
-  if (size > RunRecord::kMaxBytes) return Fail(RecordError::TooBig, "is larger than 50 MB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(RecordError::NotARecord, "cannot be read");
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string bytes, why;
+  FileReadError error = FileReadError::None;
+  if (!ReadRegularFile(path, RunRecord::kMaxBytes, bytes, &why, &error))
+    return Fail(error == FileReadError::TooBig ? RecordError::TooBig : RecordError::NotARecord, why);
   return ParseRunRecord(bytes);
+}
+
+std::optional<RecordEnd> ReadRecordEnd(const std::string& path) {
+  // The end block is the last: [kind][length 8][score][check]; the mark opens the file.
+  // Only those bytes are read: a best kept of every world is asked at start.
+  constexpr size_t kEndBlock = kBlockOverhead + 8;
+  char mark[sizeof kMark], tail[kEndBlock];
+  if (!ReadEnds(path, RunRecord::kMaxBytes, mark, sizeof mark, tail, sizeof tail) ||
+      std::memcmp(mark, kMark, sizeof kMark) != 0)
+    return std::nullopt;
+  const std::string_view block(tail, sizeof tail);
+  Reader r{block};
+  const uint8_t kind = r.U8();
+  const uint32_t length = r.U32();
+  RecordEnd end;
+  end.score = r.F64();
+  const uint32_t check = r.U32();
+  if (!r.ok || kind != kEnd || length != 8 || check != Crc32(block.substr(0, kEndBlock - 4)) ||
+      !std::isfinite(end.score))
+    return std::nullopt;
+  return end;
 }
 
 }  // namespace eng

@@ -64,8 +64,12 @@ struct RecordEnd {
 
 struct RunRecord {
   static constexpr uint16_t kFormat = 1;
-  /// Records larger than this are refused unread.
+  /// Records larger than this are refused unread, and a recording stops before it grows past it.
   static constexpr size_t kMaxBytes = 50u * 1024 * 1024;
+  /// Frames and events a record may hold (about nine hours at 60 frames a second): what a record
+  /// takes in memory when it plays stays under 100 MB, whatever its bytes. A recording stops there.
+  static constexpr size_t kMaxFrames = size_t{1} << 21;
+  static constexpr size_t kMaxEvents = size_t{1} << 21;
   static constexpr float kInputGrid = 16384.0f;
 
   RecordStart start;
@@ -76,7 +80,9 @@ struct RunRecord {
   bool cutShort = false;
 };
 
-enum class RecordError { None, Empty, TooBig, NotARecord, FutureFormat, Damaged };
+/// NothingToPlay: a whole start and not one frame (a run stopped before its first block was
+/// written); there is nothing to play or check.
+enum class RecordError { None, Empty, TooBig, NotARecord, FutureFormat, Damaged, NothingToPlay };
 
 struct RecordReadResult {
   RecordError error = RecordError::None;
@@ -87,8 +93,12 @@ struct RecordReadResult {
 
 /// Reads a record from its bytes. Never throws, whatever the bytes.
 RecordReadResult ParseRunRecord(std::string_view bytes);
-/// Reads the file at `path` (refusing more than RunRecord::kMaxBytes before reading it).
+/// Reads the file at `path` (refusing more than RunRecord::kMaxBytes before reading it, and a
+/// FIFO, a device or a folder without waiting on it).
 RecordReadResult ReadRunRecord(const std::string& path);
+/// The end of the record at `path`, read from the file's last bytes alone (a record that ended
+/// closes with it); nothing when the file is not a record of at most kMaxBytes that ends so.
+std::optional<RecordEnd> ReadRecordEnd(const std::string& path);
 
 /// Puts `v` on the record's input grid (non-finite values become 0).
 float OnInputGrid(float v);

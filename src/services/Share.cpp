@@ -8,6 +8,7 @@
 #include "core/Contract.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/OwnFiles.h"
 #include "platform/Renderer.h"
 #include "platform/Services.h"
 #include "platform/ShareSheet.h"
@@ -51,16 +52,13 @@ eng::Routine Share::TakeScreenshotAndShare() {
     co_return;
   }
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
   const std::string path = (std::filesystem::path(folder) / kFileName).string();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      eng::LogWarning("share", "cannot write the shared picture " + path);
-      co_return;
-    }
+  // A new file renamed over the last one: a link left in its place is replaced, not written through.
+  std::string why;
+  if (!eng::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &why)) {
+    eng::LogWarning("share", "cannot write the shared picture " + path + ": " + why);
+    co_return;
   }
   eng::ShareSheet& sheet = *services().shareSheet;
   sheet.Share(eng::SharePayload{.file = path, .subject = kSubject, .text = _shareText, .link = StoreLink()});

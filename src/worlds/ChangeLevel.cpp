@@ -17,9 +17,10 @@ void ChangeLevel::ChangeLocation() {
   else if (name.empty())
     name = std::string(scenes::World1);
   // A stored name from another version of the game (or a tutorial not built in) must not leave
-  // the player on a button that does nothing: the climb starts in the first world instead.
-  if (!engine().HasScene(name)) {
-    eng::LogWarning("worlds", "no scene named \"" + name + "\" to play; playing " + std::string(scenes::World1));
+  // the player on a button that does nothing, and a stored name is never a way into a scene
+  // that is not a world (the interlude, a developers' scene): the climb starts in the first world.
+  if (!scenes::IsWorld(name) || !engine().HasScene(name)) {
+    eng::LogWarning("worlds", "no world named \"" + name + "\" to play; playing " + std::string(scenes::World1));
     name = std::string(scenes::World1);
   }
   Leave(name);

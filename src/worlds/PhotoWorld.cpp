@@ -40,9 +40,10 @@ void PhotoWorld::ShowEndRadio() {
 void PhotoWorld::ChangeLevel() {
   std::string next = services().store->GetString(keys::NextWorldName);
   // A stored name this game does not have (an older version's, a damaged store) must not leave
-  // the player on an interlude that goes nowhere: the menu is always there.
-  if (!engine().HasScene(next)) {
-    eng::LogWarning("worlds", "no scene named \"" + next + "\" to go on to; going to " + std::string(scenes::MainMenu));
+  // the player on an interlude that goes nowhere, and only a world may come from the store: the
+  // menu is always there.
+  if (!scenes::IsWorld(next) || !engine().HasScene(next)) {
+    eng::LogWarning("worlds", "no world named \"" + next + "\" to go on to; going to " + std::string(scenes::MainMenu));
     next = std::string(scenes::MainMenu);
   }
   // The interlude's own panels may have stopped the clock; the next world must start running.

@@ -382,11 +382,16 @@ TEST(ChangeLevelPlay, LoadsTheWorldToResumeOrWorldOneWithOneLineForASceneThatIsM
       {"the world entered last", "World3", true, true, "World3", 0},
       {"a stored world that does not exist", "World42", true, true, "World1", 1},
       {"a tutorial not built", nullptr, false, false, "World1", 1},
+      // Scenes that are there but no world: a stored name never opens them.
+      {"the interlude", "PhotoWorld", true, true, "World1", 1},
+      {"a developers' scene", "Playground", true, true, "World1", 1},
+      {"the menu", "MainMenu", true, true, "World1", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestEngine t;
-    for (const char* name : {"World1", "World3"}) t.engine->RegisterScene(name, [](eng::Scene&) {});
+    for (const char* name : {"World1", "World3", "PhotoWorld", "Playground", "MainMenu"})
+      t.engine->RegisterScene(name, [](eng::Scene&) {});
     if (c.tutorialBuilt) t.engine->RegisterScene("TutorialWorld", [](eng::Scene&) {});
     if (c.resetWorld) t.store.SetString(keys::ResetWorldName, c.resetWorld);
     if (c.tutorialCompleted) t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 
@@ -31,14 +32,16 @@
 #include "platform/InputSystem.h"
 #include "platform/LocalAdvertising.h"
 #include "platform/Text.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
+#include "progression/Achievements.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path TempDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("orv_replay_" + std::to_string(::getpid())) / name;
+  fs::path d = ProcessTempDir() / "replay" / name;
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
@@ -104,11 +107,12 @@ struct Game {
   /// Plays what the player plays until the record's frames run out; returns the frames played.
   long PlayToTheEnd(long limit = 100000) {
     long n = 0;
-    while (replays->watching() && n < limit)
-      if (std::optional<double> step = replays->player().NextStep()) {
-        t.engine->Frame(*step);
-        n++;
-      }
+    while (replays->watching() && n < limit) {
+      std::optional<double> step = replays->player().NextStep();
+      if (!step) break;  // watching with nothing left to play: no frame would ever end it
+      t.engine->Frame(*step);
+      n++;
+    }
     return n;
   }
 };
@@ -289,6 +293,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
     ASSERT_TRUE(g.replays->watching());
     EXPECT_EQ(g.t.scene().name(), scenes::World1);
     EXPECT_NE(g.t.engine->services().store, &g.t.store) << "a throw-away copy";
+    EXPECT_EQ(g.t.engine->services().gameService, g.t.engine->standIns().gameService) << "a stand-in";
     eng::GameObject* marker = g.t.scene().Find(objects::ReplayMarker);
     ASSERT_TRUE(marker);
     g.t.engine->Frame(*g.replays->player().NextStep());
@@ -319,6 +324,9 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
     g.t.Frames(1);
     EXPECT_EQ(g.t.engine->scenesLoaded().size(), loads + (skip ? 2 : 1)) << "no scene left or loaded: the run is back";
     EXPECT_EQ(g.t.engine->services().store, &g.t.store) << "the player's settings again";
+    EXPECT_EQ(g.t.engine->services().gameService, &g.t.gameService) << "the player's game service again";
+    EXPECT_EQ(g.t.engine->services().shareSheet, &g.t.shareSheet);
+    EXPECT_EQ(g.t.engine->services().cacheDir, g.t.cacheDir);
     EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
     EXPECT_EQ(g.t.scene().Find(objects::ReplayMarker), nullptr);
     EXPECT_EQ(PanelNow(g.t.scene()), before) << "the same panel, the same offers";
@@ -372,5 +380,100 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   g.t.Frames(1);
   EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
   EXPECT_EQ(g.t.engine->services().store, &g.t.store);
+  fs::remove_all(dir);
+}
+
+namespace {
+
+/// A kept record of World1 made by hand: its start with `settings`, and `frames` frames of 1/60 s
+/// with no input (the character bounces where it stands). No frames: one cut after its start.
+void KeepRecord(const fs::path& dataDir, std::vector<eng::RecordedSetting> settings, int frames) {
+  eng::RecordStart start;
+  start.build = "test";
+  start.scene = std::string(scenes::World1);
+  start.timeScale = 1;
+  for (uint32_t i = 0; i < 4; i++) start.random[i] = 0x9e3779b9u * (i + 1);
+  start.screenWidth = 540;
+  start.screenHeight = 960;
+  start.settings = std::move(settings);
+  std::string bytes = eng::RunRecordEncoder::Begin(start);
+  eng::RunRecordEncoder enc;
+  for (int i = 0; i < frames; i++) {
+    eng::RecordedFrame f;
+    f.step = 1.0 / 60.0;
+    enc.Add(f, nullptr, 0);
+    if (enc.BlockFull()) bytes += enc.TakeBlock();
+  }
+  bytes += enc.TakeBlock();
+  if (frames > 0) bytes += eng::RunRecordEncoder::End({0});
+  const std::string path =
+      content::Replays::PathOf(dataDir.string(), scenes::World1, content::Replays::Which::Best);
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// A kept best run whose settings say an achievement was earned and not reported yet: watched, the
+// run reports it to a stand-in; the player's own game service, share sheet and opener hear
+// nothing, and they are back once the menu is.
+TEST(Replay, AKeptRecordPlaysOnStandInsThatReachNothingOfThePlayers) {
+  const fs::path dir = TempDir("stand-ins");
+  const std::string achievement = keys::Achievement(Achievements::kTable[0].name);
+  KeepRecord(dir / "data", {{achievement, 1}, {std::string(keys::PortalJumps(scenes::TutorialWorld)), 1}}, 120);
+  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
+  g.t.gameService.signedIn = true;
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::MainMenu));
+  g.t.Frames(2);
+  g.t.gameService.reports.clear();
+  ASSERT_TRUE(g.replays->Watch(scenes::World1, content::Replays::Which::Best));
+  g.t.Frames(1);
+  ASSERT_TRUE(g.replays->watching());
+  const eng::Services& now = g.t.engine->services();
+  EXPECT_EQ(now.gameService, g.t.engine->standIns().gameService);
+  EXPECT_EQ(now.shareSheet, g.t.engine->standIns().shareSheet);
+  EXPECT_EQ(now.urlOpener, g.t.engine->standIns().urlOpener);
+  EXPECT_EQ(now.cacheDir, "");
+  EXPECT_EQ(now.store->GetInt(achievement), 1) << "the record's own settings";
+  EXPECT_EQ(g.PlayToTheEnd(300), 120);
+  EXPECT_EQ(g.t.gameService.reports, std::vector<std::string>{}) << "the record reported to the player's service";
+  g.t.Frames(1);
+  EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
+  EXPECT_EQ(now.gameService, &g.t.gameService);
+  EXPECT_EQ(now.shareSheet, &g.t.shareSheet);
+  EXPECT_EQ(now.urlOpener, &g.t.opener);
+  EXPECT_EQ(now.cacheDir, g.t.cacheDir);
+  EXPECT_EQ(g.t.store.GetInt(achievement), 0);
+  fs::remove_all(dir);
+}
+
+// A kept record cut after its start has nothing to play: watching it is refused with a notice for
+// a few seconds, the menu stays and runs; nothing is left waiting for a frame that never comes.
+TEST(Replay, ARecordWithNothingToPlayIsRefusedWithANoticeAndTheMenuStays) {
+  const fs::path dir = TempDir("nothing");
+  KeepRecord(dir / "data", {}, 0);
+  Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::MainMenu));
+  g.t.Frames(2);
+  eng::LogCapture log;
+  EXPECT_FALSE(g.replays->Watch(scenes::World1, content::Replays::Which::Best));
+  EXPECT_EQ(log.Count("holds no frames"), 1) << log.Text();
+  g.t.Frames(1);
+  EXPECT_FALSE(g.replays->watching());
+  EXPECT_EQ(g.t.scene().name(), scenes::MainMenu);
+  eng::GameObject* notice = g.t.scene().Find(objects::ReplayNotice);
+  ASSERT_TRUE(notice);
+  eng::Text* text = notice->GetComponentInChildren<eng::Text>();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "This replay cannot be played");
+  g.t.Frames(200);
+  EXPECT_FALSE(g.t.scene().Find(objects::ReplayNotice)) << "the notice goes after a few seconds";
+
+  // Handed over directly, a record without frames is not played either.
+  eng::RunRecord empty;
+  empty.start.scene = std::string(scenes::World1);
+  g.replays->Play(std::move(empty), true);
+  ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
+  EXPECT_FALSE(g.replays->watching());
   fs::remove_all(dir);
 }

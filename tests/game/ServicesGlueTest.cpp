@@ -184,6 +184,30 @@ TEST_F(Sharing, TwoSharesOverwriteOneFullSizePicture) {
   EXPECT_GT(first, 0u);
 }
 
+// A link left where the picture goes (to a file outside the cache, or to nowhere) is replaced by
+// the picture; what it pointed at is never written.
+TEST_F(Sharing, ALinkInThePicturesPlaceIsReplacedNotWrittenThrough) {
+  namespace fs = std::filesystem;
+  const fs::path outside = ProcessTempDir() / "sharing-outside.txt", nowhere = ProcessTempDir() / "sharing-nowhere";
+  for (const fs::path& target : {outside, nowhere}) {
+    SCOPED_TRACE(target.string());
+    std::ofstream(outside) << "the player's own file";
+    fs::remove(Picture());
+    fs::create_symlink(target, Picture());
+    if (!share) Build("World1");
+    share->ShareResult();
+    t.Frames(1);
+    EXPECT_FALSE(fs::is_symlink(Picture()));
+    EXPECT_GT(fs::file_size(Picture()), 0u);
+    std::ifstream in(outside);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "the player's own file");
+    EXPECT_FALSE(fs::exists(nowhere));
+  }
+  fs::remove(outside);
+}
+
 TEST_F(Sharing, AnInstalledMessagingAppGetsASecondShareWithThePictureAlone) {
   t.shareSheet.installed = {"com.whatsapp"};
   Build("World1");

@@ -352,16 +352,19 @@ TEST(Interlude, ShowsTheClosingMessageOnceWhenEveryWorldIsDone) {
   EXPECT_EQ(i.Messages(), 0);
 }
 
-// The way on: the stored next world, or the menu (with one line) for a name that is no scene.
-TEST(Interlude, GoesOnToTheStoredWorldOrToTheMenuWhenItNamesNoScene) {
+// The way on: the stored next world, or the menu (with one line) for a name that is no world,
+// even one of a scene that is there (the interlude itself, a developers' scene).
+TEST(Interlude, GoesOnToTheStoredWorldOrToTheMenuWhenItNamesNoWorld) {
   struct Case {
     const char* next;
     const char* loads;
     int logLines;
-  } cases[] = {{"World4", "World4", 0}, {"World42", "MainMenu", 1}, {"", "MainMenu", 1}};
+  } cases[] = {{"World4", "World4", 0},        {"World42", "MainMenu", 1},    {"", "MainMenu", 1},
+               {"Playground", "MainMenu", 1},  {"PhotoWorld", "MainMenu", 1}, {"SettingsPreview", "MainMenu", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
     Interlude i("World3", c.next);
+    for (const char* name : {"Playground", "SettingsPreview"}) i.w.t.engine->RegisterScene(name, [](eng::Scene&) {});
     i.Load();
     eng::LogCapture log;
     Named(i.w.scene(), objects::NextWorldButton)->GetComponent<eng::Button>()->Click();

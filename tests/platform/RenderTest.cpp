@@ -81,8 +81,7 @@ Rgb At(const std::vector<unsigned char>& rgb, float wx, float wy) {
 fs::path TempPath(const std::string& name) {
   static std::atomic<int> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return fs::temp_directory_path() /
-         ("orvanta-render-" + std::to_string(stamp) + "-" + std::to_string(counter++) + "-" + name);
+  return ProcessTempDir() / ("orvanta-render-" + std::to_string(stamp) + "-" + std::to_string(counter++) + "-" + name);
 }
 
 eng::GameObject* AddCamera(eng::Scene& s) {

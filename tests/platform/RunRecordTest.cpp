@@ -107,7 +107,7 @@ void ExpectFramesMatch(const Sample& s, const eng::RunRecord& r, size_t count) {
 
 std::string TempFile(const std::string& name) {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("orv_record_" + std::to_string(::getpid()));
+    fs::path d = ProcessTempDir() / "record";
     fs::create_directories(d);
     return d;
   }();
@@ -158,9 +158,16 @@ TEST(RunRecord, InputIsKeptOnAGridTheGameReadsExactly) {
 
 TEST(RunRecord, ATornTailIsCutOffAndTheWholeBlocksBeforeItAreKept) {
   Sample s = MakeSample(false);
-  // Every cut inside the frame blocks: the blocks whole before the cut survive.
+  // Every cut inside the frame blocks: the blocks whole before the cut survive. Cut before the
+  // first block of frames is whole, there is nothing to play: refused, not a playback that waits
+  // for a frame for ever.
   for (size_t cut = s.blockEnds[0]; cut < s.bytes.size(); cut++) {
     eng::RecordReadResult r = eng::ParseRunRecord(std::string_view(s.bytes).substr(0, cut));
+    if (cut < s.blockEnds[1]) {
+      EXPECT_EQ(r.error, eng::RecordError::NothingToPlay) << "cut at " << cut;
+      EXPECT_FALSE(r.message.empty());
+      continue;
+    }
     ASSERT_EQ(r.error, eng::RecordError::None) << "cut at " << cut << ": " << r.message;
     size_t whole = 0;
     while (whole + 1 < s.blockEnds.size() && s.blockEnds[whole + 1] <= cut) whole++;
@@ -196,6 +203,11 @@ TEST(RunRecord, StrangersDamageAndNewerFormatsAreRefusedWithOneLine) {
   std::string start = s.bytes;
   start[12] ^= 0x40;
   std::string twice = s.bytes.substr(0, s.blockEnds[0]) + s.bytes.substr(8, s.blockEnds[0] - 8);
+  // A random source of all zeros gives zeros for ever (the game's never is): a quest picked until
+  // it differs would be picked for ever.
+  eng::RecordStart zeroStart = SampleStart();
+  for (uint32_t& w : zeroStart.random) w = 0;
+  const std::string zeros = eng::RunRecordEncoder::Begin(zeroStart) + s.bytes.substr(s.blockEnds[0]);
   struct Case {
     const char* name;
     std::string bytes;
@@ -210,6 +222,7 @@ TEST(RunRecord, StrangersDamageAndNewerFormatsAreRefusedWithOneLine) {
       {"a broken block with more after it", middle, eng::RecordError::Damaged},
       {"a second start", twice, eng::RecordError::Damaged},
       {"a newer format", future, eng::RecordError::FutureFormat},
+      {"a random source of zeros", zeros, eng::RecordError::Damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +245,30 @@ TEST(RunRecord, AFileOverFiftyMegabytesIsRefusedUnread) {
   EXPECT_EQ(eng::ReadRunRecord(path).error, eng::RecordError::None);
   EXPECT_EQ(eng::ReadRunRecord(TempFile("absent.orvrec")).error, eng::RecordError::NotARecord);
   EXPECT_EQ(eng::ReadRunRecord(fs::path(path).parent_path().string()).error, eng::RecordError::NotARecord);
+}
+
+// Bytes are not all a record may be judged by: a frame can take a byte, and a byte of the file a
+// frame in memory, so a record holds at most kMaxFrames (what it takes to play stays bounded).
+TEST(RunRecord, ARecordOfMoreFramesThanARecordMayHoldIsRefused) {
+  eng::RecordStart start = SampleStart();
+  eng::RunRecordEncoder enc;
+  std::string bytes = eng::RunRecordEncoder::Begin(start);
+  eng::RecordedFrame f;
+  f.step = 1.0 / 60.0;
+  for (size_t i = 0; i < eng::RunRecord::kMaxFrames; i++) {
+    enc.Add(f, nullptr, 0);
+    if (enc.BlockFull()) bytes += enc.TakeBlock();
+  }
+  bytes += enc.TakeBlock();
+  ASSERT_LT(bytes.size(), eng::RunRecord::kMaxBytes / 4) << "the cap on frames comes long before the cap on bytes";
+  eng::RecordReadResult full = eng::ParseRunRecord(bytes);
+  ASSERT_EQ(full.error, eng::RecordError::None) << full.message;
+  EXPECT_EQ(full.record.frames.size(), eng::RunRecord::kMaxFrames);
+  enc.Add(f, nullptr, 0);
+  bytes += enc.TakeBlock();
+  eng::RecordReadResult over = eng::ParseRunRecord(bytes);
+  EXPECT_EQ(over.error, eng::RecordError::TooBig);
+  EXPECT_TRUE(over.record.frames.empty());
 }
 
 TEST(RecordWriter, WritesAppendsAndReplacesInTheOrderHandedOver) {

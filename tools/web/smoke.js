@@ -406,6 +406,33 @@ async function phoneChecks(base) {
     await ctx.close();
   }
 
+  // A copy never goes over a later one: another page saves a later generation behind this one's
+  // back; this page's next copy is refused, IndexedDB keeps the other's, and the player is told.
+  if (want('guard')) {
+    const ctx = await fresh();
+    const page = await phonePage(ctx);
+    await page.goto(base + query('--scene', 'World1'));
+    await page.started();
+    await page.until('Module.orvantaSaves > 0 || (Module._orvanta_web_page_hidden(), false)', 10000);
+    const stored = () => page.look(`new Promise((done) => { const o = indexedDB.open('/libsdl'); o.onsuccess = () => {
+      const g = o.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/libsdl/orvanta-generation');
+      g.onsuccess = () => { o.result.close(); done(g.result ? new TextDecoder().decode(g.result.contents) : null); }; }; })`);
+    // Between two of this page's copies (one under way would write over it: the lock is what
+    // keeps a second page from running at all).
+    await page.until('Module.orvantaSaveIdle()', 5000);
+    await page.look(`new Promise((done) => { const o = indexedDB.open('/libsdl'); o.onsuccess = () => {
+      const t = o.result.transaction(['FILE_DATA'], 'readwrite');
+      t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new TextEncoder().encode('1000') }, '/libsdl/orvanta-generation');
+      t.oncomplete = () => { o.result.close(); done(); }; }; })`);
+    await page.look('Module._orvanta_web_page_hidden()');
+    await page.until('document.getElementById("storage-note").classList.contains("shown")', 5000);
+    const note = await page.look('document.getElementById("storage-note").textContent');
+    await sleep(500);
+    const after = await stored();
+    check(after === '1000' && /another tab/.test(note || ''), 'a copy never replaces later data', `IndexedDB holds generation ${after}; "${note}"`);
+    await ctx.close();
+  }
+
   // A run's result is kept when it is decided: the page is killed (no page hide) just after the end.
   if (want('saves')) {
     const ctx = await fresh();
@@ -430,8 +457,11 @@ async function phoneChecks(base) {
   }
 
   // Two tabs: the second waits with a card, and starts on the first's data once it closes.
-  if (want('tabs')) {
+  // With the browser's Web Locks, and without them (a claim in localStorage instead).
+  if (want('tabs')) for (const c of [{ what: 'Web Locks', init: () => {} },
+                                      { what: 'no Web Locks', init: () => { Object.defineProperty(navigator, 'locks', { value: undefined }); } }]) {
     const ctx = await fresh();
+    await ctx.addInitScript(c.init);
     const first = await phonePage(ctx);
     await first.goto(base + query('--scene', 'World1', '--autoplay', '--seed', '3'));
     await first.started();
@@ -446,7 +476,7 @@ async function phoneChecks(base) {
     await sleep(300);
     const kept = started ? await second.setting('BestScoreWorld1') : '';
     check(waits === 'flex' && started && Number(best) > 0 && Number(kept) >= Number(best),
-          'a second tab waits, then plays on the first tab\'s data', `card ${waits}, best ${best}, second tab reads ${kept}`);
+          `a second tab waits, then plays on the first tab's data (${c.what})`, `card ${waits}, best ${best}, second tab reads ${kept}`);
     await ctx.close();
   }
   // Offline: once the service worker holds the site, a reload without a network plays.
@@ -506,11 +536,24 @@ async function phoneChecks(base) {
     const played = page.lines.find((l) => l.startsWith('{"scene"')) || '';
     const record = '/libsdl/Orvanta/Orvanta/replays/World1.latest.orvrec';
     const bytes = await page.look(`Array.from(FS.readFile(${JSON.stringify(record)}))`).catch(() => null);
-    page.lines.length = 0;
-    await page.goto(base + query('--replay', record, '--report'));
-    await page.started();
-    await page.until('window.orvantaEndedStatus !== undefined', 120000);
-    const watched = page.lines.find((l) => l.startsWith('{"scene"')) || '';
+    // Watched at 1x, then at 2x (the speed switch in the replay's bar, tapped at once): the same
+    // run, in about half the page's frames.
+    const watch = async (fast) => {
+      page.lines.length = 0;
+      await page.goto('about:blank');  // the same address with a #fragment would not load again
+      await page.goto(base + query('--replay', record, '--report') + '#figures');
+      await page.started();
+      // The switch: the bar's second button, 285 x 904 of the 540 x 960 view, here 390 CSS px wide.
+      // (once the bar is laid out, a few frames in)
+      if (fast) await sleep(300);
+      if (fast) await page.touchscreen.tap(285 * 390 / 540, (844 - 960 * 390 / 540) / 2 + 904 * 390 / 540);
+      await page.until('window.orvantaEndedStatus !== undefined', 120000);
+      return [page.lines.find((l) => l.startsWith('{"scene"')) || '', await page.look('Module.orvantaFrameTimes.length')];
+    };
+    const [watched, slowFrames] = await watch(false);
+    const [watchedFast, fastFrames] = await watch(true);
+    check(watchedFast === watched && fastFrames < 0.7 * slowFrames, 'a record watched at 2x is the same run in half the frames',
+          `${slowFrames} page frames at 1x, ${fastFrames} at 2x`);
     let native = '';
     if (bytes && process.env.ORVANTA_NATIVE) {
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-record-'));
