@@ -602,8 +602,8 @@ Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::st
   auto percentile = [](double p) { return std::min(100.0, std::ceil(p * 10.0) / 10.0); };
   std::optional<double> spreadShare;
   if (marks > 0) {
-    const auto above = std::upper_bound(spread->begin(), spread->end(), *score, std::greater<double>()) - spread->begin();
-    spreadShare = share(static_cast<size_t>(above));
+    const auto at = std::upper_bound(spread->begin(), spread->end(), *score, std::greater<double>());
+    spreadShare = share(static_cast<size_t>(at - spread->begin()));
   }
   if (ahead && *ahead < kExactRanks) out.me = BoardPlace{*ahead + 1, std::nullopt, *score};
   else out.me = BoardPlace{std::nullopt, percentile(spreadShare.value_or(100.0)), *score};
