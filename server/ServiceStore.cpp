@@ -111,7 +111,7 @@ std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
 /// id (a board's own rank): those cost no trip to the database after the first.
 class ServiceStore::KnownTokens {
  public:
-  static constexpr size_t kMax = 200000;
+  static constexpr size_t kMax = 100000;  // about 20 MB; forgotten all at once when full
   bool Has(const TokenParts& t) {
     std::lock_guard lock(_mutex);
     auto it = _hashes.find(t.id);
