@@ -131,9 +131,9 @@ void Api::Mount(httplib::Server& server) {
   auto optionalPlayer = [this](Req req) -> std::string {
     const std::string header = req.get_header_value("Authorization");
     if (header.rfind("Bearer ", 0) != 0) return {};
-    std::optional<Player> p = _store.Authenticate(header.substr(7));
-    if (!p) Refuse(401, "unauthorized", "the token is not known");
-    return p->id;
+    std::optional<std::string> id = _store.PlayerOfToken(header.substr(7));
+    if (!id) Refuse(401, "unauthorized", "the token is not known");
+    return *id;
   };
 
   server.set_pre_routing_handler([this](Req req, Res res) {

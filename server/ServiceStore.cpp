@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <unordered_map>
 
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
@@ -66,14 +68,29 @@ NewPlayer ServiceStore::CreatePlayer(const std::string& name, int64_t now) {
   return out;
 }
 
-std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
-  std::string_view v = token;
+namespace {
+
+struct TokenParts {
+  std::string id, hash;
+};
+
+// A token's player id and the hash of its secret; nothing when it is not a token's shape.
+std::optional<TokenParts> SplitToken(std::string_view v) {
   if (v.substr(0, kTokenMark.size()) != kTokenMark) return std::nullopt;
   v.remove_prefix(kTokenMark.size());
   if (v.size() != kIdHex + 1 + kSecretChars || v[kIdHex] != '.') return std::nullopt;
-  const std::string id(v.substr(0, kIdHex));
+  std::string id(v.substr(0, kIdHex));
   if (!IsHexId(id)) return std::nullopt;
-  const std::string hash = TokenHash(v.substr(kIdHex + 1));
+  return TokenParts{std::move(id), TokenHash(v.substr(kIdHex + 1))};
+}
+
+}  // namespace
+
+std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
+  const std::optional<TokenParts> parts = SplitToken(token);
+  if (!parts) return std::nullopt;
+  const std::string& id = parts->id;
+  const std::string& hash = parts->hash;
   std::optional<Player> found;
   _db.Transact(
       [&](Transaction& t) {
@@ -88,6 +105,36 @@ std::optional<Player> ServiceStore::Authenticate(const std::string& token) {
       },
       false);
   return found;
+}
+
+/// The hash of the last token proven for each player id, kept for the reads that need only the
+/// id (a board's own rank): those cost no trip to the database after the first.
+class ServiceStore::KnownTokens {
+ public:
+  static constexpr size_t kMax = 100000;  // about 20 MB; forgotten all at once when full
+  bool Has(const TokenParts& t) {
+    std::lock_guard lock(_mutex);
+    auto it = _hashes.find(t.id);
+    return it != _hashes.end() && SameSecret(it->second, t.hash);
+  }
+  void Add(const TokenParts& t) {
+    std::lock_guard lock(_mutex);
+    if (_hashes.size() >= kMax) _hashes.clear();
+    _hashes[t.id] = t.hash;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::unordered_map<std::string, std::string> _hashes;
+};
+
+std::optional<std::string> ServiceStore::PlayerOfToken(const std::string& token) {
+  const std::optional<TokenParts> parts = SplitToken(token);
+  if (!parts) return std::nullopt;
+  if (_known->Has(*parts)) return parts->id;
+  if (!Authenticate(token)) return std::nullopt;
+  _known->Add(*parts);
+  return parts->id;
 }
 
 std::optional<Player> ServiceStore::FindPlayer(const std::string& id) {
@@ -304,7 +351,10 @@ class ServiceStore::SubmitBatcher {
 };
 
 ServiceStore::ServiceStore(Database& db)
-    : _db(db), _boards(std::make_unique<BoardCache>()), _batcher(std::make_unique<SubmitBatcher>(*this)) {}
+    : _db(db),
+      _boards(std::make_unique<BoardCache>()),
+      _known(std::make_unique<KnownTokens>()),
+      _batcher(std::make_unique<SubmitBatcher>(*this)) {}
 
 ServiceStore::~ServiceStore() = default;
 
@@ -423,7 +473,7 @@ class ServiceStore::BoardCache {
   struct Spread {
     double read = -1e9;
     bool refreshing = false;
-    std::vector<double> scores;  // every thousandth of the board, best first
+    std::shared_ptr<const std::vector<double>> scores;  // every thousandth of the board, best first
   };
   std::mutex mutex;
   std::map<std::pair<std::string, int>, Top> tops;
@@ -480,40 +530,29 @@ Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::st
   }
   if (me.empty()) return out;
 
-  std::optional<double> score;
-  int64_t at = 0;
-  _db.Transact(
-      [&](Transaction& t) {
-        SqlRows mine = t.Run("SELECT score, at FROM bests WHERE board = $1 AND player = $2", {board, me});
-        if (mine.empty()) return;
-        score = mine[0].Real(0);
-        at = mine[0].Int(1);
-      },
-      false);
-  if (!score) return out;
-
-  // Thousandths of the board scoring at least as much as `score`, from its spread (read again
-  // when it is older than 30 seconds); nothing while a board this small needs none.
-  auto share = [&]() -> std::optional<double> {
-    if (out.total <= kExactRanks) return std::nullopt;
+  // The board's spread: every thousandth score, best first (read again when it is older than 30
+  // seconds); none while a board this small is counted exactly.
+  std::shared_ptr<const std::vector<double>> spread;
+  if (out.total > kExactRanks) {
     bool refresh = false;
     {
       std::lock_guard lock(_boards->mutex);
-      BoardCache::Spread& spread = _boards->spreads[board];
-      if (now - spread.read >= 30.0 && !spread.refreshing) spread.refreshing = refresh = true;
+      BoardCache::Spread& s = _boards->spreads[board];
+      if (now - s.read >= 30.0 && !s.refreshing) s.refreshing = refresh = true;
+      else spread = s.scores;
     }
     if (refresh) {
-      std::vector<double> scores;
+      auto scores = std::make_shared<std::vector<double>>();
       try {
         _db.Transact(
             [&](Transaction& t) {
-              scores.clear();
+              scores->clear();
               const int64_t step = std::max<int64_t>(1, out.total / 1000);
               for (const SqlRow& r :
                    t.Run("SELECT score FROM (SELECT score, ROW_NUMBER() OVER (ORDER BY score DESC) AS n "
                          "FROM bests WHERE board = $1) AS ranked WHERE n % $2 = 0 ORDER BY n",
                          {board, step}))
-                scores.push_back(r.Real(0));
+                scores->push_back(r.Real(0));
             },
             false);
       } catch (...) {
@@ -521,35 +560,52 @@ Board ServiceStore::ReadBoard(const std::string& board, int limit, const std::st
         _boards->spreads[board].refreshing = false;
         throw;
       }
+      spread = scores;
       std::lock_guard lock(_boards->mutex);
-      _boards->spreads[board] = {now, false, std::move(scores)};
+      _boards->spreads[board] = {now, false, scores};
     }
-    std::lock_guard lock(_boards->mutex);
-    const std::vector<double>& q = _boards->spreads[board].scores;
-    if (q.empty()) return std::nullopt;
-    const auto above = std::upper_bound(q.begin(), q.end(), *score, std::greater<double>()) - q.begin();
-    return 100.0 * static_cast<double>(above + 1) / static_cast<double>(q.size());
-  };
-  auto percentile = [](double p) { return std::min(100.0, std::ceil(p * 10.0) / 10.0); };
-
-  // Well beyond the exact ranks by the spread (bests only rise, so more are ahead by now, not
-  // fewer): the percentile alone, without counting.
-  const std::optional<double> spreadShare = share();
-  if (spreadShare && *spreadShare / 100.0 * static_cast<double>(out.total) > 1.2 * kExactRanks) {
-    out.me = BoardPlace{std::nullopt, percentile(*spreadShare), *score};
-    return out;
   }
-  int64_t ahead = 0;
+  const size_t marks = spread ? spread->size() : 0;
+  // The share of the board, in hundredths, that scores at least as much as one with `above` of the
+  // spread's marks at or over its score.
+  auto share = [&](size_t above) { return 100.0 * static_cast<double>(above + 1) / static_cast<double>(marks); };
+  // Well beyond the exact ranks by the spread (bests only rise, so more are ahead by now, not
+  // fewer), a player's rank is not counted. That holds for scores at or below one mark of the
+  // spread: the first `far` marks put a score beyond, so every score above mark far - 1 is counted.
+  auto beyond = [&](size_t above) { return share(above) / 100.0 * static_cast<double>(out.total) > 1.2 * kExactRanks; };
+  size_t far = 0;
+  while (marks > 0 && far <= marks && !beyond(far)) far++;
+  // Scores above this are counted: -1 counts every one (bests are never negative), the largest
+  // double none.
+  const double countAbove = marks == 0 || far > marks ? -1.0
+                            : far == 0               ? std::numeric_limits<double>::max()
+                                                     : (*spread)[far - 1];
+
+  // The own best and, when it is near enough the top, how many are ahead of it: one round trip.
+  std::optional<double> score;
+  std::optional<int64_t> ahead;
   _db.Transact(
       [&](Transaction& t) {
-        ahead = t.Run("SELECT COUNT(*) FROM (SELECT 1 FROM bests WHERE board = $1 AND (score > $2 OR (score = $2 AND "
-                      "(at < $3 OR (at = $3 AND player < $4)))) LIMIT $5) AS ahead",
-                      {board, *score, at, me, kExactRanks})
-                    .at(0)
-                    .Int(0);
+        SqlRows mine = t.Run(
+            "SELECT m.score, m.at, CASE WHEN m.score > $3 THEN (SELECT COUNT(*) FROM (SELECT 1 FROM bests b "
+            "WHERE b.board = m.board AND b.score >= m.score AND (b.score > m.score OR b.at < m.at OR "
+            "(b.at = m.at AND b.player < m.player)) ORDER BY b.score DESC LIMIT $4) AS ahead) END "
+            "FROM bests m WHERE m.board = $1 AND m.player = $2",
+            {board, me, countAbove, kExactRanks});
+        if (mine.empty()) return;
+        score = mine[0].Real(0);
+        if (!mine[0].Null(2)) ahead = mine[0].Int(2);
       },
       false);
-  if (ahead < kExactRanks) out.me = BoardPlace{ahead + 1, std::nullopt, *score};
+  if (!score) return out;
+
+  auto percentile = [](double p) { return std::min(100.0, std::ceil(p * 10.0) / 10.0); };
+  std::optional<double> spreadShare;
+  if (marks > 0) {
+    const auto at = std::upper_bound(spread->begin(), spread->end(), *score, std::greater<double>());
+    spreadShare = share(static_cast<size_t>(at - spread->begin()));
+  }
+  if (ahead && *ahead < kExactRanks) out.me = BoardPlace{*ahead + 1, std::nullopt, *score};
   else out.me = BoardPlace{std::nullopt, percentile(spreadShare.value_or(100.0)), *score};
   return out;
 }

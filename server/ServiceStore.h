@@ -84,6 +84,9 @@ class ServiceStore {
   NewPlayer CreatePlayer(const std::string& name, int64_t now);
   /// The player a token belongs to (compared in constant time); nothing for any other token.
   std::optional<Player> Authenticate(const std::string& token);
+  /// The id of the player a token belongs to, as Authenticate finds it; a token this process has
+  /// seen proven before is not looked up again (tokens are never taken back, ids never change).
+  std::optional<std::string> PlayerOfToken(const std::string& token);
   std::optional<Player> FindPlayer(const std::string& id);
   void Rename(const std::string& id, const std::string& name);
 
@@ -138,8 +141,10 @@ class ServiceStore {
   bool StoreRun(Transaction& t, const RunInfo& run, const std::string& recordBase64, RunInfo& stored);
   class SubmitBatcher;
   class BoardCache;
+  class KnownTokens;
   Database& _db;
   std::unique_ptr<BoardCache> _boards;
+  std::unique_ptr<KnownTokens> _known;
   std::unique_ptr<SubmitBatcher> _batcher;
 };
 

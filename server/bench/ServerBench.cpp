@@ -4,7 +4,7 @@
 //   submit     submissions accepted into the queue per second (verifiers off)
 //   boards     leaderboard reads (top 100 and the asker's own rank) per second and their p99, on a
 //              database of --players players and --runs runs made here
-// Usage: orvanta-server-bench verify|submit|boards --server EXE [--game EXE] [--db URL] [options]
+// Usage: orvanta-server-bench verify|submit|boards --server EXE [--game EXE|NODE.js] [--db URL] [options]
 #include <httplib.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -60,12 +60,20 @@ int Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto a : args) argv.push_back(strdup(a.c_str()));
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The command that plays the game: the native program, or the browser build linked for node (a
+// .js file, run by node; it finds the assets through ORVANTA_ASSETS), so that records made by
+// either can be verified.
+std::vector<std::string> GameCommand(const std::string& game) {
+  if (game.size() > 3 && game.compare(game.size() - 3, 3, ".js") == 0) return {"node", "--no-experimental-fetch", game};
+  return {game};
 }
 
 // A server of this bench, on a free port, pinned to the first `cores` cores.
@@ -132,8 +140,10 @@ int Verify(const Args& a) {
   for (int i = 0; i < a.runs; i++) {
     const std::string world = keys::World(1 + i % 8);
     const fs::path data = dir / ("run" + std::to_string(i));
-    Run({a.game, "--headless", "--autoplay", "--seed", std::to_string(1000 + i), "--scene", world, "--frames",
-         std::to_string(a.frames), "--data-dir", data.string()});
+    std::vector<std::string> play = GameCommand(a.game);
+    play.insert(play.end(), {"--headless", "--autoplay", "--seed", std::to_string(1000 + i), "--scene", world,
+                             "--frames", std::to_string(a.frames), "--data-dir", data.string()});
+    Run(play);
     const std::string path = (data / "replays" / (world + ".latest.orvrec")).string();
     eng::RecordReadResult r = eng::ReadRunRecord(path);
     if (r.error != eng::RecordError::None || !r.record.end) {
@@ -345,7 +355,7 @@ int main(int argc, char** argv) {
   Args a;
   std::vector<std::string> v(argv + 1, argv + argc);
   if (v.empty()) {
-    std::fprintf(stderr, "usage: orvanta-server-bench verify|submit|boards --server EXE [--game EXE] [--db URL] "
+    std::fprintf(stderr, "usage: orvanta-server-bench verify|submit|boards --server EXE [--game EXE|NODE.js] [--db URL] "
                          "[--runs N] [--frames N] [--seconds N] [--clients N] [--server-cores N] [--players N] "
                          "[--board-runs N]\n");
     return 2;

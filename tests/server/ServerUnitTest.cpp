@@ -322,6 +322,22 @@ TEST_P(StoreTest, ALinkCodeWorksOnceAndOnlyForTenMinutes) {
   EXPECT_EQ(_store->UseLinkCode("ZZZZZZZZ", t0, linked), LinkOutcome::Unknown);
 }
 
+TEST_P(StoreTest, ATokenProvenOnceStillLetsNoOtherSecretInForItsPlayer) {
+  const int64_t t0 = 1799000000;
+  const NewPlayer first = _store->CreatePlayer("P", t0);
+  NewPlayer second;
+  ASSERT_EQ(_store->UseLinkCode(_store->MakeLinkCode(first.player.id, t0), t0, second), LinkOutcome::Linked);
+  // The player's id with a secret of the right shape that was never given out.
+  std::string forged = first.token;
+  forged.back() = forged.back() == 'A' ? 'B' : 'A';
+  for (int round = 0; round < 2; round++) {  // the second round answers from what the first proved
+    for (const std::string& token : {first.token, second.token, first.token})
+      EXPECT_EQ(_store->PlayerOfToken(token), first.player.id) << round;
+    EXPECT_EQ(_store->PlayerOfToken(forged), std::nullopt) << round;
+    EXPECT_EQ(_store->PlayerOfToken("orv1." + first.player.id), std::nullopt) << round;
+  }
+}
+
 TEST_P(StoreTest, AJobClaimedByAVerifierThatDiedIsClaimedAgainAfterItsLease) {
   const Player p = _store->CreatePlayer("P", 100).player;
   RunInfo run{std::string(64, 'a'), p.id, "World1", "", "", 5, "", 100};
