@@ -65,11 +65,11 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
                  : gameService == "slow" ? eng::SignInAnswer::Slow
                                          : eng::SignInAnswer::Ok;
   games.reportFile = reportFile;
-  games.card = "Ui/PanelTall";
-  games.closeButton = "Ui/ButtonRoundRed";
-  games.closeIcon = "Ui/IconClose";
-  games.tick = "Ui/CrystalIcon";
-  games.texts = [this] { return ServiceTexts(); };
+  games.look.card = "Ui/PanelTall";
+  games.look.closeButton = "Ui/ButtonRoundRed";
+  games.look.closeIcon = "Ui/IconClose";
+  games.look.tick = "Ui/CrystalIcon";
+  games.look.texts = [this] { return ServiceTexts(); };
   _games = std::make_unique<eng::LocalGameService>(std::move(games));
   _app = std::make_unique<eng::LocalAppServices>("Orvanta", std::vector<std::string>{std::string(paths::Localization)});
 
@@ -100,11 +100,7 @@ void LocalServices::ConnectTo(const std::string& server, const std::string& data
   online.queueFile = (std::filesystem::path(dataDir) / kQueueFile).string();
   online.idPrefix = GameServiceAchievements::ServiceIdPrefix();
   online.fallback = _games.get();
-  online.card = "Ui/PanelTall";
-  online.closeButton = "Ui/ButtonRoundRed";
-  online.closeIcon = "Ui/IconClose";
-  online.tick = "Ui/CrystalIcon";
-  online.texts = [this] { return ServiceTexts(); };
+  if (_games) online.look = _games->options().look;  // the same screen as the local service's
   _online = std::make_unique<eng::OnlineGameService>(std::move(online));
 #endif
 }

@@ -168,7 +168,6 @@ void LocalGameService::ShowAchievementsUI() {
 }
 
 std::unique_ptr<EngineSystem> LocalGameService::MakeScreen() {
-  const LocalGameServiceOptions& o = _core->options;
   AchievementsScreen::Source source{
       .lines =
           [this](const GameServiceTexts& texts) {
@@ -183,8 +182,7 @@ std::unique_ptr<EngineSystem> LocalGameService::MakeScreen() {
       .version = {},
       .gone = {},
   };
-  return std::make_unique<AchievementsScreen>(
-      AchievementsLook{o.card, o.closeButton, o.closeIcon, o.tick, o.ink, o.shade, o.texts}, std::move(source));
+  return std::make_unique<AchievementsScreen>(_core->options.look, std::move(source));
 }
 
 void LocalGameService::Advance(double seconds) { _core->Advance(seconds); }

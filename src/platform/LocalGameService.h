@@ -41,12 +41,8 @@ struct LocalGameServiceOptions {
   double slowSignInSeconds = 4.0;
   /// Where the reports are kept (empty: nowhere, every report waits).
   std::string reportFile;
-  /// Sprite resources of the screen (empty: plain colours).
-  std::string card, closeButton, closeIcon, tick;
-  Color ink = Color::Hex(0x1b2a49);
-  Color shade = Color::Hex(0x0d1526);
-  /// Asked each time the screen opens; empty: GameServiceTexts{}.
-  std::function<GameServiceTexts()> texts;
+  /// The look and words of the achievements screen.
+  AchievementsLook look;
 };
 
 class LocalGameService final : public GameService {

@@ -381,7 +381,6 @@ void OnlineGameService::ShowAchievementsUI() {
 }
 
 std::unique_ptr<EngineSystem> OnlineGameService::MakeScreen() {
-  const OnlineGameServiceOptions& o = _core->options;
   AchievementsScreen::Source source{
       .lines =
           [this](const GameServiceTexts& texts) {
@@ -401,8 +400,7 @@ std::unique_ptr<EngineSystem> OnlineGameService::MakeScreen() {
             mailbox->queue = nullptr;
           },
   };
-  return std::make_unique<AchievementsScreen>(
-      AchievementsLook{o.card, o.closeButton, o.closeIcon, o.tick, o.ink, o.shade, o.texts}, std::move(source));
+  return std::make_unique<AchievementsScreen>(_core->options.look, std::move(source));
 }
 
 void OnlineGameService::Advance(double seconds) { _core->Advance(seconds); }

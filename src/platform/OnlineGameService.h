@@ -47,10 +47,7 @@ struct OnlineGameServiceOptions {
   /// Answers sign-ins and takes reports while the server does not answer (not owned; may be null).
   GameService* fallback = nullptr;
   /// The look and words of the achievements screen (as the local service's).
-  std::string card, closeButton, closeIcon, tick;
-  Color ink = Color::Hex(0x1b2a49);
-  Color shade = Color::Hex(0x0d1526);
-  std::function<GameServiceTexts()> texts;
+  AchievementsLook look;
 };
 
 class OnlineGameService final : public GameService {
