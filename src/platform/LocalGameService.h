@@ -40,9 +40,9 @@ struct LocalGameServiceOptions {
   double signInSeconds = 0.5;
   double slowSignInSeconds = 4.0;
   /// Where the reports are kept (empty: nowhere, every report waits).
-  std::string reportFile;
+  std::string reportFile{};
   /// The look and words of the achievements screen.
-  AchievementsLook look;
+  AchievementsLook look{};
 };
 
 class LocalGameService final : public GameService {
