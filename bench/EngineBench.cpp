@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "backends/local/LocalAppServices.h"
 #include "content/Art.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
@@ -14,18 +15,17 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/LocalAppServices.h"
-#include "platform/OffscreenTarget.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Text.h"
+#include "platform/store/Store.h"
 
 // Counts every heap allocation of the process (malloc and free behind new and delete).
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -4,14 +4,14 @@
 // seeded alike for every run.
 #include <memory>
 
+#include "backends/local/LocalAppServices.h"
 #include "content/Content.h"
 #include "content/Systems.h"
 #include "core/Contract.h"
-#include "platform/Engine.h"
-#include "platform/LocalAppServices.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 namespace bench {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Engine.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/OnlineGameService.h"
-#include "platform/Overlay.h"
+#include "backends/online/OnlineGameService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Overlay.h"
 
 namespace {
 

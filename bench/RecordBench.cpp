@@ -10,10 +10,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/Events.h"
-#include "platform/Input.h"
-#include "platform/Replay.h"
-#include "platform/Time.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Time.h"
+#include "platform/replay/Replay.h"
 
 namespace {
 

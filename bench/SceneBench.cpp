@@ -18,16 +18,16 @@
 
 #include <unistd.h>
 
+#include "Game.h"
+#include "Timing.h"
 #include "content/Content.h"
 #include "content/Systems.h"
 #include "core/EventManager.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "Game.h"
-#include "Timing.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 // Heap blocks handed out through new and not yet given back.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Number.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/store/Store.h"
 
 namespace fs = std::filesystem;
 

@@ -17,22 +17,22 @@
 #include <string>
 #include <vector>
 
+#include "Game.h"
+#include "Timing.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/QuitSignals.h"
-#include "platform/Scene.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
-#include "platform/Store.h"
-#include "Game.h"
-#include "Timing.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/QuitSignals.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Text.h"
+#include "platform/store/Store.h"
 
 namespace {
 

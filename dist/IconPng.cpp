@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Renderer.h"
-#include "platform/Sprite.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 
 int main(int argc, char** argv) {
   int size = 0;

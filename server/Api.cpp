@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Scenes.h"
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 #include "progression/Achievements.h"
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"

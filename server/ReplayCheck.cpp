@@ -10,9 +10,9 @@
 #include "content/Systems.h"
 #include "core/EventManager.h"
 #include "core/Score.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
 
 namespace orv::server {
 namespace {

@@ -3,7 +3,7 @@
 /// what the run reached: the verifier's child process does this, one record per process.
 #include <string>
 
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 
 namespace orv::server {
 

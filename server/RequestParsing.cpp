@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/Scenes.h"
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
 

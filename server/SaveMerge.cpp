@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/StoreRules.h"
+#include "platform/store/StoreRules.h"
 #include "progression/StoredKeyRules.h"
 
 namespace orv::server {

@@ -2,7 +2,7 @@
 /// The check of what a submitted record says its run started from.
 #include <string>
 
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 
 namespace orv::server {
 

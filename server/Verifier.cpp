@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Scenes.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
 #include "server/StartState.h"

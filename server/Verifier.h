@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 #include "server/Metrics.h"
 #include "server/ServiceStore.h"
 

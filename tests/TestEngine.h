@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Advertising.h"
-#include "platform/AppServices.h"
-#include "platform/GameService.h"
-#include "platform/ShareSheet.h"
-#include "platform/Engine.h"
-#include "platform/EngineStatics.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
-#include "platform/UrlOpener.h"
+#include "platform/core/Advertising.h"
+#include "platform/core/AppServices.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EngineStatics.h"
+#include "platform/core/GameService.h"
+#include "platform/core/Random.h"
+#include "platform/core/Services.h"
+#include "platform/core/ShareSheet.h"
+#include "platform/core/Time.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/store/Store.h"
 
 /// Records the addresses it is asked to open and never opens one.
 class RecordingUrlOpener final : public eng::UrlOpener {

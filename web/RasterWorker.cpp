@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Sprite.h"
+#include "platform/render/Sprite.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE void orv_rasterise(char* data, int size) {
   int32_t wh[2] = {0, 0};

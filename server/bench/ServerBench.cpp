@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/Contract.h"
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 #include "server/Crypto.h"
 #include "server/Database.h"
 #include "server/Migrations.h"

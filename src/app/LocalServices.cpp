@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
+#include "content/Art.h"
 #include "content/Progression.h"
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "progression/Achievements.h"
 #include "progression/GameServiceAchievements.h"
 #include "progression/StoredKeyRules.h"
@@ -50,6 +51,9 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   options.look.card = "Ui/AdCard";
   options.look.closeButton = "Ui/ButtonRound";
   options.look.closeIcon = "Ui/IconClose";
+  options.look.ink = content::palette::Cream;
+  options.look.shade = content::palette::Ink;
+  options.look.accent = content::palette::Sun;
   // The card speaks the player's language, as chosen when it comes up.
   options.look.texts = [this] {
     const int language = _store.GetInt(keys::LangId);
@@ -69,12 +73,15 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   games.look.closeButton = "Ui/ButtonRoundRed";
   games.look.closeIcon = "Ui/IconClose";
   games.look.tick = "Ui/CrystalIcon";
+  games.look.ink = content::palette::Ink;
+  games.look.shade = content::palette::Abyss;
   games.look.texts = [this] { return ServiceTexts(); };
   _games = std::make_unique<eng::LocalGameService>(std::move(games));
   _app = std::make_unique<eng::LocalAppServices>("Orvanta", std::vector<std::string>{std::string(paths::Localization)});
 
   eng::LocalShareOptions share;
   share.card = "Ui/Panel";
+  share.ink = content::palette::Ink;
   share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;

@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/BrowserUrlOpener.h"
-#include "platform/LocalAdvertising.h"
-#include "platform/LocalAppServices.h"
-#include "platform/LocalGameService.h"
-#include "platform/LocalShareSheet.h"
+#include "backends/local/LocalAdvertising.h"
+#include "backends/local/LocalAppServices.h"
+#include "backends/local/LocalGameService.h"
+#include "backends/local/LocalShareSheet.h"
+#include "platform/input/BrowserUrlOpener.h"
 #if !defined(__EMSCRIPTEN__)
-#include "platform/OnlineGameService.h"
+#include "backends/online/OnlineGameService.h"
 #endif
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 namespace eng {
 class Engine;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/Events.h"
-#include "platform/Input.h"
-#include "platform/InputEvent.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputEvent.h"
+#include "platform/core/InputState.h"
 
 // EM_ASM's JavaScript names its arguments $0, $1...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Math.h"
-#include "platform/Sprite.h"
+#include "platform/core/Math.h"
+#include "platform/render/Sprite.h"
 
 namespace content {
 
@@ -13,6 +13,7 @@ std::shared_ptr<eng::Sprite> Sprite(std::string_view path);
 
 namespace palette {
 inline constexpr eng::Color Ink = eng::Color::Hex(0x1b2a49);
+inline constexpr eng::Color Abyss = eng::Color::Hex(0x0d1526);
 inline constexpr eng::Color Night = eng::Color::Hex(0x243b6b);
 inline constexpr eng::Color Sky = eng::Color::Hex(0x4f86c6);
 inline constexpr eng::Color Mint = eng::Color::Hex(0x3ddc97);

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/InputSystem.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/input/InputSystem.h"
 
 namespace eng {
 class Engine;

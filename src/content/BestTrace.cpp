@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "core/Contract.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 namespace content {
 

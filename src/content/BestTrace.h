@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "core/Contract.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace content {
 

@@ -2,11 +2,11 @@
 // "New best!" ribbon with its sparks.
 #include "content/Art.h"
 #include "content/Scenes.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/ParticleBurst.h"
-#include "platform/Text.h"
 #include "core/RunFeedback.h"
+#include "platform/render/Image.h"
+#include "platform/render/Layout.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/Text.h"
 #include "worlds/DeathShow.h"
 
 namespace content {

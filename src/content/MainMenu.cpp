@@ -8,9 +8,9 @@
 #include "content/Art.h"
 #include "content/Progression.h"
 #include "content/Scenes.h"
-#include "content/Story.h"
 #include "content/SettingsPanel.h"
 #include "content/Sounds.h"
+#include "content/Story.h"
 #include "content/StoryPanels.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
@@ -20,9 +20,9 @@
 #include "frontend/LocalizationText.h"
 #include "frontend/Main.h"
 #include "frontend/OpenManu.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Layout.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Camera.h"
+#include "platform/render/Layout.h"
 #include "worlds/ChangeLevel.h"
 
 namespace content {

@@ -11,12 +11,12 @@
 #include "frontend/BackKey.h"
 #include <algorithm>
 
-#include "platform/Behaviour.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Time.h"
-#include "platform/Image.h"
-#include "platform/Ui.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
 
 namespace content {
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Events.h"
-#include "platform/Ui.h"
-#include "platform/UiSystem.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/render/Button.h"
+#include "platform/render/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace content {
 namespace {

@@ -4,8 +4,8 @@
 /// the menu; the game service's sign-in and reports, and the app-services start, everywhere.
 #include <cstddef>
 
-#include "platform/Button.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Button.h"
 
 namespace content {
 

@@ -6,14 +6,14 @@
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "frontend/LocalizationText.h"
-#include "platform/Engine.h"
-#include "platform/EventPump.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/OwnFiles.h"
-#include "platform/Renderer.h"
-#include "platform/Time.h"
-#include "platform/UiSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/OwnFiles.h"
+#include "platform/core/Time.h"
+#include "platform/input/EventPump.h"
+#include "platform/render/Layout.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace content {
 namespace {

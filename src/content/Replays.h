@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "core/Score.h"
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/InputEvent.h"
-#include "platform/Object.h"
-#include "platform/Replay.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
-#include "platform/Ui.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/InputEvent.h"
+#include "platform/core/Object.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Text.h"
+#include "platform/replay/Replay.h"
+#include "platform/store/Store.h"
 
 namespace content {
 

@@ -6,11 +6,11 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Number.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 #include "progression/Achievements.h"
-#include "platform/Time.h"
 
 namespace content {
 namespace {

@@ -7,8 +7,8 @@
 #include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/Score.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 namespace content {
 

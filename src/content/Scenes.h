@@ -5,13 +5,13 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Button.h"
+#include "platform/render/Image.h"
+#include "platform/render/Layout.h"
+#include "platform/render/Text.h"
 
 namespace content {
 

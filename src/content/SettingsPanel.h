@@ -1,8 +1,8 @@
 #pragma once
 /// The settings panel, as a template the main menu opens: tilt sensitivity and volume sliders, one
 /// button per language of the localization table, and links to the game's site.
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 
 #include "core/Contract.h"
 #include "frontend/SoundManager.h"
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 namespace content {
 

@@ -1,7 +1,7 @@
 #pragma once
 /// The sound of a scene: the music loop and one source per sound name, played by a SoundManager.
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace content {
 

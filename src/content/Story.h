@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace content {
 

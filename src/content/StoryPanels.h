@@ -3,8 +3,8 @@
 /// best-score cards. Each is a template the menu opens through its own OpenManu: a screen-filling
 /// group with a shade, the sliding part ("Slide") and a "CloseButton" child, whose Animator's
 /// "ShowMenu" brings it up into view and "HideMenu" takes it down and switches it off.
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace content {
 

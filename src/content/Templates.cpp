@@ -17,10 +17,10 @@
 #include "core/PlatformPoints.h"
 #include "core/Player.h"
 #include "core/SidePoint.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Physics.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Camera.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace content {
 namespace {
@@ -391,6 +391,7 @@ eng::GameObject* BuildCamera(eng::Scene& s, float y, bool withZones) {
   cam->transform()->SetPosition({0, y, -10});
   auto* camera = cam->AddComponent<eng::Camera>();
   camera->orthographicSize = kViewHalfHeight;
+  camera->backgroundColor = palette::Ink;
   if (withZones) {
     // Below the view: first the zone that kills a falling player, then the clean-up zone for
     // whatever was passed. Both are tall: a fast body must not cross them within one step.

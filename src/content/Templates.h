@@ -3,7 +3,7 @@
 /// Each is built once per scene as an inactive template and copied by the game.
 #include <vector>
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace content {
 

@@ -7,10 +7,10 @@
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Ui.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
+#include "platform/render/Layout.h"
 
 namespace content {
 

@@ -1,6 +1,6 @@
 #include "core/BrokenPlatform.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 void BrokenPlatform::Update() {
   // It never stops falling; the clean-up zone below the view removes it.

@@ -1,6 +1,6 @@
 #pragma once
 /// A breaking platform that falls once StartFalling has been called (by its break animation).
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class BrokenPlatform final : public eng::Behaviour {
   ENG_COMPONENT(BrokenPlatform)

@@ -1,9 +1,9 @@
 #include "core/Bullet.h"
 
 #include "core/Contract.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 
 void Bullet::FixedUpdate() {
   transform()->Translate({0, _speed * eng::Time::fixedDeltaTime(), 0});

@@ -1,7 +1,7 @@
 #pragma once
 /// Flies straight up, faster and faster, until it meets the bullet clean-up zone.
-#include "platform/Behaviour.h"
-#include "platform/Physics.h"
+#include "platform/core/Behaviour.h"
+#include "platform/physics/Physics.h"
 
 class Bullet final : public eng::Behaviour {
   ENG_COMPONENT(Bullet)

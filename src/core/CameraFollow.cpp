@@ -1,7 +1,7 @@
 #include "core/CameraFollow.h"
 
 #include "core/EventManager.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 void CameraFollow::LateUpdate() {
   eng::GameObject* target = _target.Get();

@@ -1,7 +1,7 @@
 #pragma once
 /// On the main camera: rises with its target, never lowering, and pays a few points for every
 /// frame in which the view climbs to a new height.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class CameraFollow final : public eng::Behaviour {
   ENG_COMPONENT(CameraFollow)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 
 void ChangePlatformColor::Start() {
   _sprite = gameObject()->GetComponent<eng::SpriteRenderer>();

@@ -3,8 +3,8 @@
 /// the way toward its colour.
 #include <array>
 
-#include "platform/Behaviour.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/SpriteRenderer.h"
 
 class ChangePlatformColor final : public eng::Behaviour {
   ENG_COMPONENT(ChangePlatformColor)

@@ -3,8 +3,8 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 void DeadZone::OnTriggerEnter2D(eng::Collider2D& other) {
   const std::string& tag = other.gameObject()->tag;

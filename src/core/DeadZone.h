@@ -1,7 +1,7 @@
 #pragma once
 /// On the character: turns contact with the kill zone below the view, or with an enemy's deadly
 /// point, into the player-dead event.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class DeadZone final : public eng::Behaviour {
   ENG_COMPONENT(DeadZone)

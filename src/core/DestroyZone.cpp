@@ -3,8 +3,8 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 
 void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
   eng::GameObject* o = other.gameObject();

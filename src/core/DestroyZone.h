@@ -2,7 +2,7 @@
 /// On a trigger area of a platform or enemy: removes its target when the clean-up zone below the
 /// view reaches it (and for ordinary platforms lets the generator add one). On an enemy it also
 /// kills an unprotected player who touches it and lets a bullet destroy it for points.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class DestroyZone final : public eng::Behaviour {
   ENG_COMPONENT(DestroyZone)

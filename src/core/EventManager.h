@@ -36,7 +36,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 class EventManager;
 

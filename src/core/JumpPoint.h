@@ -1,6 +1,6 @@
 #pragma once
 /// Ties the character's foot collider to the character.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class JumpPoint final : public eng::Behaviour {
   ENG_COMPONENT(JumpPoint)

@@ -3,10 +3,10 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/PlatformPoints.h"
-#include "platform/Camera.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Random.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 using eng::R;
 using eng::U;

@@ -5,7 +5,7 @@
 /// and may add an enemy or a portal, a broken platform, a pick-up or a crystal.
 #include <vector>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class LevelGenerator final : public eng::Behaviour {
   ENG_COMPONENT(LevelGenerator)

@@ -1,8 +1,8 @@
 #include "core/MovedPlatform.h"
 
-#include "platform/Camera.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 
 void MovedPlatform::Start() {
   float halfWidth = 0;

@@ -1,6 +1,6 @@
 #pragma once
 /// Slides from side to side within the view.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class MovedPlatform final : public eng::Behaviour {
   ENG_COMPONENT(MovedPlatform)

@@ -6,8 +6,8 @@
 #include "core/EventManager.h"
 #include "core/JumpPoint.h"
 #include "core/Player.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 
 void Platform::Fields(eng::FieldVisitor& v) {
   v(*this, isMenuField, jumpForceField, jumpBootsForceField, dustCloudField, basicScoreField);

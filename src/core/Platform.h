@@ -4,9 +4,9 @@
 /// the effect of its kind (its tag) and reports the landing on the event bus.
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Behaviour.h"
-#include "platform/Physics.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/physics/Physics.h"
 
 class Platform final : public eng::Behaviour {
   ENG_COMPONENT(Platform)

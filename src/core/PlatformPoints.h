@@ -1,7 +1,7 @@
 #pragma once
 /// Marks the one object per live generated platform that the level generator counts. The markers
 /// keep the count themselves, so that nothing looks through the scene for them.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class PlatformPoints final : public eng::Behaviour {
   ENG_COMPONENT(PlatformPoints)

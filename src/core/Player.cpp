@@ -7,11 +7,11 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/StoredFloat.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Camera.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void Player::Fields(eng::FieldVisitor& v) {
   v(*this, bulletField, bulletSpawnerField, jetPackField, jetPackMiniField, shieldField, lifeShieldField,

@@ -2,8 +2,8 @@
 /// The character: steered by tilt, facing its way, shooting on a tap, collecting pick-ups and
 /// running their timed effects, clearing them all on death. It never jumps by itself: platforms
 /// set its upward velocity when it lands on them.
-#include "platform/Behaviour.h"
-#include "platform/Physics.h"
+#include "platform/core/Behaviour.h"
+#include "platform/physics/Physics.h"
 
 class Player final : public eng::Behaviour {
   ENG_COMPONENT(Player)

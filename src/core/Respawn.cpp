@@ -2,10 +2,10 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void Respawn::Fields(eng::FieldVisitor& v) {
   v(*this, cameraField, playerField, backgroundField, jetPackMiniField, buttonField, iconField, icon2Field);

@@ -6,10 +6,10 @@
 /// time run again.
 #include <memory>
 
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Sprite.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Button.h"
+#include "platform/render/Image.h"
+#include "platform/render/Sprite.h"
 
 class Respawn final : public eng::Behaviour {
   ENG_COMPONENT(Respawn)

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/EventManager.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/render/Text.h"
 
 void PickupSparkle::Fields(eng::FieldVisitor& v) { v(*this, targetField, sparkleField); }
 

@@ -2,8 +2,8 @@
 /// Small signs that something good happened: a sparkle where the character takes a pick-up, and a
 /// pop of the score when points land. They only listen to the event bus and draw; nothing of the
 /// run's rules is here.
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 /// On the character's side: a short burst of sparks from the character on every pick-up (the
 /// "Pick" sound every pick-up raises), copied from a burst template.

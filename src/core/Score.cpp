@@ -4,9 +4,9 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Services.h"
-#include "platform/Number.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void Score::OnEnable() {
   EventManager::OnScoreChange.Subscribe<&Score::ChangeScore>(this);

@@ -3,8 +3,8 @@
 /// shows the total, keeps the world's best and last score, and announces the score on death.
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Text.h"
 
 class Score final : public eng::Behaviour {
   ENG_COMPONENT(Score)

@@ -1,6 +1,6 @@
 #include "core/SidePoint.h"
 
-#include "platform/Camera.h"
+#include "platform/core/Camera.h"
 
 void SidePoint::Start() {
   float h = 0;

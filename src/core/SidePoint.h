@@ -1,6 +1,6 @@
 #pragma once
 /// One of two invisible points at the screen's edges that wrap the character to the other side.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class SidePoint final : public eng::Behaviour {
   ENG_COMPONENT(SidePoint)

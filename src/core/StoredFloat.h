@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Store.h"
+#include "platform/store/Store.h"
 
 inline std::optional<float> StoredFloat(const eng::Store& store, std::string_view key) {
   // NaN never reaches the store (it refuses to write one), so it can stand for "no float here".

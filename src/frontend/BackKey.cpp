@@ -1,9 +1,9 @@
 #include "frontend/BackKey.h"
 
 #include "frontend/BackButton.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/UiSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/InputState.h"
+#include "platform/ui/UiSystem.h"
 
 void BackKey::Update() {
   if (!eng::Input::backPressed()) return;

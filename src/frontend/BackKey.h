@@ -5,9 +5,9 @@
 /// press leaves the game, as a phone's back key does from an app's first screen.
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Ui.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Button.h"
+#include "platform/render/Canvas.h"
 
 class BackKey final : public eng::Behaviour {
   ENG_COMPONENT(BackKey)

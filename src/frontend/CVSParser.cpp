@@ -1,8 +1,8 @@
 #include "frontend/CVSParser.h"
 
 #include "core/Contract.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 
 std::vector<std::string> CVSParser::languageList;
 std::unordered_map<std::string, std::vector<std::string>> CVSParser::languageDictionary;

@@ -5,10 +5,10 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
-#include "platform/Device.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
+#include "platform/core/Services.h"
+#include "platform/input/Device.h"
+#include "platform/render/Text.h"
+#include "platform/store/Store.h"
 
 void LocalizationText::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&LocalizationText::ChangeLanguage>(this); }
 void LocalizationText::OnDisable() {

@@ -2,7 +2,7 @@
 /// A label showing one text id in the current language, following language changes.
 #include <string>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class LocalizationText final : public eng::Behaviour {
   ENG_COMPONENT(LocalizationText)

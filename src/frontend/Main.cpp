@@ -1,10 +1,10 @@
 #include "frontend/Main.h"
 
 #include "core/Contract.h"
-#include "platform/Device.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/input/Device.h"
+#include "platform/store/Store.h"
 
 void Main::Awake() {
   services().store->SetInt(keys::LifeShield, 0);

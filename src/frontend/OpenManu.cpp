@@ -1,7 +1,7 @@
 #include "frontend/OpenManu.h"
 
 #include "core/Contract.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 void OpenManu::Fields(eng::FieldVisitor& v) { v(*this, playerJumpingField, buttonsField, menuOpenOp); }
 

@@ -5,9 +5,9 @@
 /// close-menu events. Each opener makes its panel once, on first use, and shows the same copy again
 /// at every later opening.
 #include "core/EventManager.h"
-#include "platform/Animator.h"
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Button.h"
 
 class OpenManu final : public eng::Behaviour {
   ENG_COMPONENT(OpenManu)

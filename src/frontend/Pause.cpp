@@ -1,8 +1,8 @@
 #include "frontend/Pause.h"
 
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void Pause::Fields(eng::FieldVisitor& v) { v(*this, pauseBackgroundField, startPauseOp); }
 

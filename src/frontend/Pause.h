@@ -3,8 +3,8 @@
 /// pause panel. A run also pauses by itself when the game loses focus (the window goes to the
 /// background, a phone puts the game away), unless its clock is stopped already (paused, the
 /// end-of-run panel); it never resumes by itself when the focus comes back.
-#include "platform/Behaviour.h"
-#include "platform/Device.h"
+#include "platform/core/Behaviour.h"
+#include "platform/input/Device.h"
 
 class Pause final : public eng::Behaviour {
   ENG_COMPONENT(Pause)

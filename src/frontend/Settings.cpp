@@ -3,9 +3,9 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/StoredFloat.h"
-#include "platform/Device.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/input/Device.h"
+#include "platform/store/Store.h"
 
 namespace {
 

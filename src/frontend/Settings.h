@@ -4,8 +4,8 @@
 #include <string>
 
 #include "frontend/SoundManager.h"
-#include "platform/Behaviour.h"
-#include "platform/Slider.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Slider.h"
 
 class Settings final : public eng::Behaviour {
   ENG_COMPONENT(Settings)

@@ -2,8 +2,8 @@
 /// One named sound of a scene: the name the play-sound event asks for, and the source that plays it.
 #include <string>
 
-#include "platform/Audio.h"
-#include "platform/Fields.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Fields.h"
 
 struct Sound {
   std::string name;

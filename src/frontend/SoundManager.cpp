@@ -6,8 +6,8 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/StoredFloat.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void SoundManager::Fields(eng::FieldVisitor& v) {
   v(*this, mainSoundField, soundDataField, playSoundOp, changeVolumeOp);

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "frontend/SoundData.h"
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Behaviour.h"
 
 class SoundManager final : public eng::Behaviour {
   ENG_COMPONENT(SoundManager)

@@ -2,13 +2,13 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Image.h"
-#include "platform/Number.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
-#include "platform/Sprite.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/render/Image.h"
+#include "platform/render/Sprite.h"
+#include "platform/store/Store.h"
 
 const std::array<Achievements::Row, 23> Achievements::kTable = {{
     {"BrokenPlatformJumps", 1500},

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 
 class Achievements final : public eng::Behaviour {
   ENG_COMPONENT(Achievements)

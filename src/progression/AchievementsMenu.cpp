@@ -2,11 +2,11 @@
 
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
-#include "platform/Number.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Sprite.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/render/Sprite.h"
+#include "platform/store/Store.h"
 
 void AchievementsMenu::Start() {
   eng::Store& store = *services().store;

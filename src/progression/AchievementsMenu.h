@@ -5,9 +5,9 @@
 /// that is set, and its own picture "Achievements/" + `_prefs`.
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 
 class AchievementsMenu final : public eng::Behaviour {
   ENG_COMPONENT(AchievementsMenu)

@@ -5,8 +5,8 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void AddCrystal::OnEnable() { EventManager::OnAddCrystal.Subscribe<&AddCrystal::AddCrystals>(this); }
 

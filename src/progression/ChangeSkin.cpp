@@ -4,10 +4,10 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Sprite.h"
-#include "platform/Store.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/render/Sprite.h"
+#include "platform/store/Store.h"
 
 void ChangeSkin::OnEnable() { EventManager::OnChangeSkin.Subscribe<&ChangeSkin::Change>(this); }
 

@@ -2,8 +2,8 @@
 /// Dresses the player in the worn skin: the sprite "Players/" + the stored "PlayerSkin", or
 /// "Players/Player" when none is worn or the worn one has no picture. Set when its object is created
 /// and again at every change of skin.
-#include "platform/Behaviour.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/SpriteRenderer.h"
 
 class ChangeSkin final : public eng::Behaviour {
   ENG_COMPONENT(ChangeSkin)

@@ -2,9 +2,9 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/GameService.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/GameService.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 #include "progression/Achievements.h"
 
 std::string GameServiceAchievements::ServiceId(int index) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class GameServiceAchievements final : public eng::Behaviour {
   ENG_COMPONENT(GameServiceAchievements)

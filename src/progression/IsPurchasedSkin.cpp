@@ -1,8 +1,8 @@
 #include "progression/IsPurchasedSkin.h"
 
 #include "core/EventManager.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void IsPurchasedSkin::OnEnable() { EventManager::OnBuySkin.Subscribe<&IsPurchasedSkin::CheckPurchase>(this); }
 

@@ -3,8 +3,8 @@
 /// (before the first frame, and after every purchase).
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 
 class IsPurchasedSkin final : public eng::Behaviour {
   ENG_COMPONENT(IsPurchasedSkin)

@@ -5,9 +5,9 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Random.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 namespace {
 constexpr int kCrystalsPerQuest = 5;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Text.h"
 
 class MiniQuests final : public eng::Behaviour {
   ENG_COMPONENT(MiniQuests)

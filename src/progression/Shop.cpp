@@ -5,9 +5,9 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 const std::array<std::pair<std::string_view, int>, 5> Shop::kSkins = {{
     {"PlayerAngelSkin", 250},

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Text.h"
 
 class Shop final : public eng::Behaviour {
   ENG_COMPONENT(Shop)

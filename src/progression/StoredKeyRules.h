@@ -7,6 +7,6 @@
 /// of two saved games must use the same.
 #include <string_view>
 
-#include "platform/StoreRules.h"
+#include "platform/store/StoreRules.h"
 
 eng::KeyRule StoredKeyRule(std::string_view key);

@@ -1,7 +1,7 @@
 #include "services/AdsInit.h"
 
-#include "platform/Advertising.h"
-#include "platform/Services.h"
+#include "platform/core/Advertising.h"
+#include "platform/core/Services.h"
 
 void AdsInit::Awake() {
   // The status the service reports is of no use to the game, and a failure only means that no

@@ -2,10 +2,10 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 const char* const AdsRewarded::kRewardedUnitId = ORVANTA_REWARDED_UNIT_ID;
 

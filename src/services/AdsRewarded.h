@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Advertising.h"
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Routine.h"
+#include "platform/core/Advertising.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Button.h"
 
 class AdsRewarded final : public eng::Behaviour {
   ENG_COMPONENT(AdsRewarded)

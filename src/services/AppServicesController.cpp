@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/Contract.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void AppServicesController::InitAppServices() {
   services().store->SetInt(keys::InitAppServices, 0);

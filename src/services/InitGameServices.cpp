@@ -1,9 +1,9 @@
 #include "services/InitGameServices.h"
 
 #include "core/EventManager.h"
-#include "platform/Engine.h"
-#include "platform/GameService.h"
-#include "platform/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameService.h"
+#include "platform/core/Services.h"
 
 namespace {
 constexpr float kRetrySeconds = 5.0f;

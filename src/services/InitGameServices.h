@@ -3,8 +3,8 @@
 /// tried again 5 seconds of game time later, up to 6 attempts in all; a successful one raises the
 /// game-service event, on which the achievements are reported. The service answers on its own
 /// thread: the answer is handed to the main thread first. A player already signed in gets no event.
-#include "platform/Behaviour.h"
-#include "platform/Routine.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
 
 class InitGameServices final : public eng::Behaviour {
   ENG_COMPONENT(InitGameServices)

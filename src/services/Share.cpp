@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/Contract.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/OwnFiles.h"
-#include "platform/Renderer.h"
-#include "platform/Services.h"
-#include "platform/ShareSheet.h"
-#include "platform/Store.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/OwnFiles.h"
+#include "platform/core/Services.h"
+#include "platform/core/ShareSheet.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/Store.h"
 
 std::string Share::StoreLink() {
   return std::string("https://") + ORVANTA_STORE_HOST + "/store/apps/details?id=" + ORVANTA_PACKAGE_ID;

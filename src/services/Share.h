@@ -7,8 +7,8 @@
 /// The picture is the screen at its full pixel size.
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Routine.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
 
 class Share final : public eng::Behaviour {
   ENG_COMPONENT(Share)

@@ -1,7 +1,7 @@
 #include "services/ShowServiceAchievements.h"
 
-#include "platform/GameService.h"
-#include "platform/Services.h"
+#include "platform/core/GameService.h"
+#include "platform/core/Services.h"
 
 void ShowServiceAchievements::ShowAchievements() {
   eng::GameService& service = *services().gameService;

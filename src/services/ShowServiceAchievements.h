@@ -1,7 +1,7 @@
 #pragma once
 /// The menu's button to the game service's own achievements screen: shown when the player is
 /// signed in, nothing otherwise.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class ShowServiceAchievements final : public eng::Behaviour {
   ENG_COMPONENT(ShowServiceAchievements)

@@ -1,9 +1,9 @@
 #include "worlds/Album.h"
 
 #include "core/Contract.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 namespace {
 // The buttons come back this long after a photo page is filled in (the frame's show animation).

@@ -6,10 +6,10 @@
 /// moment and keeps both page buttons off until the new page is filled in.
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Button.h"
+#include "platform/render/Image.h"
 
 class Album final : public eng::Behaviour {
   ENG_COMPONENT(Album)

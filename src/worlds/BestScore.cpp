@@ -2,10 +2,10 @@
 
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
-#include "platform/Number.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void BestScore::Fields(eng::FieldVisitor& v) { v(*this, spriteField, scoteTextField, textField); }
 

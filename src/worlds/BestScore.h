@@ -4,9 +4,9 @@
 /// shows.
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 
 class BestScore final : public eng::Behaviour {
   ENG_COMPONENT(BestScore)

@@ -3,11 +3,11 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
-#include "platform/Number.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Number.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void ChangeBackground::Fields(eng::FieldVisitor& v) {
   v(*this, firstImageField, secondImageField, endGameBackgroundField, endScoreField, bestScoreField);

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 
 class ChangeBackground final : public eng::Behaviour {
   ENG_COMPONENT(ChangeBackground)

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/Contract.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void ChangeLevel::ChangeLocation() {
   const eng::Store& store = *services().store;

@@ -4,7 +4,7 @@
 /// world that is the world itself, so play there starts it again. Menu goes back to the main menu.
 #include <string>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class ChangeLevel final : public eng::Behaviour {
   ENG_COMPONENT(ChangeLevel)

@@ -5,15 +5,15 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Camera.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Number.h"
-#include "platform/ParticleBurst.h"
-#include "platform/Services.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Number.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/render/Image.h"
+#include "platform/render/Layout.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/Store.h"
 
 namespace {
 constexpr float kGhostGravity = -50;    // world units per second squared: a quick drop

@@ -5,8 +5,8 @@
 /// and 0.8 s after a hit; a run that beat the world's best gets the "New best!" ribbon and a burst
 /// of sparks as the panel settles. The death itself, its sounds, stored scores and the panel's
 /// contents are the other behaviours' as before: this only presents them.
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 class Anchored;

@@ -1,8 +1,8 @@
 #include "worlds/History.h"
 
 #include "core/Contract.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void History::Fields(eng::FieldVisitor& v) {
   v(*this, pagesField, textField, nextButtonField, prevButtonField, nextPageOp, prevPageOp);

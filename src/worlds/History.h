@@ -4,8 +4,8 @@
 /// for it. The page buttons never lead past the first or the last page.
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Button.h"
 
 class History final : public eng::Behaviour {
   ENG_COMPONENT(History)

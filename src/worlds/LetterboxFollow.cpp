@@ -1,10 +1,10 @@
 #include "worlds/LetterboxFollow.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Renderer.h"
-#include "platform/Sprite.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 
 void LetterboxFollow::Fields(eng::FieldVisitor& v) { v(*this, firstImageField, secondImageField, cameraField); }
 

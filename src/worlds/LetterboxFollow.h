@@ -4,8 +4,8 @@
 /// space stage thus gets dark bars instead of the day sky's.
 #include <memory>
 
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 class Image;

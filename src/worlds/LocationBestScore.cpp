@@ -1,9 +1,9 @@
 #include "worlds/LocationBestScore.h"
 
 #include "core/Contract.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
+#include "platform/core/Services.h"
+#include "platform/render/Text.h"
+#include "platform/store/Store.h"
 
 void LocationBestScore::Start() {
   if (auto* label = gameObject()->GetComponent<eng::Text>())

@@ -1,7 +1,7 @@
 #pragma once
 /// Reveals a photo: the interlude's animation calls ShowPhoto by name at the moment its photo
 /// object is to appear.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class PhotoAnimation final : public eng::Behaviour {
   ENG_COMPONENT(PhotoAnimation)

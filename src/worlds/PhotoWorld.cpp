@@ -4,12 +4,12 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void PhotoWorld::Start() {
   eng::Store& store = *services().store;

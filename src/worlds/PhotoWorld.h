@@ -4,8 +4,8 @@
 /// photo, hides the new-page icon after the tutorial (which has no story page) and, the first time
 /// all eight numbered worlds are done, puts the closing story message on the canvas. Its continue
 /// action loads the next world the portal named.
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Image.h"
 
 class PhotoWorld final : public eng::Behaviour {
   ENG_COMPONENT(PhotoWorld)

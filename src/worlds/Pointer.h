@@ -2,8 +2,8 @@
 /// On a portal: an arrow at the edge of the view, on the line from the player to the portal,
 /// shown once the portal is at most 35 units above the player and put away for good the first
 /// frame the portal itself is in view. The arrow points along that line.
-#include "platform/Behaviour.h"
-#include "platform/Camera.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Camera.h"
 
 class Pointer final : public eng::Behaviour {
   ENG_COMPONENT(Pointer)

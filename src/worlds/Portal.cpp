@@ -5,12 +5,12 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/Store.h"
 
 void Portal::Fields(eng::FieldVisitor& v) { v(*this, worldNextNameField, portalNameField, portalNameTextField); }
 

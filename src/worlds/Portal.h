@@ -5,8 +5,8 @@
 /// destination once that world has been completed itself, "???" until then.
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Text.h"
 
 class Portal final : public eng::Behaviour {
   ENG_COMPONENT(Portal)

@@ -4,9 +4,9 @@
 
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 namespace {
 // How long a story page stands before the radio takes a tap.

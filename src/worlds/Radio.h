@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Text.h"
 
 class Radio final : public eng::Behaviour {
   ENG_COMPONENT(Radio)

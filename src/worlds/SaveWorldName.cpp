@@ -1,7 +1,7 @@
 #include "worlds/SaveWorldName.h"
 
 #include "core/Contract.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void SaveWorldName::Start() { services().store->SetString(keys::ResetWorldName, scene()->name()); }

@@ -1,6 +1,6 @@
 #pragma once
 /// In a world scene: records the world as the one the play action resumes.
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class SaveWorldName final : public eng::Behaviour {
   ENG_COMPONENT(SaveWorldName)

@@ -1,8 +1,8 @@
 #include "worlds/StartRadio.h"
 
 #include "core/Contract.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
+#include "platform/core/Services.h"
+#include "platform/store/Store.h"
 
 void StartRadio::Awake() {
   if (services().store->HasKey(keys::StartInfo)) return;

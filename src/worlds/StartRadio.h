@@ -1,7 +1,7 @@
 #pragma once
 /// The first-start story message: put on the scene's canvas at every start of the scene until a
 /// radio stored "StartInfo" on closing (the message's own radio does).
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class StartRadio final : public eng::Behaviour {
   ENG_COMPONENT(StartRadio)

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/Contract.h"
-#include "platform/Services.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
 
 void Tutorial::OnEnable() {
   // Assigning drops an earlier subscription: enabled again, the tutorial still hears each marker once.

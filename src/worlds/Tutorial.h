@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class Tutorial final : public eng::Behaviour {
   ENG_COMPONENT(Tutorial)

@@ -2,7 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 void TutorialZone::OnTriggerEnter2D(eng::Collider2D& other) {
   eng::GameObject* marker = other.gameObject();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Store.h"
+#include "platform/store/Store.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 
 namespace {
 

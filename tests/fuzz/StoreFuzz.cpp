@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Log.h"
-#include "platform/Store.h"
-#include "platform/StoreRules.h"
+#include "platform/core/Log.h"
+#include "platform/store/Store.h"
+#include "platform/store/StoreRules.h"
 
 namespace {
 

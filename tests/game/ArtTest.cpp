@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/Contract.h"
-#include "platform/Resources.h"
-#include "platform/Sprite.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Sprite.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "GameFixture.h"
+#include "backends/local/LocalAdvertising.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
@@ -15,16 +16,15 @@
 #include "core/Player.h"
 #include "core/Score.h"
 #include "frontend/CVSParser.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Image.h"
-#include "platform/LocalAdvertising.h"
-#include "platform/Log.h"
-#include "platform/Number.h"
-#include "platform/Resources.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Number.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/render/Button.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+#include "platform/store/Store.h"
 #include "worlds/ChangeLevel.h"
 
 namespace {

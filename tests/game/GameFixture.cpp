@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 EventRecorder::EventRecorder() {
   EventManager::ResetForTests();

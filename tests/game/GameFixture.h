@@ -11,8 +11,8 @@
 #include "TestEngine.h"
 #include "content/Templates.h"
 #include "core/EventManager.h"
-#include "platform/Animator.h"
-#include "platform/Physics.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Physics.h"
 
 /// Records raised events as lines such as "Sound:GreenPlatform", "Score:150:1", "Quest:TakeBoots:1".
 class EventRecorder final : public eng::Object {

@@ -1,6 +1,6 @@
 #include "GeneratorModel.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 using eng::R;
 using eng::U;

@@ -15,9 +15,9 @@
 #include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/PlatformPoints.h"
-#include "platform/Camera.h"
-#include "platform/Random.h"
-#include "platform/Store.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Random.h"
+#include "platform/store/Store.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Store.h"
-#include "platform/Text.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/input/Device.h"
+#include "platform/render/Text.h"
+#include "platform/store/Store.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "backends/local/LocalAdvertising.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Report.h"
@@ -19,16 +20,15 @@
 #include "core/MovedPlatform.h"
 #include "core/Platform.h"
 #include "core/Player.h"
-#include "platform/Camera.h"
-#include "platform/EventPump.h"
-#include "platform/Events.h"
-#include "platform/Input.h"
-#include "platform/InputEvent.h"
-#include "platform/InputSystem.h"
-#include "platform/LocalAdvertising.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputEvent.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Time.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/Store.h"
 
 namespace {
 

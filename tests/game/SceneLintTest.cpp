@@ -18,12 +18,12 @@
 #include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/InputSystem.h"
-#include "platform/Log.h"
-#include "platform/Slider.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Button.h"
+#include "platform/render/Slider.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "frontend/SoundManager.h"
-#include "platform/Audio.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Store.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/Store.h"
 
 namespace {
 

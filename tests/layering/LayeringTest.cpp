@@ -110,8 +110,16 @@ fs::path EngineHeader(const fs::path& from, const Include& inc) {
   return {};
 }
 
+/// A header in one of the engine's library folders, not in its internal/.
 bool IsPublicHeader(const fs::path& p) {
-  return p.extension() == ".h" && fs::weakly_canonical(p.parent_path()) == fs::weakly_canonical(kPlatform);
+  return p.extension() == ".h" && fs::weakly_canonical(p.parent_path().parent_path()) == fs::weakly_canonical(kPlatform);
+}
+
+/// The engine library an include of `platform/LIB/internal/...` reaches into, or empty.
+std::string InternalOf(const std::string& include) {
+  static const std::regex internal(R"(^platform/([a-z]+)/internal/)");
+  std::smatch m;
+  return std::regex_search(include, m, internal) ? m[1].str() : std::string();
 }
 
 /// Follows engine includes from `file`; for the first chain that reaches a third-party header or
@@ -138,7 +146,7 @@ bool ReachesThirdParty(const fs::path& file, std::set<fs::path>& visited, std::s
 }
 
 TEST(Layering, TheGamesFoldersNeitherNameNorIncludeTheEnginesLibraries) {
-  const char* folders[] = {"core", "worlds", "progression", "frontend", "services", "content", "app"};
+  const char* folders[] = {"backends", "core", "worlds", "progression", "frontend", "services", "content", "app"};
   std::vector<std::string> offences;
   size_t files = 0;
   for (const char* folder : folders) {
@@ -150,7 +158,7 @@ TEST(Layering, TheGamesFoldersNeitherNameNorIncludeTheEnginesLibraries) {
         if (std::regex_search(lines[i], kThirdPartyName)) offences.push_back(Where(file, i) + " names: " + lines[i]);
       for (const Include& inc : IncludesOf(file)) {
         if (IsThirdParty(inc)) offences.push_back(Where(file, inc.line) + " includes " + inc.name);
-        if (inc.name.starts_with("platform/internal/"))
+        if (!InternalOf(inc.name).empty())
           offences.push_back(Where(file, inc.line) + " includes the engine-internal " + inc.name);
       }
     }
@@ -161,8 +169,8 @@ TEST(Layering, TheGamesFoldersNeitherNameNorIncludeTheEnginesLibraries) {
 
 TEST(Layering, TheEnginesPublicHeadersKeepItsLibrariesInside) {
   std::vector<fs::path> headers;
-  for (const auto& entry : fs::directory_iterator(kPlatform))
-    if (entry.is_regular_file() && IsPublicHeader(entry.path())) headers.push_back(fs::weakly_canonical(entry.path()));
+  for (const fs::path& file : SourcesUnder(kPlatform))
+    if (IsPublicHeader(file)) headers.push_back(fs::weakly_canonical(file));
   std::sort(headers.begin(), headers.end());
   ASSERT_FALSE(headers.empty()) << "no engine headers found under " << kPlatform;
   for (const fs::path& header : headers) {
@@ -177,7 +185,7 @@ TEST(Layering, TheObjectCoreUsesNoThirdPartyLibrary) {
   std::vector<fs::path> sources;
   std::stringstream list(ORV_CORE_SOURCES);
   for (std::string s; std::getline(list, s, ',');)
-    if (!s.empty()) sources.push_back(fs::weakly_canonical(fs::path(s).is_absolute() ? fs::path(s) : kPlatform / s));
+    if (!s.empty()) sources.push_back(fs::weakly_canonical(fs::path(s).is_absolute() ? fs::path(s) : kPlatform / "core" / s));
   ASSERT_FALSE(sources.empty());
   for (const fs::path& source : sources) {
     ASSERT_TRUE(fs::is_regular_file(source)) << source;
@@ -185,6 +193,17 @@ TEST(Layering, TheObjectCoreUsesNoThirdPartyLibrary) {
     std::string why;
     if (ReachesThirdParty(source, visited, why)) ADD_FAILURE() << why;
   }
+}
+
+TEST(Layering, AnEngineLibrarysInternalHeadersAreItsOwn) {
+  std::vector<std::string> offences;
+  for (const fs::path& file : SourcesUnder(kPlatform)) {
+    const std::string library = fs::relative(file, kPlatform).begin()->string();
+    for (const Include& inc : IncludesOf(file))
+      if (const std::string reached = InternalOf(inc.name); !reached.empty() && reached != library)
+        offences.push_back(Where(file, inc.line) + " (" + library + ") includes " + inc.name);
+  }
+  for (const std::string& o : offences) ADD_FAILURE() << o;
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/HttpClient.h"
-#include "platform/ServiceAccount.h"
-#include "platform/Store.h"
+#include "backends/online/ServiceAccount.h"
+#include "platform/net/HttpClient.h"
+#include "platform/store/Store.h"
 #include "server/ServerProcess.h"
 
 namespace {

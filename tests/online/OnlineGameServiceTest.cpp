@@ -16,14 +16,14 @@
 #include <thread>
 
 #include "FakeHttpServer.h"
-#include "platform/Engine.h"
-#include "platform/HttpClient.h"
-#include "platform/LocalGameService.h"
-#include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/OnlineGameService.h"
-#include "platform/Scene.h"
-#include "platform/ServiceAccount.h"
+#include "backends/local/LocalGameService.h"
+#include "backends/online/OnlineGameService.h"
+#include "backends/online/ServiceAccount.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Scene.h"
+#include "platform/net/HttpClient.h"
 #include "server/ServerProcess.h"
 #include "server/TcpProxy.h"
 

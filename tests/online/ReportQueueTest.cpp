@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/OnlineGameService.h"
-#include "platform/ReportQueue.h"
-#include "platform/ServiceAccount.h"
+#include "backends/online/OnlineGameService.h"
+#include "backends/online/ReportQueue.h"
+#include "backends/online/ServiceAccount.h"
+#include "platform/core/Log.h"
 #include "server/ServerProcess.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/AchievementsScreen.h"
-#include "platform/FontLibrary.h"
-#include "platform/OffscreenTarget.h"
-#include "platform/Camera.h"
-#include "platform/Text.h"
+#include "backends/local/AchievementsScreen.h"
+#include "platform/core/Camera.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Text.h"
 
 namespace {
 

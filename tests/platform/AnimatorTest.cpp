@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Animator.h"
-#include "platform/Colored.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Colored.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "TestEngine.h"
-#include "platform/Audio.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"
-#include "platform/Camera.h"
-#include "platform/Scene.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/input/Device.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/EventPump.h"
-#include "platform/Events.h"
-#include "platform/internal/SdlInput.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/internal/SdlInput.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Camera.h"
-#include "platform/Device.h"
-#include "platform/EventPump.h"
-#include "platform/Events.h"
-#include "platform/Input.h"
-#include "platform/InputSystem.h"
-#include "platform/internal/SdlInput.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputState.h"
+#include "platform/input/Device.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/internal/SdlInput.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestEngine.h"
-#include "platform/Camera.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
+#include "platform/core/Camera.h"
+#include "platform/render/Image.h"
+#include "platform/render/Layout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Limiter.h"
+#include "platform/audio/Limiter.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/EventPump.h"
-#include "platform/Events.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/InputSystem.h"
-#include "platform/LocalAdvertising.h"
-#include "platform/Renderer.h"
-#include "platform/Sprite.h"
-#include "platform/Resources.h"
-#include "platform/Time.h"
-#include "platform/UiSystem.h"
+#include "backends/local/LocalAdvertising.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Button.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 

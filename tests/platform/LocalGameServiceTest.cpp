@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/LocalGameService.h"
-#include "platform/Log.h"
+#include "backends/local/LocalGameService.h"
+#include "platform/core/Log.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace {
 

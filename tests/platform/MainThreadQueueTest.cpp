@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Behaviour.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/MainThreadQueue.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Behaviour.h"
-#include "platform/Log.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <sstream>
 
 #include "../TestEngine.h"
-#include "platform/LocalGameService.h"
-#include "platform/LocalShareSheet.h"
-#include "platform/Log.h"
-#include "platform/OwnFiles.h"
-#include "platform/Paths.h"
-#include "platform/RecordWriter.h"
-#include "platform/RunRecord.h"
+#include "backends/local/LocalGameService.h"
+#include "backends/local/LocalShareSheet.h"
+#include "platform/core/Log.h"
+#include "platform/core/OwnFiles.h"
+#include "platform/input/Paths.h"
+#include "platform/replay/RecordWriter.h"
+#include "platform/replay/RunRecord.h"
 
 namespace {
 

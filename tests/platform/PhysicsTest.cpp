@@ -1,6 +1,6 @@
 // Physics through the real world and its contact listener: one-way platforms, relative velocity,
 // trigger areas (camera-following zones included), transform sync, bodies coming and going.
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 TEST(Random, DrawsStayInTheirRangesAndASeedRepeatsThem) {
   eng::Random::InitState(42);

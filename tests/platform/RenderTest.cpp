@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Camera.h"
-#include "platform/Events.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Image.h"
-#include "platform/OffscreenTarget.h"
-#include "platform/Renderer.h"
-#include "platform/Scene.h"
-#include "platform/Sprite.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Ui.h"
-#include "platform/internal/SdlInput.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/internal/SdlInput.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
+#include "platform/render/Image.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 
@@ -482,7 +482,7 @@ TEST(Renderer, DrawsSpritesPlacedTintedMirroredTurnedAndSorted) {
 TEST(Renderer, WithoutCameraOnlyTheDefaultBackground) {
   Headless h;
   h.t.Load([&](eng::Scene& s) { AddSprite(s, Square("#ff0000"), {0, 0}); });
-  EXPECT_TRUE(Near(At(h.Frame(), 0, 0), {0x1b, 0x2a, 0x49}));
+  EXPECT_TRUE(Near(At(h.Frame(), 0, 0), {0, 0, 0}));
 }
 
 // The background drawn is that of the camera the game calls main, whichever that is.

@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "../TestEngine.h"
-#include "platform/EventPump.h"
-#include "platform/Events.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Replay.h"
-#include "platform/RunRecord.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Log.h"
+#include "platform/input/EventPump.h"
+#include "platform/replay/Replay.h"
+#include "platform/replay/RunRecord.h"
 
 namespace {
 

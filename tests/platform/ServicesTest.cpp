@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Advertising.h"
-#include "platform/Behaviour.h"
-#include "platform/Camera.h"
-#include "platform/Device.h"
-#include "platform/EngineStatics.h"
-#include "platform/Events.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Physics.h"
-#include "platform/Text.h"
+#include "platform/core/Advertising.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Camera.h"
+#include "platform/core/EngineStatics.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/input/Device.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Text.h"
 
 namespace {
 

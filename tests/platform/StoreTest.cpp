@@ -1,4 +1,4 @@
-#include "platform/Store.h"
+#include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "FaultVfs.h"
-#include "platform/Log.h"
-#include "platform/Number.h"
+#include "platform/core/Log.h"
+#include "platform/core/Number.h"
 
 #ifndef ORV_STORE_WRITER
 #error "ORV_STORE_WRITER must give the path of orv_store_writer"

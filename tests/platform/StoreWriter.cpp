@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Number.h"
-#include "platform/Store.h"
+#include "platform/core/Number.h"
+#include "platform/store/Store.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

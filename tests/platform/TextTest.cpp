@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/GlyphAtlas.h"
-#include "platform/Log.h"
-#include "platform/OffscreenTarget.h"
-#include "platform/Scene.h"
-#include "platform/FontLibrary.h"
-#include "platform/Text.h"
-#include "platform/TextLayout.h"
-#include "platform/Utf8.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Text.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/Utf8.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/EventPump.h"
-#include "platform/Events.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/OffscreenTarget.h"
-#include "platform/Slider.h"
-#include "platform/UiSystem.h"
-#include "platform/internal/SdlInput.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/Log.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/internal/SdlInput.h"
+#include "platform/render/Button.h"
+#include "platform/render/Image.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Slider.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/RunRecord.h"
+#include "platform/replay/RunRecord.h"
 #include "server/Crypto.h"
-#include "server/Database.h"
 #include "server/DailyClimb.h"
+#include "server/Database.h"
 #include <ctime>
 #include "ServerProcess.h"
 #include "TcpProxy.h"

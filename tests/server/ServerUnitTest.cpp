@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/Random.h"
-#include "platform/RunRecord.h"
+#include "ServerProcess.h"
+#include "platform/core/Random.h"
+#include "platform/replay/RunRecord.h"
 #include "server/Crypto.h"
 #include "server/DailyClimb.h"
 #include "server/Database.h"
@@ -20,7 +21,6 @@
 #include "server/ServiceStore.h"
 #include "server/StartState.h"
 #include "server/Verifier.h"
-#include "ServerProcess.h"
 
 using namespace orv::server;
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/EngineStatics.h"
-#include "platform/Random.h"
-#include "platform/RunRecord.h"
+#include "platform/core/EngineStatics.h"
+#include "platform/core/Random.h"
+#include "platform/replay/RunRecord.h"
 #include "server/ReplayCheck.h"
 #include "server/Verifier.h"
 

@@ -1,0 +1,385 @@
+#include "platform/input/InputSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/core/Camera.h"
+#include "platform/core/FrameEvents.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Device.h"
+
+namespace eng {
+namespace {
+
+// Keys reach their full tilt in this time, linearly, and stop the frame they are let go: a short
+// tap makes a short, exact step and nothing slides on after the release.
+constexpr float kKeyRampSeconds = 0.1f;
+constexpr float kStickDeadZone = 0.15f;
+constexpr float kFullTiltDegrees = 27.5f;
+constexpr float kAccelDeadZoneDegrees = 2.0f;
+// How far the accelerometer's tilt must move to take over from another source again, so that a
+// phone lying still does not steal the steering from a gamepad.
+constexpr float kAccelTakeOver = 0.15f;
+// The pointer steers for this long after it last moved; a pointer left lying still lets go.
+constexpr double kPointerIdleSeconds = 1.0;
+// A pointer that is not steering must travel this far (logical pixels) to take the steering: the
+// small slip of a hand that clicks to shoot does not count.
+constexpr float kPointerTakeOverPixels = 6.0f;
+
+/// Keys: a linear climb toward `target` (0 or the full key tilt either way), dropping to 0 at once
+/// on a release or a change of direction.
+float RampKeys(float current, float target, float dt) {
+  if (target == 0 || current * target < 0) current = 0;
+  float step = Input::kDesktopFullTilt * std::max(dt, 0.0f) / kKeyRampSeconds;
+  if (target > 0) return std::min(current + step, target);
+  if (target < 0) return std::max(current - step, target);
+  return 0;
+}
+
+/// Rescales |v| beyond `deadZone` to 0..1, so the output has no jump at the edge of the zone.
+float ApplyDeadZone(float v, float deadZone, float full) {
+  float a = std::fabs(v);
+  if (a < deadZone) return 0;
+  return std::copysign(std::min((a - deadZone) / (full - deadZone), 1.0f), v);
+}
+
+int LogicalWidthOf(uint32_t windowId) {
+  if (windowId != 0) {
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+      // With a logical render size SDL reports mouse positions in logical pixels.
+      if (SDL_Renderer* r = SDL_GetRenderer(w)) {
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(r, &lw, &lh);
+        if (lw > 0) return lw;
+      }
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(w, &ww, &wh);
+      if (ww > 0) return ww;
+    }
+  }
+  return Screen::width();
+}
+
+}  // namespace
+
+struct InputSystem::Impl {
+  bool openDevices = false;
+  bool subsystems = false;
+  SDL_Sensor* accel = nullptr;
+  std::vector<SDL_GameController*> pads;
+  std::function<ScriptedInputFrame()> script;
+
+  // Keys held, tracked from events (a pushed event does not update SDL's keyboard state).
+  bool leftArrow = false, keyA = false, rightArrow = false, keyD = false;
+  float keyTilt = 0;
+  float padTilt = 0;
+  float accelRaw = 0;
+  float accelTilt = 0;
+  TiltFilter accelFilter;
+  float accelWhenLeft = 0;  // the accelerometer's reading when another source took over
+  bool accelWasSource = false;
+
+  // The pointer: where it is across the view, when it last moved while steering (on the input's
+  // own clock), and how far it has drifted since it last steered.
+  double clock = 0;
+  bool pointerKnown = false;  // a position since the pointer came into the window
+  float pointerPixelX = 0;
+  float pointerViewX = 0;
+  bool pointerInView = false;
+  double pointerMovedAt = -1e9;
+  float pointerDrift = 0;
+  double pointerDriftAt = -1e9;
+
+  bool PointerSteers() const { return pointerInView && clock - pointerMovedAt <= kPointerIdleSeconds; }
+  /// The pointer stays where it is but lets go of the steering until it moves again.
+  void PointerRests() {
+    pointerMovedAt = -1e9;
+    pointerDrift = 0;
+  }
+  void PointerGone() {
+    pointerKnown = false;
+    pointerInView = false;
+    pointerMovedAt = -1e9;
+    pointerDrift = 0;
+  }
+
+  void ResetDevices() {
+    leftArrow = keyA = rightArrow = keyD = false;
+    keyTilt = padTilt = accelTilt = accelRaw = accelWhenLeft = 0;
+    accelFilter = TiltFilter{};
+    accelWasSource = false;
+    PointerGone();
+  }
+
+  void OpenAccelerometer() {
+    for (int i = 0; i < SDL_NumSensors(); i++) {
+      if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+      accel = SDL_SensorOpen(i);
+      if (accel) return;
+      LogWarning("input", std::string("cannot open the accelerometer: ") + SDL_GetError());
+    }
+  }
+
+  void AddPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* p : pads)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) return;
+    if (SDL_GameController* p = SDL_GameControllerOpen(deviceIndex))
+      pads.push_back(p);
+    else
+      LogWarning("input", std::string("cannot open a game controller: ") + SDL_GetError());
+  }
+
+  void RemovePad(SDL_JoystickID id) {
+    for (size_t i = 0; i < pads.size(); i++)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads[i])) == id) {
+        SDL_GameControllerClose(pads[i]);
+        pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  }
+};
+
+InputSystem::InputSystem(bool openDevices) : _impl(std::make_unique<Impl>()) {
+  _impl->openDevices = openDevices;
+  if (!openDevices) return;
+  // Read the accelerometer as a sensor, not as a fake joystick that would look like a gamepad.
+  SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    LogWarning("input", std::string("no sensors or game controllers: ") + SDL_GetError());
+    return;
+  }
+  _impl->subsystems = true;
+  _impl->OpenAccelerometer();
+  if (_impl->accel) _source = TiltSource::Accelerometer;
+  Input::SetTiltSensor(_impl->accel != nullptr);
+  // Controllers already plugged in also arrive as "device added" events.
+}
+
+InputSystem::~InputSystem() {
+  for (SDL_GameController* p : _impl->pads) SDL_GameControllerClose(p);
+  if (_impl->accel) SDL_SensorClose(_impl->accel);
+  if (_impl->subsystems) SDL_QuitSubSystem(SDL_INIT_SENSOR | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+void InputSystem::SetScript(std::function<ScriptedInputFrame()> script) {
+  _impl->script = std::move(script);
+  // Keys pressed or released meanwhile went unseen: start the devices from rest.
+  _impl->ResetDevices();
+  if (_impl->script)
+    _source = TiltSource::Script;
+  else
+    _source = _impl->accel ? TiltSource::Accelerometer : TiltSource::None;
+}
+
+void InputSystem::SceneLoaded(Scene&) {
+  // A pointer steers only once it moves during the scene: the way it went to the button that
+  // started the scene, or where it lay when the window opened, is not a steer.
+  _impl->PointerRests();
+}
+
+bool InputSystem::steeringKeysHeld() const {
+  return _impl->leftArrow || _impl->keyA || _impl->rightArrow || _impl->keyD;
+}
+
+float TiltFilter::Step(float raw, float dt) {
+  if (!_started || !(dt > 0)) {
+    _started = true;
+    _value = raw;
+    _rate = 0;
+    return _value;
+  }
+  auto alpha = [dt](float cutoffHz) {
+    float tau = 1.0f / (2 * std::numbers::pi_v<float> * cutoffHz);
+    return 1.0f / (1.0f + tau / dt);
+  };
+  // Smooth the rate of change, then let a fast change open the filter up.
+  float rate = (raw - _value) / dt;
+  _rate += alpha(kRateCutoffHz) * (rate - _rate);
+  float cutoff = kMinCutoffHz + kSpeedGain * std::fabs(_rate);
+  _value += alpha(cutoff) * (raw - _value);
+  return _value;
+}
+
+float InputSystem::TiltFromAccelerometer(float ax, float ay, float az) {
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(az)) return 0;
+  // SDL reports the reaction to gravity (+y when the phone stands upright, +z when it lies face
+  // up). Lowering the right side points +x downwards, so ax reads about -g*sin(angle): the minus
+  // makes "right side down" a positive tilt.
+  float degrees = std::atan2(-ax, std::sqrt(ay * ay + az * az)) * (180.0f / std::numbers::pi_v<float>);
+  return ApplyDeadZone(degrees, kAccelDeadZoneDegrees, kFullTiltDegrees);
+}
+
+void InputSystem::BeginFrame() {
+  Impl& m = *_impl;
+  const float dt = Time::unscaledDeltaTime();
+  const auto& events = FrameEvents::Current();
+  using Kind = InputEvent::Kind;
+  bool tap = false;
+
+  // Focus is window state, not input, and the back command is the player's even while a script
+  // steers: both are reported under a script too.
+  bool back = false;
+  for (const InputEvent& e : events) {
+    if (e.kind == Kind::FocusLost) Application::ReportFocus(false);
+    if (e.kind == Kind::FocusGained) Application::ReportFocus(true);
+    if (e.kind == Kind::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back)) back = true;
+  }
+  Input::SetBackPressed(back);
+
+  if (m.script) {
+    ScriptedInputFrame f = m.script();
+    _source = TiltSource::Script;
+    Input::SetTilt(f.tilt);
+    Input::SetPointerTarget(std::nullopt);
+    Input::SetTapBegan(f.tap);
+    return;
+  }
+
+  m.clock += dt;
+  // A key pressed and let go within one frame still makes its one frame of step.
+  bool tappedLeft = false, tappedRight = false;
+  for (size_t i = 0; i < events.size(); i++) {
+    const InputEvent& e = events[i];
+    if (e.kind == Kind::PointerLeft || e.kind == Kind::PointerEntered) {
+      m.PointerGone();
+      continue;
+    }
+    if (e.kind == Kind::KeyUp) {
+      // Even a consumed release counts: a key must never stay held.
+      switch (e.key) {
+        case Key::Left: m.leftArrow = false; break;
+        case Key::A: m.keyA = false; break;
+        case Key::Right: m.rightArrow = false; break;
+        case Key::D: m.keyD = false; break;
+        default: break;
+      }
+      continue;
+    }
+    if (e.kind == Kind::FocusLost) {
+      m.leftArrow = m.keyA = m.rightArrow = m.keyD = false;
+      m.PointerGone();
+      continue;
+    }
+    if (FrameEvents::Consumed(i)) {
+      // A click on a control: the way the pointer went to it was not steering.
+      if (e.kind == Kind::MouseDown && !e.fromTouch) m.PointerRests();
+      continue;
+    }
+    switch (e.kind) {
+      case Kind::FingerDown:
+        tap = true;
+        break;
+      case Kind::MouseDown:
+        // Touches also arrive as synthetic mouse presses; the finger event already counted.
+        if (e.button == MouseButton::Left && !e.fromTouch) tap = true;
+        break;
+      case Kind::KeyDown: {
+        bool* held = nullptr;
+        switch (e.key) {
+          case Key::Space:
+            if (!e.repeat) tap = true;
+            break;
+          case Key::Left: held = &m.leftArrow; break;
+          case Key::A: held = &m.keyA; break;
+          case Key::Right: held = &m.rightArrow; break;
+          case Key::D: held = &m.keyD; break;
+          default: break;
+        }
+        if (held) {
+          *held = true;
+          // Auto-repeat of a key held down does not take the steering back from the mouse.
+          if (!e.repeat) {
+            _source = TiltSource::Keys;
+            (held == &m.leftArrow || held == &m.keyA ? tappedLeft : tappedRight) = true;
+          }
+        }
+        break;
+      }
+      case Kind::GamepadAxisMove:
+        if (e.axis == GamepadAxis::LeftX) {
+          m.padTilt = ApplyDeadZone(e.value, kStickDeadZone, 1.0f) * Input::kDesktopFullTilt;
+          if (m.padTilt != 0) _source = TiltSource::Gamepad;
+        }
+        break;
+      case Kind::MouseMove:
+        if (!e.fromTouch) {
+          float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId), 1));
+          // Over the letterbox bars the pointer is in the window but not in the view.
+          m.pointerInView = e.x >= 0 && e.x <= width;
+          m.pointerViewX = e.x / width;
+          // The first position after coming in has nothing to compare with: it only says where the
+          // pointer is (a window opening under a resting pointer reports one), not that it moved.
+          float moved = m.pointerKnown ? std::fabs(e.x - m.pointerPixelX) : 0.0f;
+          m.pointerKnown = true;
+          m.pointerPixelX = e.x;
+          if (!m.pointerInView) break;
+          if (_source == TiltSource::Mouse && m.PointerSteers()) {
+            if (moved > 0) m.pointerMovedAt = m.clock;
+            break;
+          }
+          // Drift long ago does not add up with today's.
+          if (m.clock - m.pointerDriftAt > kPointerIdleSeconds) m.pointerDrift = 0;
+          m.pointerDriftAt = m.clock;
+          m.pointerDrift += moved;
+          if (m.pointerDrift >= kPointerTakeOverPixels) {
+            m.pointerDrift = 0;
+            m.pointerMovedAt = m.clock;
+            _source = TiltSource::Mouse;
+          }
+        }
+        break;
+      case Kind::GamepadAdded:
+        if (m.subsystems) m.AddPad(e.device);
+        break;
+      case Kind::GamepadRemoved:
+        if (m.subsystems) m.RemovePad(e.device);
+        m.padTilt = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool left = m.leftArrow || m.keyA || tappedLeft;
+  bool right = m.rightArrow || m.keyD || tappedRight;
+  float keyTarget = left == right ? 0.0f : (right ? Input::kDesktopFullTilt : -Input::kDesktopFullTilt);
+  m.keyTilt = RampKeys(m.keyTilt, keyTarget, dt);
+
+  if (m.accel) {
+    if (m.accelWasSource && _source != TiltSource::Accelerometer) m.accelWhenLeft = m.accelRaw;
+    float data[3] = {0, 0, 0};
+    if (SDL_SensorGetData(m.accel, data, 3) == 0) {
+      m.accelRaw = TiltFromAccelerometer(data[0], data[1], data[2]);
+      m.accelTilt = m.accelFilter.Step(m.accelRaw, dt);
+      if (_source != TiltSource::Accelerometer && std::fabs(m.accelRaw - m.accelWhenLeft) > kAccelTakeOver)
+        _source = TiltSource::Accelerometer;
+    }
+  }
+  m.accelWasSource = _source == TiltSource::Accelerometer;
+
+  float tilt = 0;
+  std::optional<float> target;
+  switch (_source) {
+    case TiltSource::Keys: tilt = m.keyTilt; break;
+    case TiltSource::Gamepad: tilt = m.padTilt; break;
+    case TiltSource::Mouse:
+      if (m.PointerSteers()) target = m.pointerViewX;
+      break;
+    case TiltSource::Accelerometer: tilt = m.accelTilt; break;
+    case TiltSource::None:
+    case TiltSource::Script: break;
+  }
+  Input::SetTilt(tilt);
+  Input::SetPointerTarget(target);
+  Input::SetTapBegan(tap);
+}
+
+}  // namespace eng

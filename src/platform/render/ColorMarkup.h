@@ -1,0 +1,30 @@
+#pragma once
+/// Colour markup in labels: <color=#RRGGBB>...</color> (or #RRGGBBAA), nested, tags matched in
+/// pairs; a tag without its partner, an unknown tag or a malformed colour stays as text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+/// A run of text in one colour and one font, after markup and font fallback.
+struct TextRun {
+  std::string text;  // UTF-8
+  Color color;
+  int font = 0;  // index into the font chain
+};
+
+/// A piece of a marked-up text between tags, in the colour that applies to it.
+struct MarkupSpan {
+  std::string_view text;
+  Color color;
+};
+
+/// The spans of `text` in order (`base` outside any tag), into `out`; they view `text`.
+void SplitColorMarkup(std::string_view text, Color base, std::vector<MarkupSpan>& out);
+/// Splits `text` into coloured runs by its markup, neighbours of one colour joined; every run's font is 0.
+std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base);
+
+}  // namespace eng
