@@ -131,6 +131,7 @@ Engine::~Engine() { Shutdown(); }
 
 Engine& Component::engine() const { return scene()->engine(); }
 Services& Component::services() const { return scene()->engine().services(); }
+Context& Component::context() const { return scene()->engine().context(); }
 
 void Engine::Shutdown() {
   if (_scene) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
@@ -64,6 +65,9 @@ class Engine {
   /// The outside services.
   Services& services() { return _services; }
   const Services& services() const { return _services; }
+  /// What this engine keeps for itself and its game (clock, input state, random source, ...).
+  Context& context() { return *_context; }
+  const Context& context() const { return *_context; }
   /// The stand-ins the engine gives a table's missing slots (no store, no cache folder): services
   /// that reach nothing outside the game, for a run that must not (a record played back).
   const Services& standIns() const { return _standIns; }
@@ -130,7 +134,9 @@ class Engine {
   void SwitchTo(const std::string& name, const SceneBuilder& builder);
   void Shutdown();
 
-  // First, so the services outlive the scene and the systems.
+  // First, so that what the engine keeps outlives the scene, the systems and the services.
+  std::unique_ptr<Context> _context = std::make_unique<Context>();
+  // Next, so the services outlive the scene and the systems.
   Services _services;
   // The stand-ins: for the services the table left out, and for a run that must reach nothing
   // outside the game.

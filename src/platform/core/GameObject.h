@@ -19,6 +19,7 @@
 
 namespace eng {
 
+class Context;
 class Engine;
 class GameObject;
 class Transform;
@@ -48,6 +49,8 @@ class Component : public Object {
   /// opener, ...): `services().store->GetInt(keys::LangId)`. For components on an object.
   Engine& engine() const;
   Services& services() const;
+  /// What the engine keeps for its game: `context()` (the clock, input state, random source, ...).
+  Context& context() const;
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);

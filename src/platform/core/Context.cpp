@@ -1,0 +1,8 @@
+#include "platform/core/Context.h"
+
+namespace eng {
+
+Context::Context() = default;
+Context::~Context() = default;
+
+}  // namespace eng
