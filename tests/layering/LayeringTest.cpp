@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "layering/MutableStatics.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -204,6 +206,40 @@ TEST(Layering, AnEngineLibrarysInternalHeadersAreItsOwn) {
         offences.push_back(Where(file, inc.line) + " (" + library + ") includes " + inc.name);
   }
   for (const std::string& o : offences) ADD_FAILURE() << o;
+}
+
+TEST(Layering, TheMutableStaticFinderTellsStateFromConstants) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"int g = 0;\nstd::vector<int> list;\nFoo& f = *new Foo;\nstd::atomic<int> n{1};", {"g", "list", "f", "n"}},
+      {"namespace { Cache& C() { static Cache c; return c; } }", {"c"}},
+      {"void F() { static thread_local std::vector<int> spans; thread_local int depth = 0; }", {"spans", "depth"}},
+      {"class A {\n public:\n  static int Count();\n  static inline int _g = 1;\n  int _x{0};\n};", {"_g"}},
+      {"const char* kName = \"x\";\nvoid (*hook)(int) = nullptr;\nvoid Add(void (*reset)(), bool once);",
+       {"kName", "hook"}},
+      {"auto f = [] { return 1; };\nvoid G() { Run([] { static int calls = 0; }); }", {"f", "calls"}},
+      // Constants, functions, types and locals.
+      {"constexpr int kA = 1;\nconst std::string kB = \"b\";\nconstexpr const char* kC = \"c\";\n"
+       "const char* const kD = \"d\";\nstatic const bool kE = true;\nint F(int x);\nclass G;\n"
+       "using H = int;\nenum class I { A, B };\nstruct J { int x = 0; static constexpr int k = 2; };\n"
+       "void K() { int local = 0; static const int once = 1; static constexpr int two = 2; }\n"
+       "Foo::Foo() : _a{1}, _b(2) { static_cast<void>(0); }\nconstexpr X kTable[] = {{1, 2}, {3, 4}};",
+       {}},
+      // Comments, literals and directives say nothing.
+      {"// static int a;\n/* int b; */\nconst char* const k = \"static int c;\";\n#define D static int d;", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (const layering::MutableStatic& s : layering::FindMutableStatics(c.source)) names.push_back(s.name);
+    EXPECT_EQ(names, c.found) << c.source;
+  }
+  const auto where = layering::FindMutableStatics("namespace a {\n\nint\n  late = 0;\n}");
+  ASSERT_EQ(where.size(), 1u);
+  EXPECT_EQ(where[0].line, 3u);
+  EXPECT_EQ(layering::FindMutableStatics("void F() { }\n}").size(), 1u) << "an unbalanced file is reported";
 }
 
 }  // namespace
