@@ -10,7 +10,6 @@
 #include <string_view>
 #include <span>
 
-#include "platform/audio/Limiter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -31,19 +30,20 @@ struct MixerLibrary {
 #undef ORV_MIXER_FIELD
 };
 
-// Set once a device is asked for and the library is there; every call below an open device goes
-// through it.
-const MixerLibrary* gMix = nullptr;
-
 // The library, loaded on the first call; null with `why` filled when it cannot be had.
 const MixerLibrary* LoadMixer(std::string& why) {
-  static MixerLibrary library;
-  static std::string failure;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
+  // Loaded once for the process: a mixer closed and opened again reuses it.
+  struct Loaded {
+    MixerLibrary library;
+    std::string failure;
+    bool tried = false;
+  };
+  static Loaded loaded;
+  if (!loaded.tried) {
+    loaded.tried = true;
+    MixerLibrary& library = loaded.library;
+    std::string& failure = loaded.failure;
 #ifdef ORVANTA_MIXER_LIBRARY
-    // Kept loaded for the process: a mixer closed and opened again reuses it.
     void* handle = SDL_LoadObject(ORVANTA_MIXER_LIBRARY);
     if (!handle) failure = SDL_GetError();
 #define ORV_MIXER_LOAD(name)                                                                  \
@@ -59,8 +59,15 @@ const MixerLibrary* LoadMixer(std::string& why) {
 #undef ORV_MIXER_LINK
 #endif
   }
-  why = failure;
-  return failure.empty() ? &library : nullptr;
+  why = loaded.failure;
+  return loaded.failure.empty() ? &loaded.library : nullptr;
+}
+
+// Every call below an open device goes through the library, which is there by then (a chunk is
+// only ever decoded by an open device).
+const MixerLibrary& Mix() {
+  std::string why;
+  return *LoadMixer(why);
 }
 
 }  // namespace
@@ -72,7 +79,7 @@ struct AudioChunk {
   AudioChunk& operator=(const AudioChunk&) = delete;
   // Safe after the device closed too: freeing only stops channels that still hold the chunk.
   ~AudioChunk() {
-    if (chunk) gMix->FreeChunk(chunk);
+    if (chunk) Mix().FreeChunk(chunk);
   }
 
   static std::span<const char* const> Extensions() {
@@ -80,7 +87,7 @@ struct AudioChunk {
     return kExtensions;
   }
   static std::shared_ptr<AudioChunk> LoadFile(const std::filesystem::path& file) {
-    Mix_Chunk* c = gMix->LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
+    Mix_Chunk* c = Mix().LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
     if (!c) {
       LogWarning("audio", "cannot decode \"" + file.filename().string() + "\": " + Mix_GetError());
       return nullptr;
@@ -121,26 +128,26 @@ struct AudioClipCheck {
 
 namespace {
 
-AudioSystem* gCurrent = nullptr;
-uint32_t gSessions = 0;
+// SDL_mixer has one device for the process: the system that holds it, and a count of the times
+// it was opened (a channel from an earlier session must never pass as current).
+struct MixerDevice {
+  AudioSystem* holder = nullptr;
+  uint32_t sessions = 0;
+};
+MixerDevice gDevice;
 constexpr int kInitialChannels = 32;
 
-// The channels are mixed this much quieter than asked, and the limiter at the end of the mix
-// gives it back: many loud sounds at once then never clip while they are summed. 1 while no
-// limiter runs (a device in a format it does not take).
-float gHeadroom = 1;
-Limiter gLimiter;
-
-void LimitMix(void*, Uint8* stream, int bytes) {
-  gLimiter.Process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(int16_t)), 2);
+void LimitMix(void* limiter, Uint8* stream, int bytes) {
+  static_cast<Limiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                          static_cast<size_t>(bytes) / (2 * sizeof(int16_t)), 2);
 }
 
-int MixerVolume(float volume) {
+int MixerVolume(float volume, float headroom) {
   if (!(volume > 0)) return 0;  // also NaN
   // Heard on a loudness curve: a quarter of the volume is half the amplitude (-6 dB), so the low
   // end of a volume slider is not all near silence.
   const float amplitude = std::sqrt(std::min(volume, 1.0f));
-  return std::max(1, static_cast<int>(std::lround(amplitude * gHeadroom * MIX_MAX_VOLUME)));
+  return std::max(1, static_cast<int>(std::lround(amplitude * headroom * MIX_MAX_VOLUME)));
 }
 
 }  // namespace
@@ -148,11 +155,11 @@ int MixerVolume(float volume) {
 // ---- AudioSystem ----
 
 AudioSystem::AudioSystem(bool headless) {
-  if (gCurrent) {
+  if (gDevice.holder) {
     LogError("audio", "an audio system already exists; this one stays silent");
     return;
   }
-  gCurrent = this;
+  gDevice.holder = this;
 
   // Headless runs are silent without a device unless the environment names a driver itself
   // (SDL_AUDIODRIVER=disk writes the mix to a file, which is how the sound is checked headless).
@@ -160,8 +167,7 @@ AudioSystem::AudioSystem(bool headless) {
   const char* named = std::getenv("SDL_AUDIODRIVER");
   if (headless && !(named && *named)) return;
   std::string why;
-  gMix = LoadMixer(why);
-  if (!gMix) {
+  if (!LoadMixer(why)) {
     LogWarning("audio", "no sound mixer, sound is off: " + why);
     return;
   }
@@ -170,12 +176,12 @@ AudioSystem::AudioSystem(bool headless) {
     LogWarning("audio", std::string("no audio device, sound is off: ") + SDL_GetError());
     return;
   }
-  _mixInit = (gMix->Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
+  _mixInit = (Mix().Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
   if (!_mixInit) {
     LogWarning("audio", std::string("no OGG decoder, sound is off: ") + Mix_GetError());
     return;
   }
-  _opened = gMix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  _opened = Mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   if (!_opened) {
     LogWarning("audio", std::string("cannot open the audio device, sound is off: ") + Mix_GetError());
     return;
@@ -183,36 +189,35 @@ AudioSystem::AudioSystem(bool headless) {
   // The limiter works on the device's own samples: 16-bit stereo, as asked for above.
   int rate = 0, outChannels = 0;
   Uint16 format = 0;
-  gHeadroom = 1;
-  if (gMix->QuerySpec(&rate, &format, &outChannels) && format == AUDIO_S16SYS && outChannels == 2) {
+  _headroom = 1;
+  if (Mix().QuerySpec(&rate, &format, &outChannels) && format == AUDIO_S16SYS && outChannels == 2) {
     Limiter::Settings limit;
     limit.sampleRate = rate;
     limit.makeup = 4;
-    gLimiter = Limiter(limit);
-    gHeadroom = 1 / limit.makeup;
-    gMix->SetPostMix(LimitMix, nullptr);
+    _limiter = Limiter(limit);
+    _headroom = 1 / limit.makeup;
+    Mix().SetPostMix(LimitMix, &_limiter);
   }
-  int channels = gMix->AllocateChannels(kInitialChannels);
+  int channels = Mix().AllocateChannels(kInitialChannels);
   // Every channel belongs to a source; nothing may pick one as "any free channel".
-  gMix->ReserveChannels(channels);
+  Mix().ReserveChannels(channels);
   _taken.assign(static_cast<size_t>(channels), false);
-  _session = ++gSessions;
+  _session = ++gDevice.sessions;
   _ok = true;
 }
 
 AudioSystem::~AudioSystem() {
   if (_opened) {
-    gMix->HaltChannel(-1);
-    gMix->SetPostMix(nullptr, nullptr);
-    gMix->CloseAudio();
-    gHeadroom = 1;
+    Mix().HaltChannel(-1);
+    Mix().SetPostMix(nullptr, nullptr);
+    Mix().CloseAudio();
   }
-  if (_mixInit) gMix->Quit();
+  if (_mixInit) Mix().Quit();
   if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gDevice.holder == this) gDevice.holder = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return gCurrent; }
+AudioSystem* AudioSystem::Current() { return gDevice.holder; }
 
 int AudioSystem::AcquireChannel() {
   if (!_ok) return -1;
@@ -222,12 +227,12 @@ int AudioSystem::AcquireChannel() {
       return static_cast<int>(i);
     }
   int wanted = static_cast<int>(std::max<size_t>(_taken.size() * 2, kInitialChannels));
-  int got = gMix->AllocateChannels(wanted);
+  int got = Mix().AllocateChannels(wanted);
   if (got <= static_cast<int>(_taken.size())) {
     LogWarning("audio", "cannot add mixer channels; a sound is dropped");
     return -1;
   }
-  gMix->ReserveChannels(got);
+  Mix().ReserveChannels(got);
   int channel = static_cast<int>(_taken.size());
   _taken.resize(static_cast<size_t>(got), false);
   _taken[static_cast<size_t>(channel)] = true;
@@ -236,11 +241,11 @@ int AudioSystem::AcquireChannel() {
 
 void AudioSystem::ReleaseChannel(int channel) {
   if (!_ok || channel < 0 || channel >= static_cast<int>(_taken.size())) return;
-  gMix->HaltChannel(channel);
+  Mix().HaltChannel(channel);
   _taken[static_cast<size_t>(channel)] = false;
 }
 
-int AudioSystem::playingVoices() const { return _ok ? gMix->Playing(-1) : 0; }
+int AudioSystem::playingVoices() const { return _ok ? Mix().Playing(-1) : 0; }
 
 // ---- AudioSource ----
 
@@ -300,21 +305,21 @@ void AudioSource::Play() {
     _session = sys->session();
     if (_channel < 0) return;
   }
-  gMix->Volume(_channel, MixerVolume(volume));
+  Mix().Volume(_channel, MixerVolume(volume, sys->headroom()));
   // On a busy channel this restarts the sound: one voice per source.
-  if (gMix->PlayChannelTimed(_channel, chunk->chunk, loop ? -1 : 0, -1) < 0)
+  if (Mix().PlayChannelTimed(_channel, chunk->chunk, loop ? -1 : 0, -1) < 0)
     LogWarning("audio", "cannot play \"" + clip + "\": " + Mix_GetError());
 }
 
 void AudioSource::Stop() {
-  if (HoldsChannel()) gMix->HaltChannel(_channel);
+  if (HoldsChannel()) Mix().HaltChannel(_channel);
 }
 
-bool AudioSource::isPlaying() const { return HoldsChannel() && gMix->Playing(_channel) != 0; }
+bool AudioSource::isPlaying() const { return HoldsChannel() && Mix().Playing(_channel) != 0; }
 
 void AudioSource::SetVolume(float v) {
   volume = v;
-  if (HoldsChannel()) gMix->Volume(_channel, MixerVolume(volume));
+  if (HoldsChannel()) Mix().Volume(_channel, MixerVolume(volume, AudioSystem::Current()->headroom()));
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Limiter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -80,6 +81,10 @@ class AudioSystem final : public EngineSystem {
   uint32_t session() const { return _session; }
   /// How many channels are sounding now (tests, debugging).
   int playingVoices() const;
+  /// How much quieter than asked the channels are mixed, for the limiter at the end of the mix to
+  /// give back: many loud sounds at once then never clip while they are summed. 1 while no limiter
+  /// runs (a device in a format it does not take).
+  float headroom() const { return _headroom; }
 
  private:
   bool _ok = false;
@@ -88,6 +93,8 @@ class AudioSystem final : public EngineSystem {
   bool _opened = false;
   uint32_t _session = 0;
   std::vector<bool> _taken;
+  float _headroom = 1;
+  Limiter _limiter;
 };
 
 }  // namespace eng
