@@ -154,15 +154,14 @@ int main(int argc, char** argv) {
     services.ConnectTo(server, dataDir);
 #endif
   }
-  // A phone may end a game in the background at any moment: losing focus commits what was written
-  // and renews the backup.
-  eng::Application::OnFocusChanged([&services](bool focused) {
-    if (!focused) services.store().Backup();
-  });
-
   eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
   eng::Engine engine(services.table());
+  // A phone may end a game in the background at any moment: losing focus commits what was written
+  // and renews the backup.
+  eng::Application::Of(engine.context()).OnFocusChanged([&services](bool focused) {
+    if (!focused) services.store().Backup();
+  });
   content::RegisterScenes(engine);
   std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
@@ -277,7 +276,7 @@ int main(int argc, char** argv) {
       if (dt > 0.1) dt = 1.0 / 60.0;
       // Whole microseconds, so that a record keeps each step exactly in a few bytes.
       frame(n == 0 ? 1.0 / 60.0 : std::round(dt * 1e6) / 1e6);
-      int fps = eng::Application::targetFrameRate();
+      int fps = eng::Application::Of(engine.context()).targetFrameRate();
       if (fps > 0) {
         double budget = 1.0 / fps;
         double spent = eng::Time::RealSeconds() - now;

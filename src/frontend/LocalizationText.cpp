@@ -22,7 +22,7 @@ void LocalizationText::ChangeLanguage(int index) {
 
 void LanguageCheck::Awake() {
   if (services().store->HasKey(keys::LangId)) return;
-  services().store->SetInt(keys::LangId, LanguageIndexFor(eng::Application::SystemLanguage()));
+  services().store->SetInt(keys::LangId, LanguageIndexFor(eng::Application::Of(context()).SystemLanguage()));
 }
 
 int LanguageCheck::LanguageIndexFor(std::string_view lang) {

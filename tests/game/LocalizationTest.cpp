@@ -147,13 +147,12 @@ TEST(LanguageCheck, MapsTheSystemLanguageOnTheFirstStartOnly) {
   for (auto& c : cases) EXPECT_EQ(LanguageCheck::LanguageIndexFor(c.system), c.index) << c.system;
 
   TestEngine t;
-  eng::Application::OverrideSystemLanguage("es");
+  eng::Application::Of(t.engine->context()).OverrideSystemLanguage("es");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
   EXPECT_EQ(t.store.GetInt(keys::LangId), 10);
-  eng::Application::OverrideSystemLanguage("tr");
+  eng::Application::Of(t.engine->context()).OverrideSystemLanguage("tr");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
   EXPECT_EQ(t.store.GetInt(keys::LangId), 10) << "a stored language is kept";
-  eng::Application::OverrideSystemLanguage("");
 }
 
 TEST(LocalizationText, ShowsItsIdAndFollowsLanguageChangesWhileActive) {

@@ -187,7 +187,6 @@ struct Pausing : ::testing::Test {
   GameObject* panel = nullptr;
 
   void SetUp() override {
-    eng::Application::ResetForTests();
     eng::Time::SetTimeScale(1);
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
@@ -198,10 +197,7 @@ struct Pausing : ::testing::Test {
       panel->SetActive(false);
     });
   }
-  void TearDown() override {
-    eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
-  }
+  void TearDown() override { eng::Time::SetTimeScale(1); }
 };
 
 TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
@@ -230,38 +226,38 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
 }
 
 TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(eng::Time::timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   EXPECT_EQ(eng::Time::timeScale(), 0) << "the player resumes, not the focus";
   EXPECT_TRUE(panel->activeSelf());
 
   // A stopped clock stays as it is: paused already, or the end of the run showing.
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_TRUE(panel->activeSelf());
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->StartPause();  // resume
   eng::Time::SetTimeScale(0);  // the end-of-run panel
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(eng::Time::timeScale(), 0);
 }
 
 TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
   pause->gameObject()->SetActive(false);
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(eng::Time::timeScale(), 1);
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->gameObject()->SetActive(true);
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(eng::Time::timeScale(), 0) << "on again, it listens again";
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->StartPause();
 
   // The scene goes: the listener must go with it (a call into the freed Pause would crash).
   t.Load([](eng::Scene&) {});
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(eng::Time::timeScale(), 1);
 }
 
@@ -270,7 +266,6 @@ struct Scenes : ::testing::Test {
   TestEngine t{5};
   void SetUp() override {
     EventManager::ResetForTests();
-    eng::Application::ResetForTests();
     eng::FrameEvents::Clear();
     eng::Time::SetTimeScale(1);
     content::SystemOptions options;
@@ -281,7 +276,6 @@ struct Scenes : ::testing::Test {
   }
   void TearDown() override {
     eng::FrameEvents::Clear();
-    eng::Application::ResetForTests();
     EventManager::ResetForTests();
     eng::Time::SetTimeScale(1);
   }

@@ -91,10 +91,6 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   eng::FrameEvents::Push(eng::InputEvent{});
   eng::Time::SetTimeScale(0.25f);
   eng::Screen::SetSize(100, 200);
-  eng::Application::SetTargetFrameRate(30);
-  eng::Application::ReportFocus(false);
-  int heard = 0;
-  eng::Application::OnFocusChanged([&](bool) { heard++; });
   eng::Random::InitState(99);
 
   eng::ResetEngineStatics();
@@ -106,10 +102,6 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   EXPECT_EQ(eng::Time::frameCount(), 0);
   EXPECT_EQ(eng::Screen::width(), 540);
   EXPECT_EQ(eng::Screen::height(), 960);
-  EXPECT_EQ(eng::Application::targetFrameRate(), 60);
-  EXPECT_TRUE(eng::Application::isFocused());
-  eng::Application::ReportFocus(false);
-  EXPECT_EQ(heard, 0) << "listeners from before are dropped";
   EXPECT_EQ(eng::Random::value(), firstDraw) << "the random source starts over";
   EXPECT_EQ(eng::CreatedObjectCount(), 0u);
 
@@ -126,7 +118,6 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   EXPECT_NE(fresh.Id(), before);
   // Objects alive keep their ids: the registry is left alone.
   EXPECT_FALSE(eng::ResetObjectRegistry());
-  eng::Application::ResetForTests();
 }
 
 // The libraries above the core hand their resets in themselves; these show that they did.
