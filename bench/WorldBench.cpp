@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < frames && !eng::QuitSignals::Received(); i++) {
           const double s = Now(), c = ThreadCpuMs();
           const long faults = PageFaults(), textures = eng::Sprite::TexturesMade(),
-                     rasterised = eng::Sprite::RasterisedAtDraw(), glyphs = eng::Text::LastRasterisedGlyphs();
+                     rasterised = eng::Sprite::RasterisedAtDraw(), glyphs = eng::Text::LastRasterisedGlyphs(engine->context());
           engine->Frame(kDt);
           const double wall = Now() - s;
           if (wall > worst) {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
             worstFaults = PageFaults() - faults;
             worstTextures = eng::Sprite::TexturesMade() - textures;
             worstRasterised = eng::Sprite::RasterisedAtDraw() - rasterised;
-            worstGlyphs = eng::Text::LastRasterisedGlyphs() - glyphs;
+            worstGlyphs = eng::Text::LastRasterisedGlyphs(engine->context()) - glyphs;
           }
         }
       };

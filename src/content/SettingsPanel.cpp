@@ -209,7 +209,7 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
     eng::Button* button = ButtonOf(s, row, "Language" + std::to_string(id), "Ui/ButtonBlue", kLanguageButton,
                                    eng::CallTo(settings, Settings::changeLangOp, id));
     eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8},
-                             FittingSize(name, 24, room), palette::White);
+                             FittingSize(s.engine().context(), name, 24, room), palette::White);
     label->outline = 2;
     label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
     label->SetText(name);
@@ -263,13 +263,13 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   eng::AnchorTo(header, eng::Anchor::Top, eng::Anchor::Center, {0, -6});
   const float titleWidth = kHeaderSize.x - 110;
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {titleWidth, 46},
-                                    FitEveryLanguage({"ID_SETTINGS"}, 32, titleWidth), palette::White);
+                                    FitEveryLanguage(s, {"ID_SETTINGS"}, 32, titleWidth), palette::White);
   title->outline = 2;
   title->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
   eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
 
   GameObject* body = card->gameObject();
-  const int captionSize = FitEveryLanguage({"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
+  const int captionSize = FitEveryLanguage(s, {"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
   eng::Slider* tilt = SliderRow(s, body, "Sensitivity", "Ui/IconTilt", "ID_SENSITIVITY", captionSize,
                                 Player::minAccelerationSpeed,
                                 Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
@@ -290,7 +290,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
 
   GameObject* links = Child(s, body, "Links");
   eng::HorizontalStack(links, {.spacing = kGap});
-  const int linkSize = FitEveryLanguage({"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
+  const int linkSize = FitEveryLanguage(s, {"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
   LinkButton(s, links, "Website", "ID_WEBSITE", linkSize, kSiteUrl, *settings);
   LinkButton(s, links, "Privacy", "ID_PRIVACY", linkSize, kPrivacyUrl, *settings);
 

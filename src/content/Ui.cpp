@@ -8,6 +8,7 @@
 #include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/render/Layout.h"
@@ -85,21 +86,21 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, st
   return look->gameObject()->AddComponent<eng::Button>();
 }
 
-int FittingSize(std::string_view text, int fontSize, float width) {
-  const float w = eng::Text::LineWidth(text, fontSize);
+int FittingSize(eng::Context& context, std::string_view text, int fontSize, float width) {
+  const float w = eng::Text::LineWidth(context, text, fontSize);
   if (w <= width) return fontSize;
   int size = std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
   // Text does not scale quite in proportion (glyphs come from a few face sizes): step down to one
   // that really fits.
-  while (size > 12 && eng::Text::LineWidth(text, size) > width) size--;
+  while (size > 12 && eng::Text::LineWidth(context, text, size) > width) size--;
   return size;
 }
 
-int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {
+int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width) {
   int size = fontSize;
   const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
   for (std::string_view key : keys)
-    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(CVSParser::GetTextFromId(key, i), fontSize, width));
+    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(s.engine().context(), CVSParser::GetTextFromId(key, i), fontSize, width));
   return size;
 }
 

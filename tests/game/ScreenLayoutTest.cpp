@@ -164,7 +164,7 @@ TEST_F(RunScreen, QuestLinesShareOneSizeThatFitsAndKeepClearOfTheCrystals) {
       if (size < 0) size = line->fontSize;
       EXPECT_EQ(line->fontSize, size) << line->text();
       const eng::UiRect r = line->rect();
-      EXPECT_LE(eng::Text::LineWidth(line->text(), line->fontSize), r.w) << line->text();
+      EXPECT_LE(eng::Text::LineWidth(t.engine->context(), line->text(), line->fontSize), r.w) << line->text();
       EXPECT_LE(r.x + r.w + 12, icon.x) << "ends clear of the crystal";
     }
     EXPECT_GE(size, 14) << "still readable";
@@ -280,7 +280,7 @@ std::vector<float> RuledLines() {
 // The diary's story stands on the page's ruled lines: every line's baseline just above a rule,
 // none struck through by one.
 TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
-  if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+  if (eng::FontLibrary::Of(t.engine->context()).Count() == 0) GTEST_SKIP() << "no font installed";
   t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
   t.Load(content::BuildMainMenu, "MainMenu");
   t.Frames(2);

@@ -638,11 +638,7 @@ TEST(Renderer, WritesScreenshotsThatLoadBack) {
   });
   t->Frames(2);
   ASSERT_TRUE(t->engine->system<eng::Renderer>()->WriteScreenshot(onRequest.string()));
-  static int destroyed = 0;
-  destroyed = 0;
-  eng::DrawContext::OnDeviceGone([](eng::DrawDeviceId device) { destroyed += device != 0; });
   t.reset();
-  EXPECT_EQ(destroyed, 1) << "texture caches hear of the renderer going";
 
   for (const fs::path& file : {onRequest, atExit}) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());

@@ -10,6 +10,7 @@
 #include "platform/core/Advertising.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Context.h"
 #include "platform/core/EngineStatics.h"
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
@@ -120,31 +121,33 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   EXPECT_FALSE(eng::ResetObjectRegistry());
 }
 
-// The libraries above the core hand their resets in themselves; these show that they did.
-TEST(EngineStatics, TheLibrariesAboveTheCoreAreResetToo) {
+// What the libraries above the core keep is one engine's: a new engine starts afresh.
+TEST(EngineContext, TheLibrariesAboveTheCoreStartAfreshWithEachEngine) {
   auto colliderWithoutWorld = [] {
     eng::LogCapture log;
     TestEngine t;  // no physics: a collider is ignored, and the first one says so
     t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
     t.Frames(1);
+    t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
+    t.Frames(1);
     return log.Count("no physics world");
   };
-  colliderWithoutWorld();
-  EXPECT_EQ(colliderWithoutWorld(), 1) << "the physics warning is armed again";
+  EXPECT_EQ(colliderWithoutWorld(), 1) << "once per engine";
+  EXPECT_EQ(colliderWithoutWorld(), 1) << "and again for the next";
 
   const char* fonts = std::getenv("ORVANTA_FONTS");
   const std::string saved = fonts ? fonts : "";
-  const int count = eng::FontLibrary::Count();
+  eng::Context first;
+  const int count = eng::FontLibrary::Of(first).Count();
   setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
   {
     eng::LogCapture quiet;
-    eng::ResetEngineStatics();
-    EXPECT_EQ(eng::FontLibrary::Count(), 0) << "the font list is read again";
+    eng::Context second;
+    EXPECT_EQ(eng::FontLibrary::Of(second).Count(), 0) << "a new engine reads the font list";
+    EXPECT_EQ(eng::FontLibrary::Of(first).Count(), count) << "an engine keeps the fonts it read";
   }
   if (fonts) setenv("ORVANTA_FONTS", saved.c_str(), 1);
   else unsetenv("ORVANTA_FONTS");
-  eng::ResetEngineStatics();
-  EXPECT_EQ(eng::FontLibrary::Count(), count);
 }
 
 }  // namespace
