@@ -15,7 +15,7 @@ std::atomic<DrawDeviceId> gNextDevice{1};
 
 DrawContext::DrawContext() : _device(gNextDevice++) {}
 
-DrawContext::~DrawContext() = default;
+DrawContext::~DrawContext() { NotifyGone(); }
 
 void DrawContext::OutlineRect(const ScreenRect& r, Color color, float thickness) {
   if (!(r.w > 0) || !(r.h > 0) || !(thickness > 0)) return;
@@ -38,7 +38,9 @@ void DrawContext::DrawSprite(const Sprite& sprite, int pixelW, int pixelH, const
 void DrawContext::NotifyGone() {
   if (_gone) return;
   _gone = true;
-  Sprite::ForgetDevice(_device);
+  // A copy: each sprite takes itself off the list.
+  const std::vector<const Sprite*> sprites = _sprites;
+  for (const Sprite* sprite : sprites) sprite->ForgetDevice(*this);
   _glyphAtlas.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Bitmap.h"
@@ -81,6 +82,14 @@ class DrawContext {
   /// The glyphs drawn on this device (GlyphAtlas::For makes it); dropped as the device goes.
   std::unique_ptr<GlyphAtlas>& glyphAtlas() { return _glyphAtlas; }
 
+  /// Sprite textures made on this device, and of them those whose pixels the draw itself
+  /// rasterised (not prepared ahead): tests and benches check that drawing reuses them.
+  struct SpriteCounts {
+    long texturesMade = 0;
+    long rasterisedAtDraw = 0;
+  };
+  const SpriteCounts& spriteCounts() const { return _spriteCounts; }
+
  protected:
   DrawContext();
   /// Drops what was kept for this device (its glyphs, the sprites' textures); the owner calls it
@@ -88,9 +97,13 @@ class DrawContext {
   void NotifyGone();
 
  private:
+  friend class Sprite;
   DrawDeviceId _device;
   bool _gone = false;
   std::unique_ptr<GlyphAtlas> _glyphAtlas;
+  // The sprites that hold textures made here: they drop them as the device goes.
+  std::vector<const Sprite*> _sprites;
+  SpriteCounts _spriteCounts;
 };
 
 }  // namespace eng

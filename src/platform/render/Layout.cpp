@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 namespace {
@@ -21,25 +23,28 @@ struct Signature {
   void Add(const void* p) { Add(&p, sizeof p); }
 };
 
-// The watch recording what layout code reads now (null when none is).
-LayoutWatch* gWatch = nullptr;
+// The watch recording what one engine's layout code reads now (null when none is).
+struct RecordingWatch {
+  LayoutWatch* watch = nullptr;
+};
+LayoutWatch*& Recording(Context& context) { return context.Get<RecordingWatch>().watch; }
 
 bool InRun(const GameObject& child) { return child.activeSelf() && !child.GetComponent<Anchored>(); }
 
 /// The per-frame check of a layout: while nothing it read has changed it costs a few loads; else
 /// it takes the signature again and applies when that differs from the one applied.
 template <class SignatureOf, class ApplyNow>
-void LookAgain(LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
+void LookAgain(Context& context, LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
   if (watch.Unchanged()) return;
-  watch.Record();
+  watch.Record(Recording(context));
   uint64_t sig = signature();
-  watch.End();
+  watch.End(Recording(context));
   if (sig == applied) return;
   apply();
   // Placing may have sized things (a fill): watch what holds now.
-  watch.Record();
+  watch.Record(Recording(context));
   signature();
-  watch.End();
+  watch.End(Recording(context));
 }
 
 void SetLocalXY(GameObject& o, Vector2 centre) {
@@ -61,7 +66,7 @@ Vector2 LayoutSize(const GameObject& object) {
     return {std::max(0.0f, box.w), std::max(0.0f, box.h)};
   }
   if (auto* e = object.GetComponent<UiElement>()) {
-    if (gWatch) gWatch->_sizes.emplace_back(Ref<UiElement>(e), e->size);
+    if (LayoutWatch* watch = Recording(e->context())) watch->_sizes.emplace_back(Ref<UiElement>(e), e->size);
     return e->size;
   }
   if (const auto* s = object.GetComponent<Stack>()) return s->ContentSize();
@@ -107,7 +112,7 @@ uint64_t Anchored::Signature() {
 }
 
 void Anchored::LateUpdate() {
-  LookAgain(_watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
+  LookAgain(context(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 void Anchored::Fields(FieldVisitor& v) {
@@ -185,7 +190,7 @@ uint64_t Stack::Signature() const {
 }
 
 void Stack::LateUpdate() {
-  LookAgain(_watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
+  LookAgain(context(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 // ---- LayoutWatch ---------------------------------------------------------------------------
@@ -201,18 +206,18 @@ bool LayoutWatch::Unchanged() const {
   return true;
 }
 
-void LayoutWatch::Record() {
+void LayoutWatch::Record(LayoutWatch*& recording) {
   _sizes.clear();
   _structure = GameObject::structureEpoch();
   _hierarchy = Transform::hierarchyEpoch();
   _screenW = Screen::width();
   _screenH = Screen::height();
-  _outer = gWatch;
-  gWatch = this;
+  _outer = recording;
+  recording = this;
 }
 
-void LayoutWatch::End() {
-  gWatch = _outer;
+void LayoutWatch::End(LayoutWatch*& recording) {
+  recording = _outer;
   _outer = nullptr;
   _valid = true;
 }

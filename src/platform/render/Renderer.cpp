@@ -384,6 +384,10 @@ bool Renderer::fullscreen() const { return _impl->fullscreen; }
 
 bool Renderer::hasWindow() const { return _impl->window != nullptr; }
 
+DrawContext::SpriteCounts Renderer::spriteCounts() const {
+  return _impl->context ? _impl->context->spriteCounts() : DrawContext::SpriteCounts{};
+}
+
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 
 void Renderer::SetPaused(bool paused) { _impl->paused = paused; }
