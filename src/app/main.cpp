@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     });
     web::OnStorageText([&services](int which) {
       return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
-                                      services.store().GetInt(keys::LangId));
+                                      services.store().Get(keys::LangId));
     });
     web::UseContext(engine.context());
     web::OnTimeScale([&engine] { return engine.context().time().timeScale(); });
