@@ -58,6 +58,6 @@ void Portal::ChangeLocation() {
   eng::Store& store = *services().store;
   store.Set(keys::NextWorldName, _worldNextName);
   store.Set(keys::WorldName, _sceneName);
-  store.SetInt(_sceneName, 1);
+  store.Set(keys::WorldLeft(_sceneName), 1);
   engine().LoadScene(scenes::PhotoWorld);
 }
