@@ -20,6 +20,7 @@
 #include "content/Replays.h"
 #include "content/Report.h"
 #include "content/Systems.h"
+#include "core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/OwnFiles.h"
@@ -36,7 +37,6 @@
 #if defined(__EMSCRIPTEN__)
 #include "app/WebPage.h"
 #include "core/Contract.h"
-#include "core/EventManager.h"
 #include "frontend/CVSParser.h"
 #endif
 
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   // The run's figures are kept only when they are asked for.
   content::RunReport* runReport = nullptr;
   if (cl.report) {
-    auto report = std::make_unique<content::RunReport>();
+    auto report = std::make_unique<content::RunReport>(EventManager::Of(engine));
     runReport = report.get();
     engine.AddSystem(std::move(report));
   }
@@ -231,8 +231,8 @@ int main(int argc, char** argv) {
           std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
       return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
     });
-    web::OnStorageText([&services](int which) {
-      return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
+    web::OnStorageText([&services, &engine](int which) {
+      return CVSParser::Of(engine).GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
                                       services.store().GetInt(keys::LangId));
     });
     web::OnTimeScale([] { return eng::Time::timeScale(); });
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     // A run's result is kept the moment it is decided (the end-of-run panel), as when the page
     // hides, not at the next commit a couple of seconds later: a closed tab loses nothing.
     static RunResultSaver saver;
-    EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
+    EventManager::Of(engine).OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
     long frames = 0;
     double last = eng::Time::RealSeconds();
     web::RunFrames(
