@@ -224,26 +224,27 @@ int main(int argc, char** argv) {
 #if defined(__EMSCRIPTEN__)
     // The page's animation frames pace the game; a hidden page gets none, so it saves at once, and
     // hands the page the whole settings file (the backup just taken) to keep there and then.
-    web::OnPageHidden([&services] {
+    web::Page page;
+    page.OnPageHidden([&services] {
       services.store().Backup();
       std::error_code ec;
       const std::filesystem::path backup =
           std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
       return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
     });
-    web::OnStorageText([&services, &engine](int which) {
+    page.OnStorageText([&services, &engine](int which) {
       return CVSParser::Of(engine).GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
                                       services.store().GetInt(keys::LangId));
     });
-    web::OnTimeScale([] { return eng::Time::timeScale(); });
-    web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
+    page.OnTimeScale([] { return eng::Time::timeScale(); });
+    page.OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
     // A run's result is kept the moment it is decided (the end-of-run panel), as when the page
     // hides, not at the next commit a couple of seconds later: a closed tab loses nothing.
     static RunResultSaver saver;
     EventManager::Of(engine).OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
     long frames = 0;
     double last = eng::Time::RealSeconds();
-    web::RunFrames(
+    page.RunFrames(
         [&]() {
           if ((cl.frames >= 0 && frames >= cl.frames) || !engine.KeepRunning() || replays->ended()) return false;
           double now = eng::Time::RealSeconds();
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
           frames++;
           if (saver.due) {
             saver.due = false;
-            web::KeepNow();
+            page.KeepNow();
           }
           return true;
         },
