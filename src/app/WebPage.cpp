@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/core/FrameEvents.h"
+#include "platform/core/Context.h"
 #include "platform/core/InputEvent.h"
-#include "platform/core/InputState.h"
 
 // EM_ASM's JavaScript names its arguments $0, $1...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
@@ -15,11 +14,11 @@
 namespace web {
 namespace {
 
-void PushKey(eng::InputEvent::Kind kind, eng::Key key) {
+void PushKey(Page& page, eng::InputEvent::Kind kind, eng::Key key) {
   eng::InputEvent e;
   e.kind = kind;
   e.key = key;
-  eng::FrameEvents::Push(e);
+  page.Push(e);
 }
 
 }  // namespace
@@ -85,6 +84,12 @@ void Page::KeepNow() {
   SaveDataFolder();
 }
 
+void Page::Push(const eng::InputEvent& e) {
+  if (_context) _context->frameEvents().Push(e);
+}
+
+float Page::Tilt() const { return _context ? _context->input().tilt() : 0.0f; }
+
 const char* Page::StorageText(int which) {
   _text = _storageText ? _storageText(which) : std::string();
   return _text.c_str();
@@ -109,8 +114,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_page_hidden(web::Page* page) {
 // The back gesture (web/phone.js): the back key, as a phone's own back key reaches the game.
 extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_back(web::Page* page) {
   if (!page) return;
-  web::PushKey(eng::InputEvent::Kind::KeyDown, eng::Key::Back);
-  web::PushKey(eng::InputEvent::Kind::KeyUp, eng::Key::Back);
+  web::PushKey(*page, eng::InputEvent::Kind::KeyDown, eng::Key::Back);
+  web::PushKey(*page, eng::InputEvent::Kind::KeyUp, eng::Key::Back);
 }
 
 // The phone turned on its side (0) or upright again (1): the game loses or gets back its focus.
@@ -118,7 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_focus(web::Page* page, int focu
   if (!page) return;
   eng::InputEvent e;
   e.kind = focused ? eng::InputEvent::Kind::FocusGained : eng::InputEvent::Kind::FocusLost;
-  eng::FrameEvents::Push(e);
+  page->Push(e);
 }
 
 // For the page's checks: the game's clock scale, and a stored setting as the game holds it now.
@@ -127,7 +132,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_time_scale(web::Page* page) {
 }
 
 // The tilt the game steers by this frame (negative: to the left).
-extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt(web::Page* page) { return page ? eng::Input::tilt() : 0.0f; }
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt(web::Page* page) { return page ? page->Tilt() : 0.0f; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_setting(web::Page* page, const char* key) {
   return page ? page->Setting(key) : "";

@@ -6,6 +6,11 @@
 #include <functional>
 #include <string>
 
+namespace eng {
+class Context;
+struct InputEvent;
+}
+
 namespace web {
 
 /// Copies the data folder to IndexedDB, in the background. A request made while a copy runs
@@ -20,6 +25,9 @@ class Page {
   Page();
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
+
+  /// The engine the page's gestures (keys, focus) go to and whose tilt it reads.
+  void UseContext(eng::Context& context) { _context = &context; }
 
   /// Calls `frame` on each animation frame of the page until it returns false, then `finish` once,
   /// whose value is the exit status. Never returns: main is left without its objects being
@@ -45,6 +53,9 @@ class Page {
   void OnSetting(std::function<std::string(const std::string&)> setting) { _setting = std::move(setting); }
 
   // For the page's calls (WebPage.cpp).
+  /// Hands the engine an event of the page's (a key, focus), once it has one.
+  void Push(const eng::InputEvent& e);
+  float Tilt() const;
   const char* StorageText(int which);
   float TimeScale() const { return _timeScale ? _timeScale() : 1.0f; }
   const char* Setting(const char* key);
@@ -59,6 +70,7 @@ class Page {
   static void Step(void* loop);
 
   Loop _loop;
+  eng::Context* _context = nullptr;
   std::function<std::string()> _hidden;
   std::function<std::string(int)> _storageText;
   std::function<float()> _timeScale;

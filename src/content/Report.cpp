@@ -61,13 +61,13 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   std::snprintf(buf, sizeof buf,
                 "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,\"continues\":%d,"
                 "\"livePlatforms\":%d,\"livePlatformsMin\":%d,\"livePlatformsMax\":%d,\"objects\":%d,",
-                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues,
+                engine.frames(), engine.context().time().time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues,
                 _live, _liveMin, _liveMax, _objects);
   // The progression at exit: the crystals held and the achievements unlocked, as stored.
   int crystals = 0, unlocked = 0;
   if (const eng::Store* store = engine.services().store) {
-    crystals = store->GetInt(keys::Crystal);
-    for (const auto& row : Achievements::kTable) unlocked += store->GetInt(keys::Achievement(row.name)) == 1;
+    crystals = store->Get(keys::Crystal);
+    for (const auto& row : Achievements::kTable) unlocked += store->Get(keys::Achievement(row.name)) == 1;
   }
   std::snprintf(buf + std::strlen(buf), sizeof buf - std::strlen(buf), "\"crystals\":%d,\"unlocked\":%d,", crystals,
                 unlocked);

@@ -134,7 +134,7 @@ class EndRunLater final : public eng::Behaviour {
   static constexpr eng::Field secondsField{"seconds", &EndRunLater::seconds};
   void Fields(eng::FieldVisitor& v) override { v(*this, secondsField); }
   void Update() override {
-    if (_done || (_elapsed += eng::Time::deltaTime()) < seconds) return;
+    if (_done || (_elapsed += time().deltaTime()) < seconds) return;
     _done = true;
     EventManager::Of(*this).SendPlayerDead();
   }
@@ -201,7 +201,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   const WorldTheme* next = FindWorld(w.next);
   eng::Set(*behaviour, Portal::worldNextNameField, std::string(w.next));
   // The name in the player's language: the language is chosen in the menu, never during a climb.
-  const int lang = s.engine().services().store->GetInt(keys::LangId);
+  const int lang = s.engine().services().store->Get(keys::LangId);
   eng::Set(*behaviour, Portal::portalNameField,
            next ? CVSParser::Of(s.engine()).GetTextFromId(next->nameId, lang) : std::string(w.next));
   eng::Set(*behaviour, Portal::portalNameTextField, label);

@@ -55,7 +55,7 @@ void MiniQuests::OnEnable() { EventManager::Of(*this).OnCheckQuest.Subscribe<&Mi
 void MiniQuests::OnDestroy() { EventManager::Of(*this).OnCheckQuest.Unsubscribe<&MiniQuests::CheckQuest>(this); }
 
 void MiniQuests::Start() {
-  _langId = services().store->GetInt(keys::LangId);
+  _langId = services().store->Get(keys::LangId);
   // More labels than quests could never all be filled: the extra ones stay as they are.
   const size_t labels = std::min(_questsText.size(), _quests.size());
   for (size_t i = 0; i < labels; i++) GenerateQuests(static_cast<int>(i));
@@ -67,8 +67,8 @@ std::vector<const MiniQuests::Quest*> MiniQuests::activeQuests() const {
 
 void MiniQuests::GenerateQuests(int textIndex) {
   if (_activeQuests.size() >= _quests.size()) return;
-  int index = eng::Random::Range(0, static_cast<int>(_quests.size()));
-  while (_quests[index].IsActive) index = eng::Random::Range(0, static_cast<int>(_quests.size()));
+  int index = random().Range(0, static_cast<int>(_quests.size()));
+  while (_quests[index].IsActive) index = random().Range(0, static_cast<int>(_quests.size()));
   Quest& quest = _quests[index];
   quest.IsActive = true;
   _activeQuests.push_back(&quest);

@@ -13,7 +13,7 @@ void ChangeBackground::Fields(eng::FieldVisitor& v) {
   v(*this, firstImageField, secondImageField, endGameBackgroundField, endScoreField, bestScoreField);
 }
 
-void ChangeBackground::Awake() { _langId = services().store->GetInt(keys::LangId); }
+void ChangeBackground::Awake() { _langId = services().store->Get(keys::LangId); }
 
 void ChangeBackground::OnEnable() {
   EventManager::Of(*this).OnEnoughPlatforms.Subscribe<&ChangeBackground::CheckBackground>(this);
@@ -59,11 +59,11 @@ void ChangeBackground::ShowBackground(double score) {
   if (eng::Text* line = _endScore.Get())
     line->SetText(CVSParser::Of(*this).GetTextFromId("ID_SCORE", _langId) + " " + eng::FormatNumber(score));
   if (eng::GameObject* panel = _endGameBackground.Get()) panel->SetActive(true);
-  eng::Time::SetTimeScale(0);
+  time().SetTimeScale(0);
 }
 
 void ChangeBackground::BestScore() {
-  double best = eng::ParseNumber(services().store->GetString(keys::BestScore(scene()->name())));
+  double best = eng::ParseNumber(services().store->Get(keys::BestScore(scene()->name())));
   if (eng::Text* line = _bestScore.Get())
     line->SetText(CVSParser::Of(*this).GetTextFromId("ID_BEST", _langId) + ": " + eng::FormatNumber(best));
 }

@@ -11,7 +11,7 @@
 
 void ChangeLevel::ChangeLocation() {
   const eng::Store& store = *services().store;
-  std::string name = store.GetString(keys::ResetWorldName);
+  std::string name = store.Get(keys::ResetWorldName);
   if (!store.HasKey(keys::PortalJumps(scenes::TutorialWorld)))
     name = std::string(scenes::TutorialWorld);
   else if (name.empty())
@@ -31,6 +31,6 @@ void ChangeLevel::ToMenu() { Leave(std::string(scenes::MainMenu)); }
 void ChangeLevel::Leave(const std::string& scene) {
   // Both buttons sit on panels that stopped the clock (the end of a run, pause), and the time
   // scale outlives a scene: the next one must start running, not frozen.
-  eng::Time::SetTimeScale(1);
+  time().SetTimeScale(1);
   engine().LoadScene(scene);
 }

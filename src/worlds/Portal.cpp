@@ -17,7 +17,7 @@ void Portal::Fields(eng::FieldVisitor& v) { v(*this, worldNextNameField, portalN
 void Portal::Awake() {
   _sceneName = scene()->name();
   // The destination is named only once it has been completed itself.
-  const bool known = services().store->GetInt(keys::PortalJumps(_worldNextName)) == 1;
+  const bool known = services().store->Get(keys::PortalJumps(_worldNextName)) == 1;
   if (eng::Text* label = _portalNameText.Get()) label->SetText(known ? _portalName : std::string(unknownName));
 }
 
@@ -42,7 +42,7 @@ void Portal::Update() {
   const eng::Vector3 d = transform()->position() - t->position();
   const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
   if (squared < 0.01f) return;
-  const float dt = eng::Time::deltaTime();
+  const float dt = time().deltaTime();
   t->SetPosition(t->position() + d * (dt / std::sqrt(squared)));
   // A player facing left has a negative horizontal scale: it drifts in at full size.
   const eng::Vector3 s = t->localScale();
@@ -56,8 +56,8 @@ eng::Routine Portal::ChangeLocationTimer() {
 
 void Portal::ChangeLocation() {
   eng::Store& store = *services().store;
-  store.SetString(keys::NextWorldName, _worldNextName);
-  store.SetString(keys::WorldName, _sceneName);
+  store.Set(keys::NextWorldName, _worldNextName);
+  store.Set(keys::WorldName, _sceneName);
   store.SetInt(_sceneName, 1);
   engine().LoadScene(scenes::PhotoWorld);
 }

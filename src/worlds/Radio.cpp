@@ -38,7 +38,7 @@ void Radio::SetTapText(const char* id) {
 }
 
 void Radio::Start() {
-  _langId = services().store->GetInt(keys::LangId);
+  _langId = services().store->Get(keys::LangId);
   // A radio left without pages is treated as a one-page one: its first tap closes it, rather
   // than turning to a page that is not there.
   const bool single = _texts.size() <= 1;
@@ -62,7 +62,7 @@ void Radio::ChangeText() {
   if (!_isEndTalk) return;
   ShowTapInfo(false);
   if (_isEnd) {
-    if (_isTutorial) eng::Time::SetTimeScale(1);
+    if (_isTutorial) time().SetTimeScale(1);
     scene()->Destroy(gameObject());
     if (!_prefs.empty()) services().store->SetInt(_prefs, 1);
     // Closed: a second tap in the same frame (the object goes at the frame's end) does nothing.

@@ -40,7 +40,7 @@ struct StoryPanel : ::testing::Test {
   GameObject* panel = nullptr;
 
   void SetUp() override {
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     eng::AddAnimation(*t.engine);
   }
 
@@ -95,7 +95,7 @@ TEST_F(AlbumPanel, ElevenPagesEachWithItsTurnButtonsAndPicture) {
   t.store.SetInt(scenes::TutorialWorld, 1);
   t.store.SetInt(keys::World(3), 1);
   // A portal key alone does not count here, nor a flag that is not 1.
-  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(1)), 1);
   t.store.SetInt(keys::World(2), 2);
   OpenAlbum();
   ASSERT_EQ(album->pageMax(), 10);
@@ -199,13 +199,13 @@ struct HistoryPanel : StoryPanel {
 };
 
 TEST_F(HistoryPanel, APageIsReadableOnceItsWorldsPhotoSceneWasReached) {
-  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
-  t.store.SetInt(keys::PortalJumps(keys::World(3)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(1)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(3)), 1);
   // Still the achievement's counter text, or not 1: not reached.
-  t.store.SetString(keys::PortalJumps(keys::World(2)), "1");
-  t.store.SetInt(keys::PortalJumps(keys::World(4)), 2);
+  t.store.SetString(keys::PortalJumps(keys::World(2)).name, "1");
+  t.store.Set(keys::PortalJumps(keys::World(4)), 2);
   // The tutorial has no page.
-  t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
   OpenHistory();
   ASSERT_EQ(history->pageCount(), 8);
   const bool readable[8] = {true, false, true, false, false, false, false, false};
@@ -248,8 +248,8 @@ TEST_F(StoryPanel, EachWorldsCardShowsItsBestScoreAndItsPhotoOnceCompleted) {
       {"World6", "-5", false, "Best: 0", false, true},
   };
   for (const Card& c : cards) {
-    if (c.best) t.store.SetString(keys::BestScore(c.world), c.best);
-    if (c.achievement) t.store.SetInt(keys::Achievement(keys::PortalJumps(c.world)), 1);
+    if (c.best) t.store.Set(keys::BestScore(c.world), c.best);
+    if (c.achievement) t.store.Set(keys::Achievement(keys::PortalJumps(c.world).name), 1);
   }
   Open(content::BuildBestScorePanel);
   for (int page = 0; page < 3; page++) {
@@ -273,8 +273,8 @@ TEST_F(StoryPanel, EachWorldsCardShowsItsBestScoreAndItsPhotoOnceCompleted) {
 }
 
 TEST_F(StoryPanel, ACardSpeaksThePlayersLanguage) {
-  t.store.SetInt(keys::LangId, 1);
-  t.store.SetString(keys::BestScore(scenes::TutorialWorld), "40");
+  t.store.Set(keys::LangId, 1);
+  t.store.Set(keys::BestScore(scenes::TutorialWorld), "40");
   Open(content::BuildBestScorePanel);
   EXPECT_EQ(Named("TutorialWorldCard")->transform()->Find("Score")->gameObject()->GetComponent<eng::Text>()->text(),
             "Рекорд: 40");
@@ -286,16 +286,16 @@ TEST_F(StoryPanel, ACardSpeaksThePlayersLanguage) {
 struct StoryMenu : ::testing::Test {
   TestEngine t{3};
   void SetUp() override {
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
     // A player who has heard the first-start message: nothing covers the menu.
-    t.store.SetInt(keys::StartInfo, 1);
+    t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   GameObject* ActiveNamed(const std::string& name) {
@@ -307,13 +307,13 @@ struct StoryMenu : ::testing::Test {
     GameObject* o = ActiveNamed(name);
     ASSERT_NE(o, nullptr) << name;
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    const float x = r.x + r.w / 2, y = static_cast<float>(t.context().screen().height()) - (r.y + r.h / 2);
     for (auto kind : {eng::InputEvent::Kind::MouseDown, eng::InputEvent::Kind::MouseUp}) {
       eng::InputEvent e;
       e.kind = kind;
       e.x = x;
       e.y = y;
-      eng::FrameEvents::Push(e);
+      t.context().frameEvents().Push(e);
     }
     t.Frames(1);
   }
@@ -322,7 +322,7 @@ struct StoryMenu : ::testing::Test {
       eng::InputEvent e;
       e.kind = kind;
       e.key = eng::Key::Escape;
-      eng::FrameEvents::Push(e);
+      t.context().frameEvents().Push(e);
     }
     t.Frames(1);
   }

@@ -186,7 +186,7 @@ struct Pausing : ::testing::Test {
 
   void SetUp() override {
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
@@ -198,7 +198,7 @@ struct Pausing : ::testing::Test {
   }
   void TearDown() override {
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
 };
 
@@ -216,11 +216,11 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Time::SetTimeScale(c.before);
+    t.context().time().SetTimeScale(c.before);
     panel->SetActive(c.panelBefore);
     for (auto [scale, shown] : c.presses) {
       pause->StartPause();
-      EXPECT_EQ(eng::Time::timeScale(), scale);
+      EXPECT_EQ(t.context().time().timeScale(), scale);
       EXPECT_EQ(panel->activeSelf(), shown);
       EXPECT_EQ(pause->isPaused(), shown);
     }
@@ -229,10 +229,10 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
 
 TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::ReportFocus(true);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "the player resumes, not the focus";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "the player resumes, not the focus";
   EXPECT_TRUE(panel->activeSelf());
 
   // A stopped clock stays as it is: paused already, or the end of the run showing.
@@ -240,27 +240,27 @@ TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::ReportFocus(true);
   pause->StartPause();  // resume
-  eng::Time::SetTimeScale(0);  // the end-of-run panel
+  t.context().time().SetTimeScale(0);  // the end-of-run panel
   eng::Application::ReportFocus(false);
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
 }
 
 TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
   pause->gameObject()->SetActive(false);
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   eng::Application::ReportFocus(true);
   pause->gameObject()->SetActive(true);
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "on again, it listens again";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "on again, it listens again";
   eng::Application::ReportFocus(true);
   pause->StartPause();
 
   // The scene goes: the listener must go with it (a call into the freed Pause would crash).
   t.Load([](eng::Scene&) {});
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
 }
 
 /// The game's own scenes with the systems the game runs on, headless.
@@ -268,18 +268,18 @@ struct Scenes : ::testing::Test {
   TestEngine t{5};
   void SetUp() override {
     eng::Application::ResetForTests();
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
     // A returning player: the first-start message (tried in StoryTest) is not over the menu.
-    t.store.SetInt(keys::StartInfo, 1);
+    t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void Push(eng::InputEvent::Kind kind, eng::Key key = eng::Key::Other, float x = 0, float y = 0) {
@@ -288,7 +288,7 @@ struct Scenes : ::testing::Test {
     e.key = key;
     e.x = x;
     e.y = y;
-    eng::FrameEvents::Push(e);
+    t.context().frameEvents().Push(e);
   }
   /// Escape pressed and released, and a frame for it.
   void Escape() {
@@ -304,7 +304,7 @@ struct Scenes : ::testing::Test {
   }
   void Click(GameObject* o) {
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    const float x = r.x + r.w / 2, y = static_cast<float>(t.context().screen().height()) - (r.y + r.h / 2);
     Push(eng::InputEvent::Kind::MouseDown, eng::Key::Other, x, y);
     Push(eng::InputEvent::Kind::MouseUp, eng::Key::Other, x, y);
     t.Frames(1);
@@ -326,18 +326,18 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
     if (o->name == "PausePanel") panel = o.get();
   ASSERT_NE(panel, nullptr);
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(t.engine->quitRequested());
 
   // The pause button, pressed as a person does, and the resume button on the panel.
   ClickOn("PauseButton");
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   ClickOn("ResumeButton");
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
 
   // The panel's other button leaves the run for the menu.
@@ -351,7 +351,7 @@ TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   t.Frames(10);
   EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(1);
-  ASSERT_EQ(eng::Time::timeScale(), 0);
+  ASSERT_EQ(t.context().time().timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
   ASSERT_NE(back, nullptr);
   ASSERT_NE(back->Target(), nullptr);
@@ -386,7 +386,7 @@ TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
 TEST_F(Scenes, TheBotPressesPlayOnceNothingCoversIt) {
   content::Autoplay::Install(*t.engine);
   // Past the tutorial (not built yet), play leads to World1.
-  t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(20);
   ClickOn("AboutButton");
@@ -512,7 +512,7 @@ ShopEntry EntryOf(eng::Scene& scene, std::string_view skin) {
 }
 
 TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
-  t.store.SetInt(keys::Crystal, 1000);
+  t.store.Set(keys::Crystal, 1000);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
   ClickOn("ShopButton");
@@ -530,7 +530,7 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
                  {"PlayerGeishaSkin", false}, {"PlayerDevlSkin", false}});
 
   Click(EntryOf(scene(), "PlayerAlienSkin").buy);  // 500 of 1000
-  ASSERT_EQ(t.store.GetInt(keys::Crystal), 500);
+  ASSERT_EQ(t.store.Get(keys::Crystal), 500);
   t.Frames(1);
   expectEntries({{"PlayerAngelSkin", true}, {"PlayerGirlSkin", false}, {"PlayerGeishaSkin", false},
                  {"PlayerDevlSkin", false}});
@@ -540,14 +540,14 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "quiet until pressed";
   Click(EntryOf(scene(), "PlayerGirlSkin").buy);
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), 500);
+  EXPECT_EQ(t.store.Get(keys::Crystal), 500);
   EXPECT_NE(t.store.GetInt("PlayerGirlSkin"), 1);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), shortOf);
   EXPECT_GT(notice->GetComponent<eng::Text>()->color().a, 0.9f);
   t.Frames(3 * 60);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "and goes quiet again";
   Click(EntryOf(scene(), "PlayerAngelSkin").buy);
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), 250);
+  EXPECT_EQ(t.store.Get(keys::Crystal), 250);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "a purchase that goes through says nothing";
 }
 
@@ -557,7 +557,7 @@ TEST_F(Scenes, EveryCharacterWearsTheSkinTheMenuFigureIncluded) {
     return r->sprite;
   };
   auto skin = [](std::string_view name) { return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name)); };
-  t.store.SetInt(keys::Crystal, 500);
+  t.store.Set(keys::Crystal, 500);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
   EXPECT_EQ(figureSprite(), skin("Player"));
@@ -585,9 +585,9 @@ TEST_F(Scenes, TheMenuSharesTheLastWorldPlayedAndHidesItsButtonBeforeAnyWorld) {
   EXPECT_EQ(scene().Find("ShareButton"), nullptr) << "no world played: nothing to share";
 
   // A run in World2, then back in the menu.
-  t.store.SetString(keys::ResetWorldName, "World2");
-  t.store.SetString(keys::LastScore("World2"), "4321");
-  t.store.SetString(keys::LastScore("World1"), "99");
+  t.store.Set(keys::ResetWorldName, "World2");
+  t.store.Set(keys::LastScore("World2"), "4321");
+  t.store.Set(keys::LastScore("World1"), "99");
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
   ClickOn("ShareButton");

@@ -76,7 +76,7 @@ struct Game {
   explicit Game(content::ReplayOptions options, uint64_t seed = 1) : t(seed) {
     eng::Services services = t.services();
     services.advertising = &ads;
-    t.engine = std::make_unique<eng::Engine>(services);
+    t.ReplaceEngine(services);
     content::InstallSystems(*t.engine, {});
     t.engine->AddSystem(ads.MakeCard());
     auto r = std::make_unique<content::RunReport>(EventManager::Of(*t.engine));
@@ -95,7 +95,7 @@ struct Game {
     engine.system<eng::InputSystem>()->SetScript([bot, &engine] {
       eng::ScriptedInputFrame f = bot->Next(engine);
       const long phase = engine.frames() % 1200;
-      if (phase > 500 && phase < 900 && eng::Time::timeScale() > 0) {
+      if (phase > 500 && phase < 900 && engine.context().time().timeScale() > 0) {
         f.tilt = f.tilt > 0 ? -1.0f : 1.0f;  // away from where the bot aims
         f.tap = false;
       }
@@ -163,17 +163,17 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   const RemovedAtEnd removed{dir};
   Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 3);
   const float tilt = 0.37f, volume = 0.63f;  // neither is a short decimal in binary
-  g.t.store.SetFloat(keys::AccelerationSpeed, tilt);
-  g.t.store.SetFloat(keys::Volume, volume);
-  g.t.store.SetInt(keys::LangId, 2);
-  g.t.store.SetString(keys::PlayerSkin, "PlayerAlienSkin");
-  g.t.store.SetString(keys::ActiveSkinShop, "PlayerAlienSkin");
+  g.t.store.Set(keys::AccelerationSpeed, tilt);
+  g.t.store.Set(keys::Volume, volume);
+  g.t.store.Set(keys::LangId, 2);
+  g.t.store.Set(keys::PlayerSkin, "PlayerAlienSkin");
+  g.t.store.Set(keys::ActiveSkinShop, "PlayerAlienSkin");
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
   g.t.Frames(60);
   // The player changes everything before the run is watched.
-  g.t.store.SetFloat(keys::AccelerationSpeed, 0.9f);
-  g.t.store.SetFloat(keys::Volume, 1.0f);
-  g.t.store.SetInt(keys::LangId, 0);
+  g.t.store.Set(keys::AccelerationSpeed, 0.9f);
+  g.t.store.Set(keys::Volume, 1.0f);
+  g.t.store.Set(keys::LangId, 0);
   g.t.store.DeleteKey(keys::PlayerSkin);
   g.t.store.DeleteKey(keys::ActiveSkinShop);
   g.t.engine->LoadScene(scenes::MainMenu);
@@ -185,10 +185,10 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
 
   eng::Store& played = *g.t.engine->services().store;
   ASSERT_NE(&played, &g.t.store);
-  EXPECT_EQ(played.GetFloat(keys::AccelerationSpeed, -1), tilt);
-  EXPECT_EQ(played.GetFloat(keys::Volume, -1), volume);
-  EXPECT_EQ(played.GetInt(keys::LangId), 2);
-  EXPECT_EQ(played.GetString(keys::PlayerSkin), "PlayerAlienSkin");
+  EXPECT_EQ(played.Get(keys::AccelerationSpeed, -1.0f), tilt);
+  EXPECT_EQ(played.Get(keys::Volume, -1.0f), volume);
+  EXPECT_EQ(played.Get(keys::LangId), 2);
+  EXPECT_EQ(played.Get(keys::PlayerSkin), "PlayerAlienSkin");
   // And the run reads them as it did.
   eng::Scene& scene = g.t.scene();
   auto* player = scene.FindWithTag(tags::Player)->GetComponent<Player>();
@@ -213,9 +213,9 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   g.PlayToTheEnd();
   g.t.Frames(1);
   EXPECT_EQ(g.t.engine->services().store, &g.t.store);
-  EXPECT_EQ(g.t.store.GetFloat(keys::AccelerationSpeed, -1), 0.9f) << "the player's own settings untouched";
+  EXPECT_EQ(g.t.store.Get(keys::AccelerationSpeed, -1.0f), 0.9f) << "the player's own settings untouched";
   EXPECT_FALSE(g.t.store.HasKey(keys::PlayerSkin));
-  eng::Time::SetTimeScale(1);
+  g.t.context().time().SetTimeScale(1);
   fs::remove_all(dir);
 }
 
@@ -239,7 +239,7 @@ PanelState PanelNow(eng::Scene& scene) {
     if (o->name == "EndGamePanel" && !o->isTemplate()) panel = o.get();
   if (!panel) return p;
   p.shown = panel->activeInHierarchy();
-  p.timeScale = eng::Time::timeScale();
+  p.timeScale = scene.engine().context().time().timeScale();
   auto text = [&](const char* name) {
     eng::GameObject* o = scene.Find(name);
     return o ? o->GetComponent<eng::Text>()->text() : std::string("(none)");
@@ -269,7 +269,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   for (int i = 0; i < 6000 && !watch; i++) {
     g.t.Frames(1);
     eng::GameObject* o = g.t.scene().Find(objects::WatchButton);
-    if (o && o->activeInHierarchy() && eng::Time::timeScale() == 0) watch = o->GetComponent<eng::Button>();
+    if (o && o->activeInHierarchy() && g.t.context().time().timeScale() == 0) watch = o->GetComponent<eng::Button>();
   }
   ASSERT_TRUE(watch) << "no end-of-run panel in 6000 frames";
   g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
@@ -281,7 +281,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   EXPECT_TRUE(before.canContinue);
   EXPECT_EQ(before.buttons, (std::vector<std::string>{"ContinueButton", "PlayAgainButton", "MenuButton",
                                                      "WatchButton", "ShareButton"}));
-  const std::string settingsBefore = g.t.store.GetString(keys::ResetWorldName);
+  const std::string settingsBefore = g.t.store.Get(keys::ResetWorldName);
   const size_t loads = g.t.engine->scenesLoaded().size();
 
   for (bool skip : {false, true}) {
@@ -325,7 +325,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
     EXPECT_EQ(g.t.engine->services().gameService, &g.t.gameService) << "the player's game service again";
     EXPECT_EQ(g.t.engine->services().shareSheet, &g.t.shareSheet);
     EXPECT_EQ(g.t.engine->services().cacheDir, g.t.cacheDir);
-    EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
+    EXPECT_EQ(g.t.store.Get(keys::ResetWorldName), settingsBefore);
     EXPECT_EQ(g.t.scene().Find(objects::ReplayMarker), nullptr);
     EXPECT_EQ(PanelNow(g.t.scene()), before) << "the same panel, the same offers";
     EXPECT_NE(g.t.scene().Find("PauseButton"), nullptr);
@@ -335,8 +335,8 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   auto* score = g.t.scene().FindObjectOfType<Score>();
   ASSERT_TRUE(score);
   g.t.scene().Find(objects::ContinueButton)->GetComponent<eng::Button>()->Click();
-  for (int i = 0; i < 900 && eng::Time::timeScale() == 0; i++) g.t.Frames(1);
-  EXPECT_EQ(eng::Time::timeScale(), 1) << "continued after the advertisement";
+  for (int i = 0; i < 900 && g.t.context().time().timeScale() == 0; i++) g.t.Frames(1);
+  EXPECT_EQ(g.t.context().time().timeScale(), 1) << "continued after the advertisement";
   g.t.Frames(60);
   EXPECT_GT(score->score(), std::stod(scoreBefore));
   // And its record went on with it: what it keeps ends with the score the run reached.
@@ -349,7 +349,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   ASSERT_TRUE(latest.record.end);
   EXPECT_GT(latest.record.end->score, std::stod(scoreBefore));
   EXPECT_TRUE(fs::exists(content::Replays::PathOf(data, scenes::World1, content::Replays::Which::Best)));
-  eng::Time::SetTimeScale(1);
+  g.t.context().time().SetTimeScale(1);
 
   // The menu's best-score card of World1 watches the best run kept; a world with none has no button.
   g.t.Frames(2);
@@ -417,8 +417,8 @@ void KeepRecord(const fs::path& dataDir, std::vector<eng::RecordedSetting> setti
 // nothing, and they are back once the menu is.
 TEST(Replay, AKeptRecordPlaysOnStandInsThatReachNothingOfThePlayers) {
   const fs::path dir = TempDir("stand-ins");
-  const std::string achievement = keys::Achievement(Achievements::kTable[0].name);
-  KeepRecord(dir / "data", {{achievement, 1}, {std::string(keys::PortalJumps(scenes::TutorialWorld)), 1}}, 120);
+  const std::string achievement = keys::Achievement(Achievements::kTable[0].name).name;
+  KeepRecord(dir / "data", {{achievement, 1}, {keys::PortalJumps(scenes::TutorialWorld).name, 1}}, 120);
   Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
   g.t.gameService.signedIn = true;
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::MainMenu));

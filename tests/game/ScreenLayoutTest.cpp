@@ -216,7 +216,7 @@ struct MenuScreen : ::testing::Test {
   TestEngine t;
   void SetUp() override {
     content::InstallSystems(*t.engine, content::SystemOptions{});  // the panels animate in
-    t.store.SetInt(keys::StartInfo, 1);
+    t.store.Set(keys::StartInfo, 1);
     t.Load(content::BuildMainMenu, "MainMenu");
     t.Frames(2);
   }
@@ -275,7 +275,7 @@ std::vector<float> RuledLines() {
 // none struck through by one.
 TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
   if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
-  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(1)), 1);
   t.Load(content::BuildMainMenu, "MainMenu");
   t.Frames(2);
   t.scene().Find("HistoryButton")->GetComponent<eng::Button>()->Click();
@@ -291,7 +291,7 @@ TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
   std::string lines;
   for (size_t i = 0; i < rules.size(); i++) lines += i ? "\nH" : "H";
   story->SetText(lines);
-  eng::OffscreenTarget target(eng::Screen::width(), eng::Screen::height());
+  eng::OffscreenTarget target(t.context().screen().width(), t.context().screen().height());
   ASSERT_TRUE(target.ok());
   target.context().Clear({0, 0, 0, 1});
   story->Draw(target.context());
@@ -309,7 +309,7 @@ TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
     inked = any;
   }
   const eng::UiRect r = page->GetComponent<eng::UiElement>()->rect();
-  const float pageTop = static_cast<float>(eng::Screen::height()) - (r.y + r.h);
+  const float pageTop = static_cast<float>(t.context().screen().height()) - (r.y + r.h);
   ASSERT_EQ(baselines.size(), rules.size());
   for (size_t i = 0; i < rules.size(); i++) {
     const float rule = pageTop + rules[i];
@@ -369,7 +369,7 @@ namespace {
 // A best-score card keeps its parts apart: the watch button covers neither the cup nor the score,
 // the world's name ends before the cup, and the cup shows only for a world with a best score.
 TEST_F(MenuScreen, BestScoreCardsKeepTheirPartsApartAndShowTheCupOnlyForAScore) {
-  t.store.SetString(keys::BestScore(scenes::World1), "12345");
+  t.store.Set(keys::BestScore(scenes::World1), "12345");
   t.Load(content::BuildMainMenu, "MainMenu");
   t.Frames(2);
   t.scene().Find("BestScoreButton")->GetComponent<eng::Button>()->Click();

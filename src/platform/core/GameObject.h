@@ -21,7 +21,12 @@ namespace eng {
 
 class Context;
 class Engine;
+class FrameEvents;
 class GameObject;
+class Input;
+class Random;
+class Screen;
+class Time;
 class Transform;
 class Scene;
 struct Services;
@@ -46,11 +51,18 @@ class Component : public Object {
   /// The scene the component's object lives in.
   Scene* scene() const;
   /// The engine running that scene, and its outside services (the stored settings, the address
-  /// opener, ...): `services().store->GetInt(keys::LangId)`. For components on an object.
+  /// opener, ...): `services().store->Get(keys::LangId)`. For components on an object.
   Engine& engine() const;
   Services& services() const;
   /// What the engine keeps for its game: `context()` (the clock, input state, random source, ...).
   Context& context() const;
+  /// Parts of the context: the clock (`time().deltaTime()`), the player's input, the random
+  /// source, the logical screen and this frame's events.
+  Time& time() const;
+  Input& input() const;
+  Random& random() const;
+  Screen& screen() const;
+  FrameEvents& frameEvents() const;
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
