@@ -14,7 +14,6 @@
 #include "content/Scenes.h"
 #include "content/Systems.h"
 #include "core/Contract.h"
-#include "core/EventManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -45,11 +44,11 @@ struct Headless {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     store.OpenInMemory();
-    eng::Random::InitState(1);
     eng::Services services;
     services.UseStore(store);
     services.appServices = &appServices;  // its check passes: scene loads log nothing
     engine = std::make_unique<eng::Engine>(services);
+    engine->context().random().InitState(1);
   }
   ~Headless() { engine.reset(); }
   eng::Store store;
@@ -196,7 +195,6 @@ void BM_World1BotFrame(benchmark::State& state) {
   state.counters["steady_allocs_per_frame"] =
       steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  EventManager::ResetForTests();
 }
 // A fixed length: a longer run would end (a fall, or the end of the climb) and time an idle scene.
 BENCHMARK(BM_World1BotFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);

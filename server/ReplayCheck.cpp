@@ -21,9 +21,9 @@ namespace {
 /// whether another scene was asked for (the run's end: a portal, play again, the menu).
 class RunEndWatch final : public eng::EngineSystem, public eng::Object {
  public:
-  RunEndWatch() {
-    _onDead = EventManager::OnPlayerDead.Subscribe<&RunEndWatch::OnDead>(this);
-    _onContinue = EventManager::OnRewardedAdsRespawn.Subscribe<&RunEndWatch::OnContinue>(this);
+  explicit RunEndWatch(EventManager& events) {
+    _onDead = events.OnPlayerDead.Subscribe<&RunEndWatch::OnDead>(this);
+    _onContinue = events.OnRewardedAdsRespawn.Subscribe<&RunEndWatch::OnContinue>(this);
   }
   void SceneLoading(std::string_view) override {
     if (_started) _left = true;
@@ -55,8 +55,8 @@ ReplayOutcome PlayRecord(eng::RunRecord record, const std::string& scratchDir) {
   ReplayOutcome out;
   LocalServices services;
   if (!services.Open(scratchDir, scratchDir + "/cache")) return out;
-  eng::Random::InitState(0);
   eng::Engine engine(services.table());
+  engine.context().random().InitState(0);
   content::RegisterScenes(engine);
   const std::string scene = record.start.scene;
   if (!engine.HasScene(scene)) return out;
@@ -64,7 +64,7 @@ ReplayOutcome PlayRecord(eng::RunRecord record, const std::string& scratchDir) {
   so.headless = true;
   content::InstallSystems(engine, so);
   services.InstallSystems(engine);
-  auto watch = std::make_unique<RunEndWatch>();
+  auto watch = std::make_unique<RunEndWatch>(EventManager::Of(engine));
   RunEndWatch* w = watch.get();
   engine.AddSystem(std::move(watch));
   content::ReplayOptions ro;

@@ -66,8 +66,8 @@ class LanguageMark final : public eng::Behaviour {
   static constexpr eng::Field facesField{"faces", &LanguageMark::faces};
   static constexpr eng::Field namesField{"names", &LanguageMark::names};
   void Fields(eng::FieldVisitor& v) override { v(*this, facesField, namesField); }
-  void OnEnable() override { EventManager::OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
-  void OnDisable() override { EventManager::OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
+  void OnEnable() override { EventManager::Of(*this).OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
+  void OnDisable() override { EventManager::Of(*this).OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
   void Start() override { Show(services().store->Get(keys::LangId)); }
   void Show(int index) {
     if (!gameObject()) return;
@@ -192,7 +192,7 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
 
   GameObject* grid = Child(s, parent, "Languages");
   eng::VerticalStack(grid, {.spacing = kGap});
-  const std::vector<std::string>& languages = CVSParser::GetAvalibleLanguages();
+  const std::vector<std::string>& languages = CVSParser::Of(s.engine()).GetAvalibleLanguages();
   // Each name at 24 px, or smaller where a long one needs it.
   const float room = kLanguageButton.x - 18;
   GameObject* row = nullptr;

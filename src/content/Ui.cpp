@@ -98,9 +98,11 @@ int FittingSize(eng::Context& context, std::string_view text, int fontSize, floa
 
 int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width) {
   int size = fontSize;
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  CVSParser& table = CVSParser::Of(s.engine());
+  const int languages = static_cast<int>(table.GetAvalibleLanguages().size());
   for (std::string_view key : keys)
-    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(s.engine().context(), CVSParser::GetTextFromId(key, i), fontSize, width));
+    for (int i = 0; i < languages; i++)
+      size = std::min(size, FittingSize(s.engine().context(), table.GetTextFromId(key, i), fontSize, width));
   return size;
 }
 

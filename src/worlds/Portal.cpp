@@ -31,7 +31,7 @@ void Portal::OnTriggerEnter2D(eng::Collider2D& other) {
   if (auto* body = o->GetComponent<eng::Rigidbody2D>()) scene()->Destroy(body);
   _isTeleport = true;
   StartCoroutine(ChangeLocationTimer());
-  EventManager::SendCheckQuest("ToPortal", 1);
+  EventManager::Of(*this).SendCheckQuest("ToPortal", 1);
 }
 
 void Portal::Update() {
@@ -42,7 +42,7 @@ void Portal::Update() {
   const eng::Vector3 d = transform()->position() - t->position();
   const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
   if (squared < 0.01f) return;
-  const float dt = eng::Time::deltaTime();
+  const float dt = time().deltaTime();
   t->SetPosition(t->position() + d * (dt / std::sqrt(squared)));
   // A player facing left has a negative horizontal scale: it drifts in at full size.
   const eng::Vector3 s = t->localScale();
@@ -58,6 +58,6 @@ void Portal::ChangeLocation() {
   eng::Store& store = *services().store;
   store.Set(keys::NextWorldName, _worldNextName);
   store.Set(keys::WorldName, _sceneName);
-  store.SetInt(_sceneName, 1);
+  store.Set(keys::WorldLeft(_sceneName), 1);
   engine().LoadScene(scenes::PhotoWorld);
 }

@@ -4,17 +4,17 @@
 
 #include "platform/core/Time.h"
 
-EventRecorder::EventRecorder() {
-  EventManager::ResetForTests();
-  EventManager::OnScoreChange.Subscribe<&EventRecorder::Score>(this);
-  EventManager::OnAchievement.Subscribe<&EventRecorder::Achievement>(this);
-  EventManager::OnCheckQuest.Subscribe<&EventRecorder::Quest>(this);
-  EventManager::OnPlaySound.Subscribe<&EventRecorder::Sound>(this);
-  EventManager::OnAddCrystal.Subscribe<&EventRecorder::Crystal>(this);
-  EventManager::OnPlayerDead.Subscribe<&EventRecorder::Dead>(this);
+EventRecorder::EventRecorder(eng::Engine& engine) {
+  EventManager& bus = EventManager::Of(engine);
+  bus.OnScoreChange.Subscribe<&EventRecorder::Score>(this);
+  bus.OnAchievement.Subscribe<&EventRecorder::Achievement>(this);
+  bus.OnCheckQuest.Subscribe<&EventRecorder::Quest>(this);
+  bus.OnPlaySound.Subscribe<&EventRecorder::Sound>(this);
+  bus.OnAddCrystal.Subscribe<&EventRecorder::Crystal>(this);
+  bus.OnPlayerDead.Subscribe<&EventRecorder::Dead>(this);
 }
 
-EventRecorder::~EventRecorder() { EventManager::ResetForTests(); }
+EventRecorder::~EventRecorder() = default;
 
 int EventRecorder::Count(const std::string& line) const {
   int n = 0;
@@ -49,10 +49,10 @@ void EventRecorder::Dead() { lines.push_back("Dead"); }
 GameWorld::GameWorld(uint64_t seed) : t(seed) {
   eng::AddPhysics(*t.engine, {0, content::kGravity});
   eng::AddAnimation(*t.engine);
-  eng::Time::SetTimeScale(1);
+  t.context().time().SetTimeScale(1);
 }
 
-GameWorld::~GameWorld() { eng::Time::SetTimeScale(1); }
+GameWorld::~GameWorld() { t.context().time().SetTimeScale(1); }
 
 void GameWorld::Build(const std::function<void(eng::Scene&, content::RunTemplates&)>& extra) {
   t.Load([&](eng::Scene& s) {

@@ -82,7 +82,6 @@ struct Menu : ::testing::Test {
   OpenManu* b = nullptr;
 
   void SetUp() override {
-    EventManager::ResetForTests();
     eng::AddAnimation(*t.engine);
     t.Load([&](eng::Scene& s) {
       canvas = s.CreateObject(std::string(objects::Canvas));
@@ -98,7 +97,6 @@ struct Menu : ::testing::Test {
       }
     });
   }
-  void TearDown() override { EventManager::ResetForTests(); }
 
   static eng::Button* CloseOf(OpenManu* opener) {
     return opener->menu()->transform()->Find(objects::CloseButton)->gameObject()->GetComponent<eng::Button>();
@@ -172,12 +170,12 @@ TEST_F(Menu, AnOpenerHearsEachEventOnceWhateverItsObjectWentThrough) {
   // Switched off and on again, and then destroyed: it neither doubles nor outlives its object.
   a->gameObject()->SetActive(false);
   a->gameObject()->SetActive(true);
-  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 2u);
-  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnOpenMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnCloseMenu.Count(), 2u);
   t.engine->activeScene()->Destroy(b->gameObject());
   t.Frames(1);
-  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 1u);
-  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnOpenMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnCloseMenu.Count(), 1u);
 }
 
 /// A run's pause: the button's Pause over a panel, on a canvas the UI routes presses to.
@@ -187,7 +185,7 @@ struct Pausing : ::testing::Test {
   GameObject* panel = nullptr;
 
   void SetUp() override {
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
@@ -197,7 +195,9 @@ struct Pausing : ::testing::Test {
       panel->SetActive(false);
     });
   }
-  void TearDown() override { eng::Time::SetTimeScale(1); }
+  void TearDown() override {
+    t.context().time().SetTimeScale(1);
+  }
 };
 
 TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
@@ -214,11 +214,11 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Time::SetTimeScale(c.before);
+    t.context().time().SetTimeScale(c.before);
     panel->SetActive(c.panelBefore);
     for (auto [scale, shown] : c.presses) {
       pause->StartPause();
-      EXPECT_EQ(eng::Time::timeScale(), scale);
+      EXPECT_EQ(t.context().time().timeScale(), scale);
       EXPECT_EQ(panel->activeSelf(), shown);
       EXPECT_EQ(pause->isPaused(), shown);
     }
@@ -227,10 +227,10 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
 
 TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   eng::Application::Of(t.engine->context()).ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::Of(t.engine->context()).ReportFocus(true);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "the player resumes, not the focus";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "the player resumes, not the focus";
   EXPECT_TRUE(panel->activeSelf());
 
   // A stopped clock stays as it is: paused already, or the end of the run showing.
@@ -238,36 +238,35 @@ TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->StartPause();  // resume
-  eng::Time::SetTimeScale(0);  // the end-of-run panel
+  t.context().time().SetTimeScale(0);  // the end-of-run panel
   eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
 }
 
 TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
   pause->gameObject()->SetActive(false);
   eng::Application::Of(t.engine->context()).ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->gameObject()->SetActive(true);
   eng::Application::Of(t.engine->context()).ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "on again, it listens again";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "on again, it listens again";
   eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->StartPause();
 
   // The scene goes: the listener must go with it (a call into the freed Pause would crash).
   t.Load([](eng::Scene&) {});
   eng::Application::Of(t.engine->context()).ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
 }
 
 /// The game's own scenes with the systems the game runs on, headless.
 struct Scenes : ::testing::Test {
   TestEngine t{5};
   void SetUp() override {
-    EventManager::ResetForTests();
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
@@ -275,9 +274,8 @@ struct Scenes : ::testing::Test {
     t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
-    EventManager::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void Push(eng::InputEvent::Kind kind, eng::Key key = eng::Key::Other, float x = 0, float y = 0) {
@@ -286,7 +284,7 @@ struct Scenes : ::testing::Test {
     e.key = key;
     e.x = x;
     e.y = y;
-    eng::FrameEvents::Push(e);
+    t.context().frameEvents().Push(e);
   }
   /// Escape pressed and released, and a frame for it.
   void Escape() {
@@ -302,7 +300,7 @@ struct Scenes : ::testing::Test {
   }
   void Click(GameObject* o) {
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    const float x = r.x + r.w / 2, y = static_cast<float>(t.context().screen().height()) - (r.y + r.h / 2);
     Push(eng::InputEvent::Kind::MouseDown, eng::Key::Other, x, y);
     Push(eng::InputEvent::Kind::MouseUp, eng::Key::Other, x, y);
     t.Frames(1);
@@ -324,18 +322,18 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
     if (o->name == "PausePanel") panel = o.get();
   ASSERT_NE(panel, nullptr);
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(t.engine->quitRequested());
 
   // The pause button, pressed as a person does, and the resume button on the panel.
   ClickOn("PauseButton");
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   ClickOn("ResumeButton");
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
 
   // The panel's other button leaves the run for the menu.
@@ -347,9 +345,9 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
 TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
   t.Frames(10);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(1);
-  ASSERT_EQ(eng::Time::timeScale(), 0);
+  ASSERT_EQ(t.context().time().timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
   ASSERT_NE(back, nullptr);
   ASSERT_NE(back->Target(), nullptr);
@@ -445,7 +443,7 @@ TEST_F(Scenes, ThePlaygroundHasEveryEnemyAndPickUpAndComesBackAfterADeath) {
   }
   const size_t loads = t.engine->scenesLoaded().size();
   scene().FindWithTag(tags::Player)->SetActive(false);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(30);
   EXPECT_EQ(t.engine->scenesLoaded().size(), loads) << "a moment to see the death";
   t.Frames(60);
@@ -515,7 +513,7 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
   t.Frames(30);
   ClickOn("ShopButton");
   t.Frames(30);
-  const std::string buy = CVSParser::GetTextFromId("ID_BUY", 0), shortOf = CVSParser::GetTextFromId("ID_NOT_ENOUGH", 0);
+  const std::string buy = CVSParser::Of(*t.engine).GetTextFromId("ID_BUY", 0), shortOf = CVSParser::Of(*t.engine).GetTextFromId("ID_NOT_ENOUGH", 0);
   auto expectEntries = [&](std::vector<std::pair<const char*, bool>> affordable) {
     for (auto [skin, can] : affordable) {
       ShopEntry e = EntryOf(scene(), skin);

@@ -155,7 +155,7 @@ TEST(SettingsPanel, VolumeZeroSilencesEverySourceHereAndInTheNextScene) {
 TEST(SettingsPanel, ALanguageButtonStoresItsColumnAndRelabelsAtOnce) {
   PanelScene p;
   p.Open();
-  const auto& languages = CVSParser::GetAvalibleLanguages();
+  const auto& languages = CVSParser::Of(*p.w.t.engine).GetAvalibleLanguages();
   ASSERT_EQ(languages.size(), 11u);
   for (size_t i = 0; i < languages.size(); i++) {
     GameObject* label = Descendant(p.panel, "Slide/Card/Languages/Row" + std::to_string(i / 3 + 1) + "/Language" +
@@ -164,11 +164,11 @@ TEST(SettingsPanel, ALanguageButtonStoresItsColumnAndRelabelsAtOnce) {
     EXPECT_EQ(label->GetComponent<eng::Text>()->text(), languages[i]) << "each language in its own name";
   }
   eng::Text* title = Descendant(p.panel, "Slide/Card/Header/Title")->GetComponent<eng::Text>();
-  EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", 0));
+  EXPECT_EQ(title->text(), CVSParser::Of(*p.w.t.engine).GetTextFromId("ID_SETTINGS", 0));
   for (int id : {5, 10, 0}) {
     p.ButtonAt("Slide/Card/Languages/Row" + std::to_string(id / 3 + 1) + "/Language" + std::to_string(id))->Click();
     EXPECT_EQ(p.w.t.store.Get(keys::LangId, -1), id);
-    EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", id));
+    EXPECT_EQ(title->text(), CVSParser::Of(*p.w.t.engine).GetTextFromId("ID_SETTINGS", id));
     EXPECT_FALSE(title->text().empty());
   }
 }
@@ -179,9 +179,9 @@ TEST(SettingsPanel, EveryCaptionHasATextInEveryLanguage) {
   std::vector<LocalizationText*> captions;
   p.w.scene().FindObjectsOfType(captions);
   ASSERT_GE(captions.size(), 6u);
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  const int languages = static_cast<int>(CVSParser::Of(*p.w.t.engine).GetAvalibleLanguages().size());
   for (LocalizationText* caption : captions)
-    for (int i = 0; i < languages; i++) EXPECT_FALSE(CVSParser::GetTextFromId(caption->key, i).empty()) << caption->key << " in " << i;
+    for (int i = 0; i < languages; i++) EXPECT_FALSE(CVSParser::Of(*p.w.t.engine).GetTextFromId(caption->key, i).empty()) << caption->key << " in " << i;
 }
 
 TEST(SettingsPanel, TheLinksOpenTheGamesSiteAndNothingButWebAddresses) {
@@ -278,12 +278,12 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
       for (eng::AudioSource* a : scene.Sources()) EXPECT_FLOAT_EQ(a->volume, c.used) << what;
     } else {
       EXPECT_FLOAT_EQ(scene.character->GetComponent<Player>()->accelerationSpeed(), c.used) << what;
-      eng::Input::SetTilt(0.4f);
+      scene.w.t.context().input().SetTilt(0.4f);
       scene.w.Frames(2);
       const float vx = scene.character->GetComponent<eng::Rigidbody2D>()->velocity().x;
       EXPECT_TRUE(std::isfinite(vx)) << what;
       EXPECT_NEAR(vx, 0.4f * c.used, 1e-3f) << what;
-      eng::Input::SetTilt(0);
+      scene.w.t.context().input().SetTilt(0);
     }
     // Only shown: the stored value stays as it was until the player moves the slider.
     std::visit(
@@ -323,19 +323,18 @@ TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
     GameObject* character = t.scene().FindWithTag(tags::Player);
     ASSERT_NE(character, nullptr) << what;
     EXPECT_GT(character->transform()->position().y, 15) << what << ": ten seconds of climbing";
-    EventManager::ResetForTests();
   }
 }
 
 TEST(Main, DropsAHeldLifeShieldAndFixesTheApplicationSettings) {
   TestEngine t;
   t.store.Set(keys::LifeShield, 1);
-  eng::Time::SetTimeScale(0.65f);
+  t.context().time().SetTimeScale(0.65f);
   eng::Application::Of(t.engine->context()).SetTargetFrameRate(30);
   eng::Application::Of(t.engine->context()).SetSleepTimeout(0);
   t.Load([](eng::Scene& s) { s.CreateObject("Main")->AddComponent<Main>(); });
   EXPECT_EQ(t.store.Get(keys::LifeShield, -1), 0);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_EQ(eng::Application::Of(t.engine->context()).targetFrameRate(), 60);
   EXPECT_EQ(eng::Application::Of(t.engine->context()).sleepTimeout(), -1);
 }

@@ -35,14 +35,15 @@ bool InRun(const GameObject& child) { return child.activeSelf() && !child.GetCom
 /// it takes the signature again and applies when that differs from the one applied.
 template <class SignatureOf, class ApplyNow>
 void LookAgain(Context& context, LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
-  if (watch.Unchanged()) return;
-  watch.Record(Recording(context));
+  const Screen& screen = context.screen();
+  if (watch.Unchanged(screen)) return;
+  watch.Record(screen, Recording(context));
   uint64_t sig = signature();
   watch.End(Recording(context));
   if (sig == applied) return;
   apply();
   // Placing may have sized things (a fill): watch what holds now.
-  watch.Record(Recording(context));
+  watch.Record(screen, Recording(context));
   signature();
   watch.End(Recording(context));
 }
@@ -55,7 +56,8 @@ void SetLocalXY(GameObject& o, Vector2 centre) {
 /// The box `object` sits in: its parent's, or the screen at the root.
 LayoutBox ParentBox(const GameObject& object) {
   if (Transform* parent = object.transform()->parent()) return ChildBox(*parent->gameObject());
-  return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const Screen& screen = object.scene()->engine().context().screen();
+  return {0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
 }  // namespace
@@ -75,8 +77,10 @@ Vector2 LayoutSize(const GameObject& object) {
 
 LayoutBox ChildBox(const GameObject& object) {
   // A canvas's children are placed in screen pixels, from its bottom-left corner.
-  if (object.GetComponent<Canvas>() && !object.GetComponent<UiElement>())
-    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (object.GetComponent<Canvas>() && !object.GetComponent<UiElement>()) {
+    const Screen& screen = object.scene()->engine().context().screen();
+    return {0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+  }
   Vector2 size = LayoutSize(object);
   return {-size.x / 2, -size.y / 2, size.x, size.y};
 }
@@ -195,9 +199,9 @@ void Stack::LateUpdate() {
 
 // ---- LayoutWatch ---------------------------------------------------------------------------
 
-bool LayoutWatch::Unchanged() const {
+bool LayoutWatch::Unchanged(const Screen& screen) const {
   if (!_valid || _structure != GameObject::structureEpoch() || _hierarchy != Transform::hierarchyEpoch() ||
-      _screenW != Screen::width() || _screenH != Screen::height())
+      _screenW != screen.width() || _screenH != screen.height())
     return false;
   for (const auto& [element, size] : _sizes) {
     const UiElement* e = element.Get();
@@ -206,12 +210,12 @@ bool LayoutWatch::Unchanged() const {
   return true;
 }
 
-void LayoutWatch::Record(LayoutWatch*& recording) {
+void LayoutWatch::Record(const Screen& screen, LayoutWatch*& recording) {
   _sizes.clear();
   _structure = GameObject::structureEpoch();
   _hierarchy = Transform::hierarchyEpoch();
-  _screenW = Screen::width();
-  _screenH = Screen::height();
+  _screenW = screen.width();
+  _screenH = screen.height();
   _outer = recording;
   recording = this;
 }

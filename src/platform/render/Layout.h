@@ -54,11 +54,11 @@ struct Insets {
 /// of walking the boxes again.
 class LayoutWatch {
  public:
-  /// True when nothing recorded has changed since Record ended.
-  bool Unchanged() const;
+  /// True when nothing recorded has changed since Record ended (`screen` among it).
+  bool Unchanged(const Screen& screen) const;
   /// Sizes read by layout code between Record and End are remembered; `recording` is the engine's
   /// watch recording now, which this one stands in for until End.
-  void Record(LayoutWatch*& recording);
+  void Record(const Screen& screen, LayoutWatch*& recording);
   void End(LayoutWatch*& recording);
 
  private:
