@@ -118,7 +118,7 @@ std::shared_ptr<const eng::AnimatorController> BannerController() {
 GameObject* UnlockBannerTemplate(eng::Scene& s) {
   GameObject* banner = s.CreateTemplate("AchievementUnlock");
   auto* card = banner->AddComponent<eng::Image>();
-  card->sprite = Sprite("Ui/Header");
+  card->sprite = Sprite(*card, "Ui/Header");
   card->size = {440, 110};
   card->raycastTarget = false;
   card->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched

@@ -73,7 +73,7 @@ class LanguageMark final : public eng::Behaviour {
     if (!gameObject()) return;
     for (size_t i = 0; i < faces.size(); i++) {
       const bool inUse = static_cast<int>(i) == index;
-      if (eng::Image* face = faces[i].Get()) face->sprite = Sprite(inUse ? "Ui/ButtonYellow" : "Ui/ButtonBlue");
+      if (eng::Image* face = faces[i].Get()) face->sprite = Sprite(*face, inUse ? "Ui/ButtonYellow" : "Ui/ButtonBlue");
       if (eng::Text* name = i < names.size() ? names[i].Get() : nullptr) {
         name->SetColor(inUse ? palette::Ink : palette::White);
         name->outline = inUse ? 0 : 2;
@@ -98,7 +98,7 @@ class VolumeIcon final : public eng::Behaviour {
     const int muted = s->value() <= 0 ? 1 : 0;
     if (muted == _shown) return;
     _shown = muted;
-    image->sprite = Sprite(muted ? "Ui/IconSoundOff" : "Ui/IconSound");
+    image->sprite = Sprite(*image, muted ? "Ui/IconSoundOff" : "Ui/IconSound");
   }
 
  private:
@@ -112,7 +112,7 @@ GameObject* Child(eng::Scene& s, GameObject* parent, const std::string& name) {
 eng::Image* Picture(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view sprite,
                     eng::Vector2 size) {
   auto* img = Child(s, parent, name)->AddComponent<eng::Image>();
-  img->sprite = Sprite(sprite);
+  img->sprite = Sprite(*img, sprite);
   img->size = size;
   img->preserveAspect = true;
   img->plainWhenEmpty = false;
@@ -146,7 +146,7 @@ eng::Button* ButtonOf(eng::Scene& s, GameObject* parent, const std::string& name
                       eng::Vector2 size, eng::PersistentCall call) {
   GameObject* o = Child(s, parent, name);
   auto* img = o->AddComponent<eng::Image>();
-  img->sprite = Sprite(art);
+  img->sprite = Sprite(*img, art);
   img->size = size;
   auto* button = o->AddComponent<eng::Button>();
   button->onClick.persistent.push_back(std::move(call));
@@ -175,9 +175,9 @@ eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& nam
   slider->size = {kSliderWidth, 50};
   slider->minValue = minValue;
   slider->maxValue = maxValue;
-  slider->trackSprite = Sprite("Ui/SliderTrack");
-  slider->fillSprite = Sprite("Ui/SliderFill");
-  slider->handleSprite = Sprite("Ui/SliderKnob");
+  slider->trackSprite = Sprite(*slider, "Ui/SliderTrack");
+  slider->fillSprite = Sprite(*slider, "Ui/SliderFill");
+  slider->handleSprite = Sprite(*slider, "Ui/SliderKnob");
   slider->onValueChanged.push_back(std::move(changed));
   return slider;
 }
@@ -297,7 +297,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   // The close button belongs to the panel itself (the menu finds it there) and rides with the card.
   GameObject* close = Child(s, panel, std::string(objects::CloseButton));
   auto* closeImg = close->AddComponent<eng::Image>();
-  closeImg->sprite = Sprite("Ui/ButtonRoundRed");
+  closeImg->sprite = Sprite(*closeImg, "Ui/ButtonRoundRed");
   closeImg->size = {kCloseSize, kCloseSize};
   close->AddComponent<eng::Button>();
   close->transform()->SetLocalPosition({kClosePosition.x, kClosePosition.y, 0});

@@ -18,7 +18,7 @@ namespace content {
 eng::Image* AddBackdropImage(eng::Scene& s, GameObject* background, const char* name, std::string_view sprite) {
   GameObject* o = s.CreateObject(name, background->transform());
   auto* img = o->AddComponent<eng::Image>();
-  if (!sprite.empty()) img->sprite = Sprite(sprite);
+  if (!sprite.empty()) img->sprite = Sprite(*img, sprite);
   eng::Fill(o);
   img->raycastTarget = false;
   img->plainWhenEmpty = false;  // a missing picture shows nothing, not a white sheet
@@ -67,7 +67,7 @@ eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, c
 eng::Image* Picture(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite, eng::Vector2 size) {
   GameObject* o = s.CreateObject(name, parent->transform());
   auto* img = o->AddComponent<eng::Image>();
-  if (!sprite.empty()) img->sprite = Sprite(sprite);  // none yet: content fills it in
+  if (!sprite.empty()) img->sprite = Sprite(*img, sprite);  // none yet: content fills it in
   img->size = size;
   img->raycastTarget = false;
   return img;

@@ -552,7 +552,9 @@ TEST_F(Scenes, EveryCharacterWearsTheSkinTheMenuFigureIncluded) {
     auto* r = scene().FindWithTag(tags::Player)->transform()->Find("Body")->gameObject()->GetComponent<eng::SpriteRenderer>();
     return r->sprite;
   };
-  auto skin = [](std::string_view name) { return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name)); };
+  auto skin = [&](std::string_view name) {
+    return t.context().resources().Load<eng::Sprite>("Players/" + std::string(name));
+  };
   t.store.Set(keys::Crystal, 500);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);

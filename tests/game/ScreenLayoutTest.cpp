@@ -261,7 +261,8 @@ namespace {
 /// The heights of the diary page's ruled lines, in its picture's pixels from the top.
 std::vector<float> RuledLines() {
   std::vector<float> rules;
-  const auto file = eng::Resources::Find("Ui/HistoryPage", eng::Sprite::Extensions());
+  eng::Resources assets;
+  const auto file = assets.Find("Ui/HistoryPage", eng::Sprite::Extensions());
   if (!file) return rules;
   std::ifstream in(*file);
   const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -53,21 +53,19 @@ class AudioTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root / "Sounds");
     WriteSineWav(root / "Sounds" / "Jump.wav", 1.0);
-    previous = eng::Resources::Root();
-    eng::Resources::SetRoot(root);
   }
   void TearDown() override {
     if (previousDriver)
       setenv("SDL_AUDIODRIVER", previousDriver->c_str(), 1);
     else
       unsetenv("SDL_AUDIODRIVER");
-    eng::Resources::SetRoot(previous);
     std::filesystem::remove_all(root);
   }
 
-  /// A scene holding `count` sources of the jump clip.
+  /// A scene holding `count` sources of the jump clip, played from the test's folder.
   std::vector<eng::AudioSource*> LoadSources(TestEngine& t, int count, bool playOnAwake = false) {
     std::vector<eng::AudioSource*> sources;
+    t.context().resources().SetRoot(root);
     t.Load([&](eng::Scene& s) {
       for (int i = 0; i < count; i++) {
         auto* a = s.CreateObject("Sound" + std::to_string(i))->AddComponent<eng::AudioSource>();
@@ -87,7 +85,7 @@ class AudioTest : public ::testing::Test {
     return raw->ok() ? raw : nullptr;
   }
 
-  std::filesystem::path root, previous;
+  std::filesystem::path root;
   std::optional<std::string> previousDriver;
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <span>
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -285,10 +286,11 @@ const AudioChunk* AudioSource::Chunk(bool device) {
     LogWarning("audio", "a sound source on \"" + (gameObject() ? gameObject()->name : std::string()) +
                             "\" has no clip");
   } else if (!Resources::IsSafePath(clip)) {
-    Resources::Load<AudioChunk>(clip);  // logs the refusal
+    context().resources().Load<AudioChunk>(clip);  // logs the refusal
   } else {
-    if (device) _chunk = Resources::Load<AudioChunk>(clip);
-    const bool found = device ? _chunk != nullptr : Resources::Load<AudioClipCheck>(clip) != nullptr;
+    Resources& resources = context().resources();
+    if (device) _chunk = resources.Load<AudioChunk>(clip);
+    const bool found = device ? _chunk != nullptr : resources.Load<AudioClipCheck>(clip) != nullptr;
     if (!found) LogWarning("audio", "no sound clip \"" + clip + "\"; it plays silently");
   }
   return _chunk.get();

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
@@ -47,14 +49,21 @@ class Context {
   FrameEvents& frameEvents() { return _frameEvents; }
   const FrameEvents& frameEvents() const { return _frameEvents; }
   MainCameraCache& mainCamera() { return _mainCamera; }
+  /// Resources by path from the assets folder: this engine's folder and what it loaded from it.
+  Resources& resources() { return _resources; }
 
   /// What the game keeps for itself per engine (its event bus, its tables): the one T of this
-  /// context, made by T's default constructor on first use and destroyed with the context, the
-  /// last made first. Safe from any thread; the reference holds for the context's life.
+  /// context, made on first use (from this context when T takes one, else by its default
+  /// constructor) and destroyed with the context, the last made first. Safe from any thread; the reference holds for the context's life.
   template <class T>
   T& Get() {
     if (void* found = Find(&GameSlot<T>::tag)) return *static_cast<T*>(found);
-    return *static_cast<T*>(Keep(&GameSlot<T>::tag, new T(), [](void* p) { delete static_cast<T*>(p); }));
+    T* made;
+    if constexpr (std::is_constructible_v<T, Context&>)
+      made = new T(*this);  // one that reads this engine's own (its resources, say)
+    else
+      made = new T();
+    return *static_cast<T*>(Keep(&GameSlot<T>::tag, made, [](void* p) { delete static_cast<T*>(p); }));
   }
   /// The T of this context if one was made, else null.
   template <class T>
@@ -69,6 +78,7 @@ class Context {
   Screen _screen;
   FrameEvents _frameEvents{_screen};
   MainCameraCache _mainCamera;
+  Resources _resources;
 
   // One address per type, for the whole program.
   template <class T>
