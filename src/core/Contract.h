@@ -1,7 +1,7 @@
 #pragma once
-/// The strings the game's code and its content agree on: stored keys and key patterns, tags, scene
-/// names, object names, resource paths and animation names. Code names them through these
-/// constants, never as new literals.
+/// The strings the game's code and its content agree on: stored keys and key patterns, tags, sound,
+/// achievement and quest names, scene names, object names, resource paths and animation names.
+/// Code names them through these constants, never as new literals.
 #include <array>
 #include <string>
 #include <string_view>
@@ -88,6 +88,45 @@ inline constexpr std::array<std::string_view, 14> All = {
     tags::GlassPlatform,  tags::SlowPlatform,  tags::TransparentPlatform, tags::Enemy, Boots, Pick, Jet, Falling,
     Task};
 }  // namespace sounds
+
+namespace achievements {
+// The names the achievement event carries: each is its counter's stored key and the name of its
+// picture. A bounce on a platform or an enemy raises its tag + tags::JumpsSuffix, and a world's
+// photo keys::PortalJumps(world): the constants below spell those out for the table.
+inline constexpr std::string_view BrokenPlatformJumps = "BrokenPlatformJumps";
+inline constexpr std::string_view GreenPlatformJumps = "GreenPlatformJumps";
+inline constexpr std::string_view MovedPlatformJumps = "MovedPlatformJumps";
+inline constexpr std::string_view SlimePlatformJumps = "SlimePlatformJumps";
+inline constexpr std::string_view TaperingPlatformJumps = "TaperingPlatformJumps";
+inline constexpr std::string_view GlassPlatformJumps = "GlassPlatformJumps";
+inline constexpr std::string_view SlowPlatformJumps = "SlowPlatformJumps";
+inline constexpr std::string_view TransparentPlatformJumps = "TransparentPlatformJumps";
+inline constexpr std::string_view EnemyJumps = "EnemyJumps";
+inline constexpr std::string_view JetPacksTaken = "JetPacksTaken";
+inline constexpr std::string_view JumpBoostTaken = "JumpBoostTaken";  // raised twice per pair of boots
+inline constexpr std::string_view ShieldsTaken = "ShieldsTaken";
+inline constexpr std::string_view TutorialWorldPortalJumps = "TutorialWorldPortalJumps";
+inline constexpr std::string_view World1PortalJumps = "World1PortalJumps";
+inline constexpr std::string_view World2PortalJumps = "World2PortalJumps";
+inline constexpr std::string_view World3PortalJumps = "World3PortalJumps";
+inline constexpr std::string_view World4PortalJumps = "World4PortalJumps";
+inline constexpr std::string_view World5PortalJumps = "World5PortalJumps";
+inline constexpr std::string_view World6PortalJumps = "World6PortalJumps";
+inline constexpr std::string_view World7PortalJumps = "World7PortalJumps";
+inline constexpr std::string_view World8PortalJumps = "World8PortalJumps";
+inline constexpr std::string_view TotalPointsEarned = "TotalPointsEarned";  // the points themselves
+inline constexpr std::string_view TotalQuestsCompleted = "TotalQuestsCompleted";
+}  // namespace achievements
+
+namespace quests {
+// The names the check-quest event carries: a platform's or enemy's tag (a bounce on it), and these.
+inline constexpr std::string_view Score = "Score";  // points scored, counted by the points
+inline constexpr std::string_view TakeJets = "TakeJets";        // either jet pack
+inline constexpr std::string_view TakeBoots = "TakeBoots";
+inline constexpr std::string_view TakeShields = "TakeShields";  // a shield or a life shield
+inline constexpr std::string_view FlyNearBoss = "FlyNearBoss";  // an enemy gone by without a touch, or shot
+inline constexpr std::string_view ToPortal = "ToPortal";
+}  // namespace quests
 
 namespace scenes {
 inline constexpr std::string_view MainMenu = "MainMenu";

@@ -27,14 +27,14 @@ void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
     scene()->Destroy(target);
     scene()->Destroy(o);
     EventManager::SendScoreChange(1000, true);
-    EventManager::SendCheckQuest("FlyNearBoss", 1);
-    EventManager::SendPlaySound("Enemy");
+    EventManager::SendCheckQuest(quests::FlyNearBoss, 1);
+    EventManager::SendPlaySound(tags::Enemy);
   }
 }
 
 void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
   if (other.gameObject()->tag != tags::DestroyZone) return;
-  EventManager::SendCheckQuest("FlyNearBoss", 1);
+  EventManager::SendCheckQuest(quests::FlyNearBoss, 1);
   scene()->Destroy(gameObject());
 }
 

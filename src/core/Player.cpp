@@ -82,23 +82,23 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
   const std::string& tag = o->tag;
   if (tag == tags::JetPack && !_isJetPack) {
     StartJetPack(o, true);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeJets", 1);
+    EventManager::SendPlaySound(sounds::Pick);
+    EventManager::SendCheckQuest(quests::TakeJets, 1);
   }
   if (tag == tags::JetPackMini && !_isJetPack) {
     StartJetPack(o, false);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeJets", 1);
+    EventManager::SendPlaySound(sounds::Pick);
+    EventManager::SendCheckQuest(quests::TakeJets, 1);
   }
   if (tag == tags::JumpBoots && !_isJumpBoost) {
     StartJumpBoots(o);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeBoots", 1);
+    EventManager::SendPlaySound(sounds::Pick);
+    EventManager::SendCheckQuest(quests::TakeBoots, 1);
   }
   if (tag == tags::Shield && !_isShield) {
     StartShield(o);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeShields", 1);
+    EventManager::SendPlaySound(sounds::Pick);
+    EventManager::SendCheckQuest(quests::TakeShields, 1);
   }
   // A destroyed crystal stays until the end of the frame: a second report of it in the same frame
   // finds _crystal naming it and counts nothing.
@@ -106,16 +106,16 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
     _crystal = o;
     scene()->Destroy(o);
     EventManager::SendAddCrystal(1);
-    EventManager::SendPlaySound("Pick");
+    EventManager::SendPlaySound(sounds::Pick);
   }
   if (tag == tags::LifeShield) {
     scene()->Destroy(o);
     SetActive(_lifeShield, true);
     services().store->SetInt(keys::LifeShield, 1);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeShields", 1);
+    EventManager::SendPlaySound(sounds::Pick);
+    EventManager::SendCheckQuest(quests::TakeShields, 1);
     EventManager::SendScoreChange(150, true);
-    EventManager::SendAchievement("ShieldsTaken", 1);
+    EventManager::SendAchievement(achievements::ShieldsTaken, 1);
   }
 }
 
@@ -130,12 +130,12 @@ void Player::StartJetPack(eng::GameObject* pickup, bool big) {
                                 big ? _jetPackMaxSpeed : _jetPackMiniMaxSpeed));
   }
   EventManager::SendScoreChange(big ? 500 : 250, true);
-  EventManager::SendAchievement("JetPacksTaken", 1);
-  EventManager::SendPlaySound("Jet");
+  EventManager::SendAchievement(achievements::JetPacksTaken, 1);
+  EventManager::SendPlaySound(sounds::Jet);
 }
 
 void Player::StartJumpBoots(eng::GameObject* pickup) {
-  EventManager::SendAchievement("JumpBoostTaken", 1);
+  EventManager::SendAchievement(achievements::JumpBoostTaken, 1);
   scene()->Destroy(pickup);
   SetActive(_leftJumpBoots, true);
   SetActive(_rightJumpBoots, true);
@@ -145,7 +145,7 @@ void Player::StartJumpBoots(eng::GameObject* pickup) {
     StartCoroutine(JumpBootsTimer(_jumpBootsTimer));
   }
   EventManager::SendScoreChange(300, true);
-  EventManager::SendAchievement("JumpBoostTaken", 1);
+  EventManager::SendAchievement(achievements::JumpBoostTaken, 1);
 }
 
 void Player::StartShield(eng::GameObject* pickup) {
@@ -157,7 +157,7 @@ void Player::StartShield(eng::GameObject* pickup) {
     StartCoroutine(ShieldTimer(_shieldTimer));
   }
   EventManager::SendScoreChange(150, true);
-  EventManager::SendAchievement("ShieldsTaken", 1);
+  EventManager::SendAchievement(achievements::ShieldsTaken, 1);
 }
 
 eng::Routine Player::JetPackTimer(float timer, eng::Ref<eng::GameObject> jetPack, float maxSpeed) {

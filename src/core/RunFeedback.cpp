@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/Text.h"
@@ -13,7 +14,7 @@ void PickupSparkle::OnEnable() { EventManager::OnPlaySound.Subscribe<&PickupSpar
 void PickupSparkle::OnDestroy() { EventManager::OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
 
 void PickupSparkle::PlaySound(std::string_view name) {
-  if (!gameObject() || name != "Pick") return;
+  if (!gameObject() || name != sounds::Pick) return;
   eng::GameObject* target = _target.Get();
   eng::GameObject* sparkle = _sparkle.Get();
   if (target && sparkle) scene()->Instantiate(*sparkle, target->transform()->position());

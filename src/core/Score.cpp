@@ -34,8 +34,8 @@ void Score::ChangeScore(double score, bool isMultiplier) {
   _score += points;
   if (eng::Text* label = _scoreText.Get()) label->SetText(eng::FormatNumber(_score));
   UpdateBestScore();
-  EventManager::SendAchievement("TotalPointsEarned", points);
-  EventManager::SendCheckQuest("Score", static_cast<int>(points));
+  EventManager::SendAchievement(achievements::TotalPointsEarned, points);
+  EventManager::SendCheckQuest(quests::Score, static_cast<int>(points));
 }
 
 void Score::UpdateBestScore() {
@@ -55,7 +55,7 @@ void Score::UpdateBestScore() {
 void Score::ShowBestScore() {
   // The run's last score and best go to the file with this frame.
   services().store->SaveNow();
-  EventManager::SendPlaySound("Falling");
+  EventManager::SendPlaySound(sounds::Falling);
   EventManager::SendShowScore(_score);
 }
 
