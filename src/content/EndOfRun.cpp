@@ -2,7 +2,8 @@
 // "New best!" ribbon with its sparks.
 #include "content/Art.h"
 #include "content/Scenes.h"
-#include "core/RunFeedback.h"
+#include "core/PickupSparkle.h"
+#include "core/ScorePop.h"
 #include "platform/render/Image.h"
 #include "platform/render/Layout.h"
 #include "platform/render/ParticleBurst.h"

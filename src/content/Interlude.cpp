@@ -13,6 +13,7 @@
 #include "core/Contract.h"
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"

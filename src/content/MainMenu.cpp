@@ -17,6 +17,7 @@
 #include "core/Platform.h"
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Main.h"
 #include "frontend/OpenManu.h"

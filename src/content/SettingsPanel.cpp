@@ -18,6 +18,7 @@
 #include "core/EventManager.h"
 #include "core/Player.h"
 #include "frontend/CVSParser.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Settings.h"
 #include "platform/anim/Animator.h"

@@ -10,6 +10,8 @@
 #include "core/ChangePlatformColor.h"
 #include "core/Contract.h"
 #include "core/DeadZone.h"
+#include "core/DestroyEnemy.h"
+#include "core/DestroyObject.h"
 #include "core/DestroyZone.h"
 #include "core/JumpPoint.h"
 #include "core/MovedPlatform.h"

@@ -1,6 +1,7 @@
 #include "core/DestroyZone.h"
 
 #include "core/Contract.h"
+#include "core/DestroyEnemy.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
 #include "platform/core/Scene.h"
@@ -31,11 +32,3 @@ void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
     EventManager::SendPlaySound(tags::Enemy);
   }
 }
-
-void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
-  if (other.gameObject()->tag != tags::DestroyZone) return;
-  EventManager::SendCheckQuest(quests::FlyNearBoss, 1);
-  scene()->Destroy(gameObject());
-}
-
-void DestroyObject::F() { scene()->Destroy(gameObject()); }

@@ -1,24 +1,10 @@
-#include "core/RunFeedback.h"
+#include "core/ScorePop.h"
 
 #include <algorithm>
 
-#include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/Text.h"
-
-void PickupSparkle::Fields(eng::FieldVisitor& v) { v(*this, targetField, sparkleField); }
-
-void PickupSparkle::OnEnable() { EventManager::OnPlaySound.Subscribe<&PickupSparkle::PlaySound>(this); }
-
-void PickupSparkle::OnDestroy() { EventManager::OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
-
-void PickupSparkle::PlaySound(std::string_view name) {
-  if (!gameObject() || name != sounds::Pick) return;
-  eng::GameObject* target = _target.Get();
-  eng::GameObject* sparkle = _sparkle.Get();
-  if (target && sparkle) scene()->Instantiate(*sparkle, target->transform()->position());
-}
 
 void ScorePop::OnEnable() { EventManager::OnScoreChange.Subscribe<&ScorePop::ScoreChange>(this); }
 
