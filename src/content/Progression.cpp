@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "content/Art.h"
-#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/DestroyObject.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "frontend/HiddenWhileWatching.h"
 #include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "platform/anim/Animator.h"

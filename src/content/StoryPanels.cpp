@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "content/Art.h"
-#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
@@ -25,6 +24,7 @@
 #include "worlds/Album.h"
 #include "worlds/BestScore.h"
 #include "worlds/History.h"
+#include "worlds/WatchReplay.h"
 
 namespace content {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "content/Art.h"
 #include "content/Progression.h"
-#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/Story.h"
@@ -19,6 +18,7 @@
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
 #include "frontend/CVSParser.h"
+#include "frontend/HiddenWhileWatching.h"
 #include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Pause.h"
@@ -44,6 +44,7 @@
 #include "worlds/Pointer.h"
 #include "worlds/Portal.h"
 #include "worlds/SaveWorldName.h"
+#include "worlds/WatchReplay.h"
 
 namespace content {
 namespace {

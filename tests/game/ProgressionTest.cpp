@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Progression.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/Score.h"
@@ -22,6 +20,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 #include "progression/Achievements.h"
 #include "progression/AchievementsMenu.h"
 #include "progression/AddCrystal.h"
@@ -426,8 +426,8 @@ namespace {
 TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
   TestEngine t(6);  // a seed whose run picks crystals up and completes a quest within its first minutes
   EventRecorder events;
-  content::InstallSystems(*t.engine, {});
-  content::Autoplay::Install(*t.engine);
+  play::InstallSystems(*t.engine, {});
+  play::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
   // The run as the bot plays it, each death continued after a watched advertisement (the score
@@ -469,8 +469,8 @@ std::set<std::string> NamesRaised(const EventRecorder& events, const std::string
 TEST(RaisedNames, EveryAchievementAndQuestRaisedInPlayHasItsRow) {
   TestEngine t(6);
   EventRecorder events;
-  content::InstallSystems(*t.engine, {});
-  content::Autoplay::Install(*t.engine);
+  play::InstallSystems(*t.engine, {});
+  play::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   t.store.SetInt(keys::StartInfo, 1);  // no first-start story before the climb
   std::vector<std::string> worlds{std::string(scenes::TutorialWorld)};

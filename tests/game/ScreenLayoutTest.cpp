@@ -12,7 +12,6 @@
 #include "content/Art.h"
 #include "content/Progression.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
@@ -26,6 +25,7 @@
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ struct MenuScreen : ::testing::Test {
   TestEngine t;
   void SetUp() override {
     EventManager::ResetForTests();
-    content::InstallSystems(*t.engine, content::SystemOptions{});  // the panels animate in
+    play::InstallSystems(*t.engine, play::SystemOptions{});  // the panels animate in
     t.store.SetInt(keys::StartInfo, 1);
     t.Load(content::BuildMainMenu, "MainMenu");
     t.Frames(2);
@@ -334,9 +334,9 @@ namespace {
 TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   TestEngine t;
   EventManager::ResetForTests();
-  content::SystemOptions options;
+  play::SystemOptions options;
   options.drawHeadless = true;
-  content::InstallSystems(*t.engine, options);
+  play::InstallSystems(*t.engine, options);
   t.ads.fill = FakeAdvertising::Fill::AtOnce;
   t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); }, "World1");
   t.Frames(5);

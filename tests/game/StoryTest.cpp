@@ -11,7 +11,6 @@
 #include "content/Content.h"
 #include "content/Scenes.h"
 #include "content/Story.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/BackKey.h"
@@ -25,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Text.h"
+#include "play/Systems.h"
 #include "worlds/Radio.h"
 #include "worlds/Tutorial.h"
 #include "worlds/TutorialZone.h"
@@ -218,7 +218,7 @@ struct FirstStart : ::testing::Test {
     EventManager::ResetForTests();
     eng::FrameEvents::Clear();
     eng::Time::SetTimeScale(1);
-    content::InstallSystems(*t.engine, {});
+    play::InstallSystems(*t.engine, {});
     content::RegisterScenes(*t.engine);
   }
   void TearDown() override {
@@ -438,7 +438,7 @@ TEST(TutorialZone, CountsOnlyTaggedAreasAndIsOnTheTutorialsPlayer) {
   EXPECT_FALSE(other->destroyQueued());
 
   TestEngine world;
-  content::InstallSystems(*world.engine, {});
+  play::InstallSystems(*world.engine, {});
   content::RegisterScenes(*world.engine);
   ASSERT_TRUE(world.engine->LoadSceneNow(scenes::TutorialWorld));
   GameObject* player = world.scene().FindWithTag(tags::Player);
@@ -455,7 +455,7 @@ TEST(Tutorial, AFallStartsItAgainRunning) {
     SCOPED_TRACE(std::to_string(seen) + " hints seen");
     eng::Time::SetTimeScale(1);
     TestEngine world;
-    content::InstallSystems(*world.engine, {});
+    play::InstallSystems(*world.engine, {});
     content::RegisterScenes(*world.engine);
     for (int n = 1; n <= seen; n++) world.store.SetInt(keys::TutorialCount(n), 1);
     ASSERT_TRUE(world.engine->LoadSceneNow(scenes::TutorialWorld));
