@@ -2,6 +2,7 @@
 // "New best!" ribbon with its sparks.
 #include "content/Art.h"
 #include "content/Scenes.h"
+#include "core/Contract.h"
 #include "core/PickupSparkle.h"
 #include "core/ScorePop.h"
 #include "platform/render/Image.h"
@@ -33,7 +34,7 @@ void BuildDeathShow(eng::Scene& s, GameObject* panel, eng::Anchored* card, eng::
   GameObject* sparks = s.CreateObject("NewBestSparks", panel->transform());
   eng::AnchorTo(sparks, eng::Anchor::Center, {0, 20 + 305});
   auto* burst = sparks->AddComponent<eng::ParticleBurst>();
-  burst->sprite = Sprite("Effects/Sparkle");
+  burst->sprite = Sprite(paths::effects::Sparkle);
   burst->colors = {eng::Color::Hex(0xffd23f), palette::White, eng::Color::Hex(0xff8fa3), eng::Color::Hex(0x7ee0ff)};
   burst->count = 44;
   burst->speedMin = 280;
@@ -65,7 +66,7 @@ void AddRunFeedback(eng::Scene& s, GameObject* player, eng::Text* scoreLabel) {
   // The sparkle's template: a burst that removes itself once its sparks are out.
   GameObject* tpl = s.CreateTemplate("PickupSparkle");
   auto* burst = tpl->AddComponent<eng::ParticleBurst>();
-  burst->sprite = Sprite("Effects/Sparkle");
+  burst->sprite = Sprite(paths::effects::Sparkle);
   burst->colors = {eng::Color::Hex(0xfff3a0), palette::White, eng::Color::Hex(0x9ff3ff)};
   burst->count = 12;
   burst->speedMin = 1.5f;

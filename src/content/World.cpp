@@ -10,6 +10,7 @@
 #include "content/Templates.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
+#include "core/EndRunLater.h"
 #include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/Respawn.h"
@@ -18,6 +19,7 @@
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
 #include "frontend/CVSParser.h"
+#include "frontend/DisabledNotice.h"
 #include "frontend/HiddenWhileWatching.h"
 #include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
@@ -39,11 +41,13 @@
 #include "services/AdsRewarded.h"
 #include "worlds/ChangeBackground.h"
 #include "worlds/ChangeLevel.h"
+#include "worlds/KeepClearOfHud.h"
 #include "worlds/LetterboxFollow.h"
 #include "worlds/LocationBestScore.h"
 #include "worlds/Pointer.h"
 #include "worlds/Portal.h"
 #include "worlds/SaveWorldName.h"
+#include "worlds/ScreenFollow.h"
 #include "worlds/WatchReplay.h"
 
 namespace content {
@@ -72,102 +76,11 @@ constexpr WorldTheme kWorlds[] = {
      115},
 };
 
-/// Keeps a label of the portal's canvas over the portal, wherever the view has gone.
-class ScreenFollow final : public eng::Behaviour {
-  ENG_COMPONENT(ScreenFollow)
- public:
-  eng::Ref<eng::Transform> target;
-  eng::Vector3 offset{};
-  static constexpr eng::Field targetField{"target", &ScreenFollow::target};
-  static constexpr eng::Field offsetField{"offset", &ScreenFollow::offset};
-  void Fields(eng::FieldVisitor& v) override { v(*this, targetField, offsetField); }
-  void Start() override { LateUpdate(); }
-  void LateUpdate() override {
-    eng::Transform* t = target.Get();
-    eng::Camera* camera = eng::Camera::main(scene());
-    if (!t || !camera) return;
-    eng::Vector3 p = camera->WorldToScreenPoint(t->position() + offset);
-    transform()->SetPosition({p.x, p.y, 0});
-  }
-};
-
-/// Keeps the portal's arrow off the run's interface lines (the quests, the crystals): wherever the
-/// pointer put it this frame, an arrow that would cover one of them goes down to just below it.
-class KeepClearOfHud final : public eng::Behaviour {
-  ENG_COMPONENT(KeepClearOfHud)
- public:
-  static constexpr float kMargin = 6;
-  void LateUpdate() override {
-    auto* self = gameObject()->GetComponent<eng::UiElement>();
-    GameObject* hud = scene()->Find(kRunHud);
-    if (!self || !hud) return;
-    _lines.clear();
-    Collect(hud->transform());
-    // Each move goes down past one line, so as many passes as there are lines settle it.
-    for (size_t pass = 0; pass <= _lines.size(); pass++) {
-      const eng::UiRect me = self->rect();
-      const eng::UiElement* hit = nullptr;
-      for (const eng::UiElement* e : _lines)
-        if (e->gameObject()->activeInHierarchy() && e->enabled() && Overlap(me, e->rect())) hit = e;
-      if (!hit) return;
-      eng::Vector3 p = transform()->position();
-      p.y = hit->rect().y - me.h / 2 - kMargin;
-      transform()->SetPosition(p);
-    }
-  }
-
- private:
-  void Collect(const eng::Transform* t) {
-    for (const eng::Transform* child : t->children()) {
-      if (auto* e = child->gameObject()->GetComponent<eng::UiElement>()) _lines.push_back(e);
-      Collect(child);
-    }
-  }
-  static bool Overlap(const eng::UiRect& a, const eng::UiRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  }
-  std::vector<eng::UiElement*> _lines;
-};
-
-/// Ends the run once, `seconds` of game time after the start, as a fall would.
-class EndRunLater final : public eng::Behaviour {
-  ENG_COMPONENT(EndRunLater)
- public:
-  float seconds = 6;
-  static constexpr eng::Field secondsField{"seconds", &EndRunLater::seconds};
-  void Fields(eng::FieldVisitor& v) override { v(*this, secondsField); }
-  void Update() override {
-    if (_done || (_elapsed += eng::Time::deltaTime()) < seconds) return;
-    _done = true;
-    EventManager::SendPlayerDead();
-  }
-
- private:
-  float _elapsed = 0;
-  bool _done = false;
-};
-
-/// On a button: shows `notice` while the button cannot be pressed, so a pale button says why.
-class DisabledNotice final : public eng::Behaviour {
-  ENG_COMPONENT(DisabledNotice)
- public:
-  eng::Ref<GameObject> notice;
-  static constexpr eng::Field noticeField{"notice", &DisabledNotice::notice};
-  void Fields(eng::FieldVisitor& v) override { v(*this, noticeField); }
-  void Start() override { LateUpdate(); }
-  void LateUpdate() override {
-    const eng::Button* button = gameObject()->GetComponent<eng::Button>();
-    GameObject* o = notice.Get();
-    if (!button || !o) return;
-    if (o->activeSelf() == button->interactable) o->SetActive(!button->interactable);
-  }
-};
-
 GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   GameObject* portal = s.CreateTemplate("Portal");
   GameObject* body = s.CreateObject("Body", portal->transform());
   auto* sprite = body->AddComponent<eng::SpriteRenderer>();
-  sprite->sprite = Sprite("Effects/Portal");
+  sprite->sprite = Sprite(paths::effects::Portal);
   sprite->sortingOrder = 1;
   auto* trigger = portal->AddComponent<eng::CircleCollider2D>();
   trigger->radius = 0.5f;
@@ -195,7 +108,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   auto* follow = label->gameObject()->AddComponent<ScreenFollow>();
   eng::Set(*follow, ScreenFollow::targetField, portal->transform());
   eng::Set(*follow, ScreenFollow::offsetField, eng::Vector3{0, 0.85f, 0});
-  eng::Image* arrow = Picture(s, hud, "Arrow", "Effects/Arrow", {56, 56});
+  eng::Image* arrow = Picture(s, hud, "Arrow", paths::effects::Arrow, {56, 56});
   arrow->preserveAspect = true;
   arrow->plainWhenEmpty = false;
   arrow->gameObject()->AddComponent<KeepClearOfHud>();
@@ -218,8 +131,8 @@ struct PanelButton {
   eng::Button* button;
   eng::Image* icon;
 };
-PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite,
-                           eng::Vector2 size, const char* textKey, const char* iconSprite, int fontSize,
+PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite,
+                           eng::Vector2 size, const char* textKey, std::string_view iconSprite, int fontSize,
                            eng::Color textColor) {
   GameObject* o = s.CreateObject(name, parent->transform());
   auto* look = o->AddComponent<eng::Image>();
@@ -230,7 +143,7 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
   eng::HorizontalStack(row, {.spacing = 12});
   eng::AnchorTo(row, eng::Anchor::Center, {0, 4});  // the art's face sits above its shadow
   eng::Image* icon = nullptr;
-  if (iconSprite) {
+  if (!iconSprite.empty()) {
     icon = s.CreateObject("Icon", row->transform())->AddComponent<eng::Image>();
     icon->sprite = Sprite(iconSprite);
     icon->size = {size.y * 0.6f, size.y * 0.6f};
@@ -260,7 +173,7 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
   // A watched run's panels offer nothing to the watcher.
   buttons->AddComponent<HiddenWhileWatching>();
   noticeSlot->AddComponent<HiddenWhileWatching>();
-  PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
+  PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), paths::ui::ButtonYellow, {340, 98},
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
   auto* badge = s.CreateObject("Badge", resume.button->transform())->AddComponent<eng::Image>();
@@ -276,12 +189,12 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
   eng::AnchorTo(none, eng::Anchor::Center);
   eng::Set(*resume.button->gameObject()->AddComponent<DisabledNotice>(), DisabledNotice::noticeField,
            none->gameObject());
-  PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", "Ui/ButtonBlue", {300, 76}, "ID_PLAY_AGAIN",
-                                     "Ui/IconRetry", 28, palette::White);
-  PanelButton menu = AddPanelButton(s, buttons, "MenuButton", "Ui/Button", {300, 76}, "ID_MENU", "Ui/IconHome", 28,
-                                    palette::White);
-  PanelButton watch = AddPanelButton(s, buttons, objects::WatchButton.data(), "Ui/Button", {300, 76}, "ID_WATCH",
-                                     "Ui/IconPlay", 28, palette::White);
+  PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", paths::ui::ButtonBlue, {300, 76}, "ID_PLAY_AGAIN",
+                                     paths::ui::IconRetry, 28, palette::White);
+  PanelButton menu = AddPanelButton(s, buttons, "MenuButton", paths::ui::Button, {300, 76}, "ID_MENU",
+                                    paths::ui::IconHome, 28, palette::White);
+  PanelButton watch = AddPanelButton(s, buttons, objects::WatchButton.data(), paths::ui::Button, {300, 76}, "ID_WATCH",
+                                     paths::ui::IconPlay, 28, palette::White);
   auto* watcher = watch.button->gameObject()->AddComponent<WatchReplay>();
   watch.button->onClick.persistent.push_back(eng::CallTo(*watcher, WatchReplay::watchOp));
 
@@ -314,7 +227,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   // Back (Escape, a phone's back key) presses the pause button or the resume button, whichever
   // the player could press.
   s.CreateObject("BackKey")->AddComponent<BackKey>();
-  eng::Button* button = RoundButton(s, canvas, "PauseButton", "Ui/ButtonRound", "Ui/IconPause", 76);
+  eng::Button* button = RoundButton(s, canvas, "PauseButton", paths::ui::ButtonRound, paths::ui::IconPause, 76);
   eng::AnchorTo(button, eng::Anchor::TopRight, {-15, -84});
   button->gameObject()->AddComponent<BackButton>();
   button->gameObject()->AddComponent<HiddenWhileWatching>();
@@ -324,7 +237,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   GameObject* shade = s.CreateObject("Shade", panel->transform());
   shade->AddComponent<eng::Image>()->SetColor({0.05f, 0.08f, 0.16f, 0.55f});
   eng::Fill(shade);
-  eng::Image* card = Picture(s, panel, "Card", "Ui/Panel", {420, 400});
+  eng::Image* card = Picture(s, panel, "Card", paths::ui::Panel, {420, 400});
   card->raycastTarget = true;
   eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
   eng::VerticalStack(card, {.spacing = 26, .padding = {.top = 40}});
@@ -334,13 +247,13 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   auto* pause = button->gameObject()->AddComponent<Pause>();
   eng::Set(*pause, Pause::pauseBackgroundField, panel);
   button->onClick.persistent.push_back(eng::CallTo(*pause, Pause::startPauseOp));
-  eng::Button* resume = AddPanelButton(s, card->gameObject(), "ResumeButton", "Ui/ButtonYellow", {340, 98}, "ID_RESUME",
-                                       "Ui/IconPlay", 36, palette::Ink)
+  eng::Button* resume = AddPanelButton(s, card->gameObject(), "ResumeButton", paths::ui::ButtonYellow, {340, 98},
+                                       "ID_RESUME", paths::ui::IconPlay, 36, palette::Ink)
                             .button;
   resume->onClick.persistent.push_back(eng::CallTo(*pause, Pause::startPauseOp));
   resume->gameObject()->AddComponent<BackButton>();
-  eng::Button* menu = AddPanelButton(s, card->gameObject(), "PauseMenuButton", "Ui/Button", {300, 76}, "ID_MENU",
-                                     "Ui/IconHome", 28, palette::White)
+  eng::Button* menu = AddPanelButton(s, card->gameObject(), "PauseMenuButton", paths::ui::Button, {300, 76}, "ID_MENU",
+                                     paths::ui::IconHome, 28, palette::White)
                           .button;
   auto* change = menu->gameObject()->AddComponent<ChangeLevel>();
   menu->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
@@ -428,7 +341,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   GameObject* canvas = BuildCanvas(s);
   canvas->GetComponent<eng::Canvas>()->sortingOrder = 1;
   // The score, after its star.
-  eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", "Ui/IconScore", {38, 38});
+  eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", paths::ui::IconScore, {38, 38});
   eng::AnchorTo(scoreIcon, eng::Anchor::TopLeft, eng::Anchor::Left, {13, -44});
   eng::Text* scoreLabel = Label(s, canvas, "Score", {230, 64}, 44, eng::TextAnchor::MiddleLeft);
   eng::AnchorTo(scoreLabel, eng::Anchor::TopLeft, eng::Anchor::Left, {57, -44});
@@ -456,7 +369,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
 
   // The lines the progression adds later (quests, crystals) go in this group, so that they too
   // draw under the pause and end-of-run panels, the ribbon and the banners that come after it.
-  eng::Fill(s.CreateObject(std::string(kRunHud), canvas->transform()));
+  eng::Fill(s.CreateObject(std::string(objects::RunHud), canvas->transform()));
 
   BuildPauseControls(s, canvas);
 
@@ -469,7 +382,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Fill(shade);
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
-  cardImg->sprite = Sprite("Ui/Panel");
+  cardImg->sprite = Sprite(paths::ui::Panel);
   cardImg->size = {460, 734};  // four buttons and the offer's notice under the scores
   eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});

@@ -311,7 +311,7 @@ void Replays::ShowRefusal() {
   if (eng::GameObject* old = _refusal.Get()) s->Destroy(old);
   eng::GameObject* canvas = s->CreateObject(objects::ReplayNotice.data());
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
-  eng::Image* card = content::Picture(*s, canvas, "Card", "Ui/Panel", {480, 150});
+  eng::Image* card = content::Picture(*s, canvas, "Card", paths::ui::Panel, {480, 150});
   eng::AnchorTo(card, eng::Anchor::Center, {0, 0});
   eng::Text* label = content::LocalizedLabel(*s, card->gameObject(), "Label", "ID_REPLAY_UNPLAYABLE", {420, 110}, 28);
   label->SetColor(content::palette::Ink);
@@ -329,13 +329,13 @@ void Replays::BuildMarker(eng::Scene& s) {
   eng::HorizontalStack(bar, {.spacing = 14});
   eng::AnchorTo(bar, eng::Anchor::Bottom, {0, 24});
 
-  eng::Image* tag = content::Picture(s, bar, "Tag", "Ui/Button", {200, 60});
+  eng::Image* tag = content::Picture(s, bar, "Tag", paths::ui::Button, {200, 60});
   tag->SetColor({0.85f, 0.2f, 0.25f, 1});
   eng::Text* label = content::LocalizedLabel(s, tag->gameObject(), "Label", "ID_REPLAY", {170, 44}, 28);
   label->SetColor(content::palette::White);
   eng::AnchorTo(label, eng::Anchor::Center, {0, 3});
 
-  eng::Image* speed = content::Picture(s, bar, "Speed", "Ui/ButtonRound", {64, 64});
+  eng::Image* speed = content::Picture(s, bar, "Speed", paths::ui::ButtonRound, {64, 64});
   _speedButton = speed;
   eng::Text* speedText = content::Label(s, speed->gameObject(), "Label", {56, 40}, 26, eng::TextAnchor::MiddleCenter);
   speedText->SetColor(content::palette::White);
@@ -343,7 +343,7 @@ void Replays::BuildMarker(eng::Scene& s) {
   _speedLabel = speedText;
   ShowSpeed();
 
-  eng::Image* skip = content::Picture(s, bar, "Skip", "Ui/ButtonBlue", {170, 60});
+  eng::Image* skip = content::Picture(s, bar, "Skip", paths::ui::ButtonBlue, {170, 60});
   _skipButton = skip;
   eng::Text* skipText = content::LocalizedLabel(s, skip->gameObject(), "Label", "ID_SKIP", {150, 44}, 26);
   skipText->SetColor(content::palette::White);
