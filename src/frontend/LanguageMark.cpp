@@ -10,7 +10,7 @@ void LanguageMark::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&Langua
 
 void LanguageMark::OnDisable() { EventManager::OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
 
-void LanguageMark::Start() { Show(services().store->GetInt(keys::LangId)); }
+void LanguageMark::Start() { Show(services().store->Get(keys::LangId)); }
 
 void LanguageMark::Show(int index) {
   if (!gameObject()) return;

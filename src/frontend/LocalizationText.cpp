@@ -11,7 +11,7 @@ void LocalizationText::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&Lo
 void LocalizationText::OnDisable() {
   EventManager::OnChangeLanguage.Unsubscribe<&LocalizationText::ChangeLanguage>(this);
 }
-void LocalizationText::Start() { ChangeLanguage(services().store->GetInt(keys::LangId)); }
+void LocalizationText::Start() { ChangeLanguage(services().store->Get(keys::LangId)); }
 
 void LocalizationText::ChangeLanguage(int index) {
   if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::GetTextFromId(key, index) + suffix);

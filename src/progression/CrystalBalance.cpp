@@ -15,5 +15,5 @@ void CrystalBalance::OnDestroy() { EventManager::OnAddCrystalUpdateUI.Unsubscrib
 void CrystalBalance::Show() {
   if (!gameObject()) return;
   if (auto* label = gameObject()->GetComponent<eng::Text>())
-    label->SetText(std::to_string(services().store->GetInt(keys::Crystal)));
+    label->SetText(std::to_string(services().store->Get(keys::Crystal)));
 }

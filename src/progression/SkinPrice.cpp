@@ -21,7 +21,7 @@ bool SkinPrice::Short() const {
   int price = 0;
   for (const auto& [key, c] : Shop::kSkins)
     if (key == skin) price = c;
-  return services().store->GetInt(keys::Crystal) < price;
+  return services().store->Get(keys::Crystal) < price;
 }
 
 void SkinPrice::Show() {
@@ -29,11 +29,11 @@ void SkinPrice::Show() {
   const bool short_ = Short();
   if (eng::Text* label = cost.Get()) label->SetColor(short_ ? shortColor : color);
   if (eng::Text* caption = buyCaption.Get())
-    caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->GetInt(keys::LangId)));
+    caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
 }
 
 void SkinPrice::Pressed() {
   if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
   Show();
-  if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->GetInt(keys::LangId)));
+  if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
 }

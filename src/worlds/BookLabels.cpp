@@ -13,7 +13,7 @@ void BookLabels::Fields(eng::FieldVisitor& v) {
 
 void BookLabels::LateUpdate() {
   const int page = OpenPage();
-  const int lang = services().store->GetInt(keys::LangId);
+  const int lang = services().store->Get(keys::LangId);
   if (page == _page && lang == _lang) return;
   _page = page;
   _lang = lang;

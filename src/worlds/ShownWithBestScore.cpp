@@ -7,6 +7,6 @@
 
 void ShownWithBestScore::Start() {
   double best = 0;
-  const bool scored = eng::TryParseNumber(services().store->GetString(keys::BestScore(world)), best) && best > 0;
+  const bool scored = eng::TryParseNumber(services().store->Get(keys::BestScore(world)), best) && best > 0;
   gameObject()->SetActive(scored);
 }
