@@ -75,6 +75,8 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   games.look.tick = paths::ui::CrystalIcon;
   games.look.ink = content::palette::Ink;
   games.look.shade = content::palette::Abyss;
+  games.look.paper = content::palette::Cream;
+  games.look.tickTint = content::palette::Mint;
   games.look.texts = [this] { return ServiceTexts(); };
   _games = std::make_unique<eng::LocalGameService>(std::move(games));
   _app = std::make_unique<eng::LocalAppServices>("Orvanta", std::vector<std::string>{std::string(paths::Localization)});
@@ -82,6 +84,7 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   eng::LocalShareOptions share;
   share.card = paths::ui::Panel;
   share.ink = content::palette::Ink;
+  share.paper = content::palette::Cream;
   share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.Get(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;

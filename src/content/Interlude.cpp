@@ -59,7 +59,7 @@ void BuildPhotoWorld(eng::Scene& s) {
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
   s.CreateObject("BackKey")->AddComponent<BackKey>();
   GameObject* camera = BuildCamera(s, 0, false);
-  camera->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x1b2a49);
+  camera->GetComponent<eng::Camera>()->backgroundColor = palette::Ink;
 
   GameObject* canvas = BuildCanvas(s);
   eng::Text* title = LocalizedLabel(s, canvas, "Title", "ID_WORLD_DONE", {500, 80}, 48);

@@ -255,7 +255,7 @@ void BuildMainMenu(eng::Scene& s) {
   star->SetText("\u2605");
   star->SetColor(palette::White);
   star->outline = 2;
-  star->outlineColor = eng::Color::Hex(0x1b2a49, 0.5f);
+  star->outlineColor = palette::WithAlpha(palette::Ink, 0.5f);
   panels.Add("AboutButton", paths::ui::ButtonRoundBlue, paths::ui::IconInfo, BuildAboutPanel(s));
   // Progress, in a row of its own: the achievement cards, the shop and the share button.
   GameObject* progress = s.CreateObject("Progress", group->transform());

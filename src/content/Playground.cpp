@@ -21,7 +21,7 @@ void BuildPlayground(eng::Scene& s) {
   s.CreateObject("BackKey")->AddComponent<BackKey>();  // Escape leaves the game
   RunTemplates t = BuildRunTemplates(s);
   GameObject* camera = BuildCamera(s, 0, false);
-  camera->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  camera->GetComponent<eng::Camera>()->backgroundColor = palette::Daylight;
   BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
 
   // The floor keeps the character in play.

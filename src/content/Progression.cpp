@@ -201,7 +201,7 @@ GameObject* BuildShopPanel(eng::Scene& s) {
   shards->SetColor(palette::Ink);
   // Under the balance, the line that tells a player pressing for a skin they cannot pay for.
   eng::Text* noticeText = Label(s, content, "Notice", {420, 30}, 22, eng::TextAnchor::MiddleCenter);
-  noticeText->SetColor(eng::Color::Hex(0xc0392b));
+  noticeText->SetColor(palette::Brick);
   auto* notice = noticeText->gameObject()->AddComponent<ShopNotice>();
 
   std::vector<eng::Ref<eng::Text>> captions, costs;
@@ -334,7 +334,7 @@ namespace {
 
 void PreviewBackdrop(eng::Scene& s) {
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
-  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = palette::Daylight;
   BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
 }
 

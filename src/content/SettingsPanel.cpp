@@ -167,7 +167,7 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
     eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8},
                              FittingSize(name, 24, room), palette::White);
     label->outline = 2;
-    label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
+    label->outlineColor = palette::WithAlpha(palette::Ink, 0.55f);
     label->SetText(name);
     eng::AnchorTo(label, eng::Anchor::Center, {0, 2});
     faces.emplace_back(button->gameObject()->GetComponent<eng::Image>());
@@ -193,7 +193,7 @@ void LinkButton(eng::Scene& s, GameObject* parent, const std::string& name, std:
   Picture(s, content, "Icon", paths::ui::IconLink, {32, 32});
   eng::Text* label = LocalizedLabel(s, content, "Caption", caption, {kLinkCaptionWidth, 40}, captionSize, palette::White);
   label->outline = 2;
-  label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
+  label->outlineColor = palette::WithAlpha(palette::Ink, 0.55f);
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
 
   // Over whatever the panel opens on: a shade that also keeps presses from reaching it.
   GameObject* shade = Child(s, panel, "Shade");
-  shade->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x0d1428, kShadeOpacity));
+  shade->AddComponent<eng::Image>()->SetColor(palette::WithAlpha(palette::Dusk, kShadeOpacity));
   eng::Fill(shade);
 
   // What slides: the card, placed in the middle of the screen by its own (unanchored) origin.
@@ -223,7 +223,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {titleWidth, 46},
                                     FitEveryLanguage({"ID_SETTINGS"}, 32, titleWidth), palette::White);
   title->outline = 2;
-  title->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  title->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
   eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
 
   GameObject* body = card->gameObject();
@@ -272,7 +272,7 @@ namespace content {
 void BuildSettingsPreview(eng::Scene& s) {
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
   AddSoundManager(s);
-  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = palette::Daylight;
   BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
   GameObject* canvas = BuildCanvas(s);
   GameObject* panel = s.Instantiate(*BuildSettingsPanel(s));

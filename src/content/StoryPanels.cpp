@@ -156,7 +156,7 @@ PanelParts PanelFrame(eng::Scene& s, const char* name, const char* title) {
   eng::Fill(panel);
   // Over whatever the panel opens on: a shade that also keeps presses from reaching it.
   GameObject* shade = s.CreateObject("Shade", panel->transform());
-  shade->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x0d1428, kPanelShadeOpacity));
+  shade->AddComponent<eng::Image>()->SetColor(palette::WithAlpha(palette::Dusk, kPanelShadeOpacity));
   eng::Fill(shade);
 
   GameObject* slide = Child(s, panel, "Slide");
@@ -166,7 +166,7 @@ PanelParts PanelFrame(eng::Scene& s, const char* name, const char* title) {
       LocalizedAt(s, header->gameObject(), "Title", title, {titleWidth, 46}, 32, palette::White, {0, 8, 0});
   titleLabel->wrap = false;
   titleLabel->outline = 2;
-  titleLabel->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  titleLabel->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
 
   GameObject* nav = Child(s, slide, "Pages", {0, kNavY, 0});
   eng::HorizontalStack(nav, {.spacing = 24});
@@ -176,7 +176,7 @@ PanelParts PanelFrame(eng::Scene& s, const char* name, const char* title) {
   eng::Text* number = Label(s, nav, "PageNumber", {120, 56}, 30, eng::TextAnchor::MiddleCenter);
   number->SetColor(palette::White);
   number->outline = 2;
-  number->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  number->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
   eng::Button* next = RoundButton(s, nav, "NextButton", paths::ui::ButtonRoundBlue, paths::ui::IconPlay, kNavButton);
 
   // The close button belongs to the panel itself (the menu finds it there) and rides with the slide.
@@ -316,11 +316,11 @@ GameObject* BuildAlbumPanel(eng::Scene& s) {
       LocalizedAt(s, cover->gameObject(), "Title", "ID_ALBUM", {coverTitleWidth, 90}, 64, palette::White, {0, 150, 0});
   coverTitle->wrap = false;
   coverTitle->outline = 3;
-  coverTitle->outlineColor = eng::Color::Hex(0x1b2a49, 0.7f);
+  coverTitle->outlineColor = palette::WithAlpha(palette::Ink, 0.7f);
   eng::Text* stars = TextAt(s, cover->gameObject(), "Stars", {300, 60}, 44, palette::Sun, {0, 70, 0});
   stars->SetText("\u2605 \u2605 \u2605");
   stars->outline = 2;
-  stars->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  stars->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
   PictureAt(s, cover->gameObject(), "Hero", paths::DefaultPlayer, {180, 200}, {0, -110, 0})->preserveAspect = true;
 
   // The leaf that turns over a photo page.

@@ -54,26 +54,39 @@ namespace content {
 namespace {
 
 using eng::Ref;
-using eng::Color;
 
 // The chain of worlds. Each portal leads to the next row; the last world's leads back to the
 // first, so someone who has seen every photo keeps climbing the chain, now with every portal named.
 // Later worlds set monsters closer together and pick-ups further apart; the tutorial has the fewest
 // monsters, since a fall there starts it again.
 constexpr WorldTheme kWorlds[] = {
-    {"TutorialWorld", "ID_WORLD_TUTORIAL", "World1", Color::Hex(0xa6d8ee), Color::Hex(0xff9f1c), Color::Hex(0x1b2a49),
-     90, 200, 90, 70, true},
-    {"World1", "ID_WORLD_1", "World2", Color::Hex(0x8fc3ea), Color::Hex(0x3ddc97), Color::Hex(0x1b2a49), 70, 230, 100, 80},
-    {"World2", "ID_WORLD_2", "World3", Color::Hex(0x8fcfc0), Color::Hex(0x7bc950), Color::Hex(0x163d2e), 67, 240, 105, 85},
-    {"World3", "ID_WORLD_3", "World4", Color::Hex(0xf3c98e), Color::Hex(0xff9f1c), Color::Hex(0x5a2e1a), 64, 250, 110, 90},
-    {"World4", "ID_WORLD_4", "World5", Color::Hex(0x7cc8e8), Color::Hex(0x2ec4d6), Color::Hex(0x123a5a), 61, 260, 115, 95},
-    {"World5", "ID_WORLD_5", "World6", Color::Hex(0xb8d8f0), Color::Hex(0x5fb8f0), Color::Hex(0x1b3458), 58, 270,
-     120, 100},
-    {"World6", "ID_WORLD_6", "World7", Color::Hex(0x8a5a6a), Color::Hex(0xff5a36), Color::Hex(0x2a0f14), 55, 280, 125, 105},
-    {"World7", "ID_WORLD_7", "World8", Color::Hex(0x3a3a78), Color::Hex(0xffd23f), Color::Hex(0x140f30), 52, 290,
-     130, 110},
-    {"World8", "ID_WORLD_8", "World1", Color::Hex(0x241a48), Color::Hex(0xb89cff), Color::Hex(0x0f0a24), 50, 300, 135,
-     115},
+    {.scene = "TutorialWorld", .nameId = "ID_WORLD_TUTORIAL", .next = "World1",
+     .sky = palette::TutorialSky, .accent = palette::Amber, .outline = palette::Ink,
+     .enemySpawnRate = 90, .jetSpawnRate = 200, .jetMiniSpawnRate = 90, .jumpBootsSpawnRate = 70, .tutorial = true},
+    {.scene = "World1", .nameId = "ID_WORLD_1", .next = "World2",
+     .sky = palette::Daylight, .accent = palette::Mint, .outline = palette::Ink,
+     .enemySpawnRate = 70, .jetSpawnRate = 230, .jetMiniSpawnRate = 100, .jumpBootsSpawnRate = 80},
+    {.scene = "World2", .nameId = "ID_WORLD_2", .next = "World3",
+     .sky = palette::World2Sky, .accent = palette::World2Accent, .outline = palette::World2Outline,
+     .enemySpawnRate = 67, .jetSpawnRate = 240, .jetMiniSpawnRate = 105, .jumpBootsSpawnRate = 85},
+    {.scene = "World3", .nameId = "ID_WORLD_3", .next = "World4",
+     .sky = palette::World3Sky, .accent = palette::Amber, .outline = palette::World3Outline,
+     .enemySpawnRate = 64, .jetSpawnRate = 250, .jetMiniSpawnRate = 110, .jumpBootsSpawnRate = 90},
+    {.scene = "World4", .nameId = "ID_WORLD_4", .next = "World5",
+     .sky = palette::World4Sky, .accent = palette::World4Accent, .outline = palette::World4Outline,
+     .enemySpawnRate = 61, .jetSpawnRate = 260, .jetMiniSpawnRate = 115, .jumpBootsSpawnRate = 95},
+    {.scene = "World5", .nameId = "ID_WORLD_5", .next = "World6",
+     .sky = palette::World5Sky, .accent = palette::World5Accent, .outline = palette::World5Outline,
+     .enemySpawnRate = 58, .jetSpawnRate = 270, .jetMiniSpawnRate = 120, .jumpBootsSpawnRate = 100},
+    {.scene = "World6", .nameId = "ID_WORLD_6", .next = "World7",
+     .sky = palette::World6Sky, .accent = palette::World6Accent, .outline = palette::World6Outline,
+     .enemySpawnRate = 55, .jetSpawnRate = 280, .jetMiniSpawnRate = 125, .jumpBootsSpawnRate = 105},
+    {.scene = "World7", .nameId = "ID_WORLD_7", .next = "World8",
+     .sky = palette::World7Sky, .accent = palette::Sun, .outline = palette::World7Outline,
+     .enemySpawnRate = 52, .jetSpawnRate = 290, .jetMiniSpawnRate = 130, .jumpBootsSpawnRate = 110},
+    {.scene = "World8", .nameId = "ID_WORLD_8", .next = "World1",
+     .sky = palette::World8Sky, .accent = palette::World8Accent, .outline = palette::World8Outline,
+     .enemySpawnRate = 50, .jetSpawnRate = 300, .jetMiniSpawnRate = 135, .jumpBootsSpawnRate = 115},
 };
 
 GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
@@ -185,7 +198,7 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
   // With nothing to offer (no advertisement loaded, no life shield held) the pale button says why,
   // on the line kept for it under the scores.
   eng::Text* none = LocalizedLabel(s, noticeSlot, "NoOfferText", "ID_NO_CONTINUE", {400, 28}, 21);
-  none->SetColor(eng::Color::Hex(0xc0392b));
+  none->SetColor(palette::Brick);
   eng::AnchorTo(none, eng::Anchor::Center);
   eng::Set(*resume.button->gameObject()->AddComponent<DisabledNotice>(), DisabledNotice::noticeField,
            none->gameObject());
@@ -387,13 +400,13 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
-  title->SetColor(eng::Color::Hex(0x1b2a49));
+  title->SetColor(palette::Ink);
   GameObject* scores = s.CreateObject("Scores", card->transform());
   eng::VerticalStack(scores, {.spacing = 5});
   eng::Text* endScore = Label(s, scores, "EndScore", {400, 60}, 38, eng::TextAnchor::MiddleCenter);
-  endScore->SetColor(eng::Color::Hex(0x243b6b));
+  endScore->SetColor(palette::Night);
   eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
-  bestScore->SetColor(eng::Color::Hex(0x4f86c6));
+  bestScore->SetColor(palette::Sky);
   // A line always kept under the scores, so the buttons stay put when it speaks.
   GameObject* notice = s.CreateObject("Notice", scores->transform());
   auto* noticeSize = notice->AddComponent<eng::Image>();
