@@ -6,7 +6,9 @@ void CardPages::Fields(eng::FieldVisitor& v) {
   v(*this, pagesField, prevButtonField, nextButtonField, numberField, nextPageOp, prevPageOp);
 }
 
-std::string CardPages::PageNumber(int shown, int count) { return std::to_string(shown) + " / " + std::to_string(count); }
+std::string CardPages::PageNumber(int shown, int count) {
+  return std::to_string(shown) + " / " + std::to_string(count);
+}
 
 void CardPages::Show(int page) {
   const int count = static_cast<int>(pages.size());

@@ -1,13 +1,13 @@
 #pragma once
+/// What cannot be pressed while a record plays (the pause button, the end-of-run panel's buttons):
+/// drawn not at all then, yet still there for the record's own presses, so the run plays on as it
+/// was played.
 #include <utility>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/render/Canvas.h"
 
-/// What cannot be pressed while a record plays (the pause button, the end-of-run panel's buttons):
-/// drawn not at all then, yet still there for the record's own presses, so the run plays on as it
-/// was played.
 class HiddenWhileWatching final : public eng::Behaviour {
   ENG_COMPONENT(HiddenWhileWatching)
  public:

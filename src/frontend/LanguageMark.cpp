@@ -16,7 +16,8 @@ void LanguageMark::Show(int index) {
   if (!gameObject()) return;
   for (size_t i = 0; i < faces.size(); i++) {
     const bool inUse = static_cast<int>(i) == index;
-    if (eng::Image* face = faces[i].Get()) face->sprite = eng::Resources::Load<eng::Sprite>(inUse ? paths::ui::ButtonYellow : paths::ui::ButtonBlue);
+    if (eng::Image* face = faces[i].Get())
+      face->sprite = eng::Resources::Load<eng::Sprite>(inUse ? paths::ui::ButtonYellow : paths::ui::ButtonBlue);
     if (eng::Text* name = i < names.size() ? names[i].Get() : nullptr) {
       name->SetColor(inUse ? inUseColor : color);
       name->outline = inUse ? 0 : 2;

@@ -1,11 +1,11 @@
 #pragma once
+/// The "watch" button's action: plays the run of the world it is in that just ended and comes back
+/// to its panel (or plays the kept best one, then the menu). The button is hidden where there is
+/// nothing to watch.
 #include <string>
 
 #include "platform/core/Behaviour.h"
 
-/// The "watch" button's action: plays the run of the world it is in that just ended and comes back
-/// to its panel (or plays the kept best one, then the menu). The button is hidden where there is
-/// nothing to watch.
 class WatchReplay final : public eng::Behaviour {
   ENG_COMPONENT(WatchReplay)
  public:
