@@ -4,7 +4,7 @@
 #include "platform/core/Time.h"
 
 void EndRunLater::Update() {
-  if (_done || (_elapsed += eng::Time::deltaTime()) < seconds) return;
+  if (_done || (_elapsed += time().deltaTime()) < seconds) return;
   _done = true;
   EventManager::SendPlayerDead();
 }

@@ -15,6 +15,6 @@ void ReloadOnDeath::PlayerDead() {
 
 void ReloadOnDeath::Update() {
   if (_left < 0) return;
-  _left -= eng::Time::unscaledDeltaTime();
+  _left -= time().unscaledDeltaTime();
   if (_left <= 0) scene()->engine().LoadScene(scene()->name());
 }

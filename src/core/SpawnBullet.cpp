@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 
 void SpawnBullet::Update() {
-  if (eng::Input::tapBegan()) Shoot();
+  if (input().tapBegan()) Shoot();
 }
 
 void SpawnBullet::Shoot() {
