@@ -123,7 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_back() {
 extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_focus(int focused) {
   eng::InputEvent e;
   e.kind = focused ? eng::InputEvent::Kind::FocusGained : eng::InputEvent::Kind::FocusLost;
-  if (H().context) H().context->frameEvents().Push(e);
+  if (web::H().context) web::H().context->frameEvents().Push(e);
 }
 
 // For the page's checks: the game's clock scale, and a stored setting as the game holds it now.
@@ -132,7 +132,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_time_scale() {
 }
 
 // The tilt the game steers by this frame (negative: to the left).
-extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt() { return H().context ? H().context->input().tilt() : 0.0f; }
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt() { return web::H().context ? web::H().context->input().tilt() : 0.0f; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_setting(const char* key) {
   web::H().text = web::H().setting && key ? web::H().setting(key) : std::string();
