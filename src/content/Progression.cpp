@@ -60,7 +60,7 @@ constexpr float kQuestLineWidth = 355;
 
 /// The banner pops up, stays a while and shrinks away; the end of its clip removes it.
 std::shared_ptr<const eng::AnimatorController> BannerController() {
-  static auto c = [] {
+  static const auto c = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     std::vector<eng::Keyframe> scale{{0, 0.2f}, {0.22f, 1.08f}, {0.32f, 1}, {2.8f, 1}, {3.1f, 0}};
     a->states.push_back({"Unlock", 3.1f, false,

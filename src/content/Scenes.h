@@ -87,8 +87,9 @@ eng::Button* RoundButton(eng::Scene& scene, GameObject* parent, const char* name
                          std::string_view icon, float diameter);
 
 /// The largest size up to `fontSize` at which each of `keys` fits `width` on one line in every
-/// language: labels that belong together keep one size, and switching never overflows a box.
-int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width);
+/// language (the table of `s`'s engine): labels that belong together keep one size, and switching
+/// never overflows a box.
+int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width);
 
 /// How dark the shade over the screen is under an open panel.
 inline constexpr float kPanelShadeOpacity = 0.55f;

@@ -148,7 +148,7 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
 
   GameObject* grid = Child(s, parent, "Languages");
   eng::VerticalStack(grid, {.spacing = kGap});
-  const std::vector<std::string>& languages = CVSParser::GetAvalibleLanguages();
+  const std::vector<std::string>& languages = CVSParser::Of(s.engine()).GetAvalibleLanguages();
   // Each name at 24 px, or smaller where a long one needs it.
   const float room = kLanguageButton.x - 18;
   GameObject* row = nullptr;
@@ -221,13 +221,13 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   eng::AnchorTo(header, eng::Anchor::Top, eng::Anchor::Center, {0, -6});
   const float titleWidth = kHeaderSize.x - 110;
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {titleWidth, 46},
-                                    FitEveryLanguage({"ID_SETTINGS"}, 32, titleWidth), palette::White);
+                                    FitEveryLanguage(s, {"ID_SETTINGS"}, 32, titleWidth), palette::White);
   title->outline = 2;
   title->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
   eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
 
   GameObject* body = card->gameObject();
-  const int captionSize = FitEveryLanguage({"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
+  const int captionSize = FitEveryLanguage(s, {"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
   eng::Slider* tilt = SliderRow(s, body, "Sensitivity", paths::ui::IconTilt, "ID_SENSITIVITY", captionSize,
                                 Player::minAccelerationSpeed,
                                 Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
@@ -248,7 +248,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
 
   GameObject* links = Child(s, body, "Links");
   eng::HorizontalStack(links, {.spacing = kGap});
-  const int linkSize = FitEveryLanguage({"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
+  const int linkSize = FitEveryLanguage(s, {"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
   LinkButton(s, links, "Website", "ID_WEBSITE", linkSize, kSiteUrl, *settings);
   LinkButton(s, links, "Privacy", "ID_PRIVACY", linkSize, kPrivacyUrl, *settings);
 

@@ -254,7 +254,7 @@ std::shared_ptr<const eng::AnimatorController> AlbumController(const std::vector
 /// The photo frame drops in once the turning leaf has mostly gone, and is gone at once when the
 /// flag goes off.
 std::shared_ptr<const eng::AnimatorController> FrameController() {
-  static auto c = [] {
+  static const auto c = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     const std::vector<eng::Keyframe> hidden{{0, 0}};
     const std::vector<eng::Keyframe> pop{{0, 0}, {0.3f, 0}, {0.45f, 1.06f}, {0.55f, 1}};

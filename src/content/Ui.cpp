@@ -86,11 +86,12 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, st
   return look->gameObject()->AddComponent<eng::Button>();
 }
 
-int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {
+int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width) {
   int size = fontSize;
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  CVSParser& table = CVSParser::Of(s.engine());
+  const int languages = static_cast<int>(table.GetAvalibleLanguages().size());
   for (std::string_view key : keys)
-    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(CVSParser::GetTextFromId(key, i), fontSize, width));
+    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(table.GetTextFromId(key, i), fontSize, width));
   return size;
 }
 

@@ -98,7 +98,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   auto* trigger = portal->AddComponent<eng::CircleCollider2D>();
   trigger->radius = 0.5f;
   trigger->isTrigger = true;
-  static auto pulse = [] {
+  static const auto pulse = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     using P = eng::AnimProperty;
     a->states.push_back({"Pulse", 1.2f, true,
@@ -132,7 +132,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   // The name in the player's language: the language is chosen in the menu, never during a climb.
   const int lang = s.engine().services().store->Get(keys::LangId);
   eng::Set(*behaviour, Portal::portalNameField,
-           next ? CVSParser::GetTextFromId(next->nameId, lang) : std::string(w.next));
+           next ? CVSParser::Of(s.engine()).GetTextFromId(next->nameId, lang) : std::string(w.next));
   eng::Set(*behaviour, Portal::portalNameTextField, label);
   eng::Set(*portal->AddComponent<Pointer>(), Pointer::worldPointerField, arrow->transform());
   return portal;

@@ -7,6 +7,6 @@
 
 void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
   if (other.gameObject()->tag != tags::DestroyZone) return;
-  EventManager::SendCheckQuest(quests::FlyNearBoss, 1);
+  EventManager::Of(*this).SendCheckQuest(quests::FlyNearBoss, 1);
   scene()->Destroy(gameObject());
 }

@@ -6,5 +6,5 @@
 void EndRunLater::Update() {
   if (_done || (_elapsed += time().deltaTime()) < seconds) return;
   _done = true;
-  EventManager::SendPlayerDead();
+  EventManager::Of(*this).SendPlayerDead();
 }

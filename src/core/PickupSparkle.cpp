@@ -6,9 +6,9 @@
 
 void PickupSparkle::Fields(eng::FieldVisitor& v) { v(*this, targetField, sparkleField); }
 
-void PickupSparkle::OnEnable() { EventManager::OnPlaySound.Subscribe<&PickupSparkle::PlaySound>(this); }
+void PickupSparkle::OnEnable() { EventManager::Of(*this).OnPlaySound.Subscribe<&PickupSparkle::PlaySound>(this); }
 
-void PickupSparkle::OnDestroy() { EventManager::OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
+void PickupSparkle::OnDestroy() { EventManager::Of(*this).OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
 
 void PickupSparkle::PlaySound(std::string_view name) {
   if (!gameObject() || name != sounds::Pick) return;

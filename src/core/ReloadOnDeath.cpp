@@ -5,9 +5,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-void ReloadOnDeath::OnEnable() { EventManager::OnPlayerDead.Subscribe<&ReloadOnDeath::PlayerDead>(this); }
+void ReloadOnDeath::OnEnable() { EventManager::Of(*this).OnPlayerDead.Subscribe<&ReloadOnDeath::PlayerDead>(this); }
 
-void ReloadOnDeath::OnDestroy() { EventManager::OnPlayerDead.Unsubscribe<&ReloadOnDeath::PlayerDead>(this); }
+void ReloadOnDeath::OnDestroy() { EventManager::Of(*this).OnPlayerDead.Unsubscribe<&ReloadOnDeath::PlayerDead>(this); }
 
 void ReloadOnDeath::PlayerDead() {
   if (gameObject() && _left < 0) _left = kSeconds;

@@ -7,13 +7,13 @@
 #include "platform/store/Store.h"
 
 void Score::OnEnable() {
-  EventManager::OnScoreChange.Subscribe<&Score::ChangeScore>(this);
-  EventManager::OnPlayerDead.Subscribe<&Score::ShowBestScore>(this);
+  EventManager::Of(*this).OnScoreChange.Subscribe<&Score::ChangeScore>(this);
+  EventManager::Of(*this).OnPlayerDead.Subscribe<&Score::ShowBestScore>(this);
 }
 
 void Score::OnDestroy() {
-  EventManager::OnScoreChange.Unsubscribe<&Score::ChangeScore>(this);
-  EventManager::OnPlayerDead.Unsubscribe<&Score::ShowBestScore>(this);
+  EventManager::Of(*this).OnScoreChange.Unsubscribe<&Score::ChangeScore>(this);
+  EventManager::Of(*this).OnPlayerDead.Unsubscribe<&Score::ShowBestScore>(this);
 }
 
 void Score::Start() {
@@ -32,8 +32,8 @@ void Score::ChangeScore(double score, bool isMultiplier) {
   _score += points;
   if (eng::Text* label = _scoreText.Get()) label->SetText(eng::FormatNumber(_score));
   UpdateBestScore();
-  EventManager::SendAchievement(achievements::TotalPointsEarned, points);
-  EventManager::SendCheckQuest(quests::Score, static_cast<int>(points));
+  EventManager::Of(*this).SendAchievement(achievements::TotalPointsEarned, points);
+  EventManager::Of(*this).SendCheckQuest(quests::Score, static_cast<int>(points));
 }
 
 void Score::UpdateBestScore() {
@@ -53,6 +53,6 @@ void Score::UpdateBestScore() {
 void Score::ShowBestScore() {
   // The run's last score and best go to the file with this frame.
   services().store->SaveNow();
-  EventManager::SendPlaySound(sounds::Falling);
-  EventManager::SendShowScore(_score);
+  EventManager::Of(*this).SendPlaySound(sounds::Falling);
+  EventManager::Of(*this).SendShowScore(_score);
 }

@@ -6,9 +6,9 @@
 #include "platform/core/Time.h"
 #include "platform/render/Text.h"
 
-void ScorePop::OnEnable() { EventManager::OnScoreChange.Subscribe<&ScorePop::ScoreChange>(this); }
+void ScorePop::OnEnable() { EventManager::Of(*this).OnScoreChange.Subscribe<&ScorePop::ScoreChange>(this); }
 
-void ScorePop::OnDestroy() { EventManager::OnScoreChange.Unsubscribe<&ScorePop::ScoreChange>(this); }
+void ScorePop::OnDestroy() { EventManager::Of(*this).OnScoreChange.Unsubscribe<&ScorePop::ScoreChange>(this); }
 
 void ScorePop::Start() { _scale = transform()->localScale(); }
 

@@ -6,9 +6,9 @@
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
 
-void LanguageMark::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
+void LanguageMark::OnEnable() { EventManager::Of(*this).OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
 
-void LanguageMark::OnDisable() { EventManager::OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
+void LanguageMark::OnDisable() { EventManager::Of(*this).OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
 
 void LanguageMark::Start() { Show(services().store->Get(keys::LangId)); }
 

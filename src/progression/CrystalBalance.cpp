@@ -8,9 +8,9 @@
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
 
-void CrystalBalance::OnEnable() { EventManager::OnAddCrystalUpdateUI.Subscribe<&CrystalBalance::Show>(this); }
+void CrystalBalance::OnEnable() { EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&CrystalBalance::Show>(this); }
 
-void CrystalBalance::OnDestroy() { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&CrystalBalance::Show>(this); }
+void CrystalBalance::OnDestroy() { EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&CrystalBalance::Show>(this); }
 
 void CrystalBalance::Show() {
   if (!gameObject()) return;

@@ -8,13 +8,13 @@
 #include "progression/Shop.h"
 
 void SkinPrice::OnEnable() {
-  EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
-  EventManager::OnBuySkin.Subscribe<&SkinPrice::Show>(this);
+  EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
+  EventManager::Of(*this).OnBuySkin.Subscribe<&SkinPrice::Show>(this);
 }
 
 void SkinPrice::OnDestroy() {
-  EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
-  EventManager::OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
+  EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
+  EventManager::Of(*this).OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
 }
 
 bool SkinPrice::Short() const {
@@ -29,11 +29,11 @@ void SkinPrice::Show() {
   const bool short_ = Short();
   if (eng::Text* label = cost.Get()) label->SetColor(short_ ? shortColor : color);
   if (eng::Text* caption = buyCaption.Get())
-    caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
+    caption->SetText(CVSParser::Of(*this).GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
 }
 
 void SkinPrice::Pressed() {
   if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
   Show();
-  if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
+  if (ShopNotice* n = notice.Get()) n->Say(CVSParser::Of(*this).GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
 }

@@ -21,7 +21,7 @@ void BookLabels::LateUpdate() {
   const int worlds = static_cast<int>(worldNames.size());
   const bool shown = world >= firstWorld && world < worlds;
   if (eng::Text* t = caption.Get())
-    t->SetText(shown ? CVSParser::GetTextFromId(worldNames[static_cast<size_t>(world)], lang) : "");
+    t->SetText(shown ? CVSParser::Of(*this).GetTextFromId(worldNames[static_cast<size_t>(world)], lang) : "");
   if (eng::Text* t = number.Get())
     t->SetText(shown ? CardPages::PageNumber(world - firstWorld + 1, worlds - firstWorld) : "");
 }
