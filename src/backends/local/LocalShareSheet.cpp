@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "platform/core/Camera.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Overlay.h"
 #include "platform/core/OwnFiles.h"
@@ -58,7 +57,7 @@ class ShareNotice final : public EngineSystem, public Overlay {
     _root->AddComponent<Canvas>();
     auto* card = _scene->CreateObject("Card", _root->transform())->AddComponent<Image>();
     if (!o.card.empty()) card->sprite = engine()->context().resources().Load<Sprite>(o.card);
-    if (!card->sprite) card->SetColor(Color::Hex(0xfff4e0));
+    if (!card->sprite) card->SetColor(o.paper);
     card->size = {500, 150};
     AnchorTo(card, Anchor::Bottom, {0, 40});
     _text = _scene->CreateObject("Text", card->transform())->AddComponent<Text>();
