@@ -15,10 +15,7 @@ namespace {
 
 class DeviceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    eng::ResetEngineStatics();
-    services.urlOpener = &opener;
-  }
+  void SetUp() override { services.urlOpener = &opener; }
   RecordingUrlOpener opener;
   eng::Services services;
   eng::Context context;

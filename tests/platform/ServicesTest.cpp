@@ -11,7 +11,6 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Context.h"
-#include "platform/core/EngineStatics.h"
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Log.h"
@@ -53,7 +52,6 @@ TEST(Services, EachComponentReachesItsOwnEnginesTable) {
 }
 
 TEST(Services, AnEmptyTableRunsAndSaysWhatIsMissing) {
-  eng::ResetEngineStatics();
   eng::LogCapture log;
   eng::Engine engine{eng::Services{}};
   EXPECT_EQ(log.Count("no store"), 1);
@@ -117,14 +115,13 @@ TEST(Context, EachEngineKeepsItsOwnClockInputRandomSourceScreenAndEvents) {
   EXPECT_FLOAT_EQ(a.context().time().time(), 3 * 0.25 / 60);
 }
 
-TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
-  eng::ResetEngineStatics();
+TEST(ObjectRegistry, AResetWithNoObjectAliveHandsOutIdsAsAFreshThread) {
   {
     TestEngine t;
     t.Load([](eng::Scene& s) { s.CreateObject("one"); });
     t.Frames(3);
   }
-  eng::ResetEngineStatics();
+  EXPECT_TRUE(eng::ResetObjectRegistry());
   EXPECT_EQ(eng::CreatedObjectCount(), 0u);
 
   // With no object alive, ids come out as in a fresh process; old handles stay null.
@@ -133,7 +130,7 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
     eng::Object probe;
     before = probe.Id();
   }
-  eng::ResetEngineStatics();
+  EXPECT_TRUE(eng::ResetObjectRegistry());
   eng::Object fresh;
   EXPECT_EQ(fresh.Id().index, 1u);
   EXPECT_EQ(eng::Resolve(before), nullptr);

@@ -101,7 +101,6 @@ uint32_t gStructureEpoch = 1;
 }
 uint32_t GameObject::structureEpoch() { return gStructureEpoch; }
 void GameObject::TouchStructure() { gStructureEpoch++; }
-void Transform::ResetHierarchyEpoch() { gHierarchyEpoch = 1; }
 
 bool Transform::IsAncestorOf(const Transform* t) const {
   for (; t; t = t->_parent)

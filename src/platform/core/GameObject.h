@@ -151,8 +151,6 @@ class Transform final : public Component {
   uint32_t version() const { return _version; }
   /// Increases whenever any transform changes parent (caches of "the nearest X above" use it).
   static uint32_t hierarchyEpoch();
-  /// Restarts the count (ResetEngineStatics, with no object alive).
-  static void ResetHierarchyEpoch();
 
   void Fields(FieldVisitor& v) override;
 
