@@ -208,6 +208,39 @@ TEST(Layering, AnEngineLibrarysInternalHeadersAreItsOwn) {
   for (const std::string& o : offences) ADD_FAILURE() << o;
 }
 
+// What is one per process, or per thread, by nature: by file, its names (one or more, split by
+// spaces), and why.
+struct Allowed {
+  const char* file;
+  const char* names;
+  const char* why;
+};
+constexpr Allowed kProcessWide[] = {
+    {"src/platform/core/QuitSignals.cpp", "gReceived", "the flag a signal handler sets: a handler reaches nothing else"},
+    {"src/platform/core/Log.cpp", "slot", "the log sink, for the threads that have no engine at hand (workers, writers)"},
+    {"src/platform/core/Log.cpp", "tCalling", "the sinks this thread is inside: a sink that logs must not recurse for ever"},
+    {"src/platform/core/OwnFiles.cpp", "counter", "makes the names of files being written unique in the process"},
+    {"src/platform/render/DrawContext.cpp", "gNextDevice", "makes drawing devices' ids unique in the process"},
+    {"src/platform/core/Engine.cpp", "gEngineSerial", "makes engines' serials unique in the process"},
+    {"src/platform/core/Engine.h", "last", "each thread's last answer of Engine::system, told apart by the engine's serial"},
+    {"src/platform/audio/Audio.cpp", "loaded", "SDL_mixer, a shared library loaded once for the process"},
+    {"src/platform/audio/Audio.cpp", "gDevice", "SDL_mixer's one device for the process: who holds it, how often it opened"},
+    {"src/platform/render/Sprite.cpp", "calls", "the browser page's one picture worker: the calls it has not answered yet"},
+    // Objects, their handles and routines belong to the thread that made them.
+    {"src/platform/core/Object.cpp", "tRegistryGone r kept", "the object registry of the thread, and its freed blocks"},
+    {"src/platform/core/Object.h", "tObjectSlots tObjectSlotCount", "the thread's registry, read inline by handles"},
+    {"src/platform/core/Routine.cpp", "tPoolGone pool", "the routine frames of the thread"},
+    {"src/platform/core/GameObject.cpp", "gHierarchyEpoch gStructureEpoch tHierarchyEpoch tStructureEpoch",
+     "the change counts of the thread's object tree"},
+};
+
+bool Allows(const Allowed& a, const std::string& name) {
+  std::istringstream names(a.names);
+  for (std::string n; names >> n;)
+    if (n == name) return true;
+  return false;
+}
+
 TEST(Layering, TheMutableStaticFinderTellsStateFromConstants) {
   struct Case {
     const char* source;
@@ -317,6 +350,33 @@ TEST(Layering, EachFolderIncludesOnlyWhatTheReadmesArchitectureSaysItUses) {
       }
   }
   for (const std::string& o : offences) ADD_FAILURE() << o;
+}
+
+TEST(Layering, NoMutableStaticStandsOutsideTheEntryPointAndTheProcessWideList) {
+  std::vector<std::string> offences;
+  std::set<const Allowed*> used;
+  size_t files = 0;
+  for (const fs::path& file : SourcesUnder(kSrc)) {
+    const std::string relative = fs::relative(file, ORV_SOURCE_DIR).generic_string();
+    if (relative == "src/app/main.cpp") continue;  // the process itself
+    files++;
+    for (const layering::MutableStatic& s : layering::FindMutableStatics(Read(file))) {
+      const Allowed* allowed = nullptr;
+      for (const Allowed& a : kProcessWide)
+        if (relative == a.file && Allows(a, s.name)) allowed = &a;
+      if (allowed) {
+        used.insert(allowed);
+        continue;
+      }
+      offences.push_back(relative + ":" + std::to_string(s.line) + " keeps " + (s.name.empty() ? "?" : s.name) +
+                         " for the whole process (put it in the engine's context or its owner, or on the list here "
+                         "with why): " + s.text);
+    }
+  }
+  EXPECT_GT(files, 0u);
+  for (const std::string& o : offences) ADD_FAILURE() << o;
+  for (const Allowed& a : kProcessWide)
+    EXPECT_TRUE(used.count(&a)) << a.file << " (" << a.names << ") is on the list but keeps none of it: take it off";
 }
 
 }  // namespace
