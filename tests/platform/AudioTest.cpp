@@ -148,6 +148,29 @@ TEST_F(AudioTest, HeadlessOpensNoDeviceYetChecksEveryClipItPlays) {
   }
 }
 
+// The process has one mixer device: the first engine's audio system holds it, and another engine's
+// sources play through their own engine's system (silent here), never through the first one's.
+TEST_F(AudioTest, AnotherEnginesSourcesNeverTakeTheDevicesChannels) {
+  TestEngine first;
+  eng::AudioSystem* audio = AddAudio(first);
+  if (!audio) GTEST_SKIP() << "the dummy audio driver does not open here";
+  TestEngine second;
+  {
+    eng::LogCapture log;
+    second.engine->AddSystem(std::make_unique<eng::AudioSystem>(true));
+    EXPECT_EQ(log.Count("already exists"), 1);
+  }
+  auto theirs = LoadSources(second, 1);
+  theirs[0]->Play();
+  EXPECT_EQ(theirs[0]->playCount(), 1);
+  EXPECT_EQ(theirs[0]->channel(), -1) << "no channel of the other engine's device";
+  EXPECT_EQ(audio->playingVoices(), 0);
+
+  auto mine = LoadSources(first, 1);
+  mine[0]->Play();
+  EXPECT_GE(mine[0]->channel(), 0);
+}
+
 TEST_F(AudioTest, PlayingAgainRestartsTheSameVoice) {
   TestEngine t;
   eng::AudioSystem* audio = AddAudio(t);

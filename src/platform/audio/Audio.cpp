@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -129,11 +130,12 @@ struct AudioClipCheck {
 
 namespace {
 
-// SDL_mixer has one device for the process: the system that holds it, and a count of the times
-// it was opened (a channel from an earlier session must never pass as current).
+// SDL_mixer has one device for the process: the system that holds it (engines on threads of
+// their own may ask at once), and a count of the times it was opened (a channel from an earlier
+// session must never pass as current).
 struct MixerDevice {
-  AudioSystem* holder = nullptr;
-  uint32_t sessions = 0;
+  std::atomic<AudioSystem*> holder{nullptr};
+  std::atomic<uint32_t> sessions{0};
 };
 MixerDevice gDevice;
 constexpr int kInitialChannels = 32;
@@ -156,17 +158,17 @@ int MixerVolume(float volume, float headroom) {
 // ---- AudioSystem ----
 
 AudioSystem::AudioSystem(bool headless) {
-  if (gDevice.holder) {
-    LogError("audio", "an audio system already exists; this one stays silent");
-    return;
-  }
-  gDevice.holder = this;
-
   // Headless runs are silent without a device unless the environment names a driver itself
   // (SDL_AUDIODRIVER=disk writes the mix to a file, which is how the sound is checked headless).
   // Even SDL's dummy device would cost a mixing thread, whose sleep every exit then waits out.
   const char* named = std::getenv("SDL_AUDIODRIVER");
   if (headless && !(named && *named)) return;
+  AudioSystem* none = nullptr;
+  if (!gDevice.holder.compare_exchange_strong(none, this)) {
+    LogError("audio", "an audio system already exists; this one stays silent");
+    return;
+  }
+
   std::string why;
   if (!LoadMixer(why)) {
     LogWarning("audio", "no sound mixer, sound is off: " + why);
@@ -215,10 +217,9 @@ AudioSystem::~AudioSystem() {
   }
   if (_mixInit) Mix().Quit();
   if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (gDevice.holder == this) gDevice.holder = nullptr;
+  AudioSystem* self = this;
+  gDevice.holder.compare_exchange_strong(self, nullptr);
 }
-
-AudioSystem* AudioSystem::Current() { return gDevice.holder; }
 
 int AudioSystem::AcquireChannel() {
   if (!_ok) return -1;
@@ -266,13 +267,17 @@ void AudioSource::Awake() {
 void AudioSource::OnDisable() { ReleaseChannel(); }
 void AudioSource::OnDestroy() { ReleaseChannel(); }
 
+AudioSystem* AudioSource::System() const {
+  return gameObject() && gameObject()->scene() ? engine().system<AudioSystem>() : nullptr;
+}
+
 bool AudioSource::HoldsChannel() const {
-  AudioSystem* sys = AudioSystem::Current();
+  AudioSystem* sys = System();
   return _channel >= 0 && sys && sys->ok() && sys->session() == _session;
 }
 
 void AudioSource::ReleaseChannel() {
-  if (HoldsChannel()) AudioSystem::Current()->ReleaseChannel(_channel);
+  if (HoldsChannel()) System()->ReleaseChannel(_channel);
   _channel = -1;
 }
 
@@ -298,7 +303,7 @@ const AudioChunk* AudioSource::Chunk(bool device) {
 
 void AudioSource::Play() {
   _plays++;
-  AudioSystem* sys = AudioSystem::Current();
+  AudioSystem* sys = System();
   if (!sys) return;
   const AudioChunk* chunk = Chunk(sys->ok());
   if (!chunk) return;
@@ -321,7 +326,7 @@ bool AudioSource::isPlaying() const { return HoldsChannel() && Mix().Playing(_ch
 
 void AudioSource::SetVolume(float v) {
   volume = v;
-  if (HoldsChannel()) Mix().Volume(_channel, MixerVolume(volume, AudioSystem::Current()->headroom()));
+  if (HoldsChannel()) Mix().Volume(_channel, MixerVolume(volume, System()->headroom()));
 }
 
 }  // namespace eng

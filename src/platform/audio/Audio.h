@@ -17,6 +17,7 @@ namespace eng {
 
 /// A decoded clip, loaded once per resource path through eng::Resources (".ogg" or ".wav").
 struct AudioChunk;
+class AudioSystem;
 
 class AudioSource final : public Component {
   ENG_COMPONENT(AudioSource)
@@ -47,6 +48,8 @@ class AudioSource final : public Component {
  private:
   bool HoldsChannel() const;
   void ReleaseChannel();
+  /// The audio system of the source's engine, or null (plays are then counted silently).
+  AudioSystem* System() const;
   /// The decoded clip when `device`; without a device the clip is only checked (and null).
   const AudioChunk* Chunk(bool device);
 
@@ -71,8 +74,6 @@ class AudioSystem final : public EngineSystem {
   AudioSystem& operator=(const AudioSystem&) = delete;
   bool ok() const { return _ok; }
 
-  /// The audio system that exists now, or null (sources then count plays silently).
-  static AudioSystem* Current();
   /// Hands out a mixer channel nobody holds, adding channels when all are taken; -1 when not ok.
   int AcquireChannel();
   /// Stops `channel` and makes it free for another source.
