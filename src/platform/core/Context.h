@@ -1,8 +1,10 @@
 #pragma once
 /// What one engine keeps for itself and its game: the clock, input state, random source, this
-/// frame's events, the screen and the main camera. The engine owns one; game code reaches it
-/// through its component (`time()`, `input()`, `random()`, `screen()`, `frameEvents()`), systems
-/// through their engine. Nothing here is shared with another engine of the process.
+/// frame's events, the screen, the main camera and the resources, and what the libraries above the
+/// core keep per engine (`Get<T>()`: the application's focus, the fonts). The engine owns one; game
+/// code reaches it through its component (`time()`, `input()`, `random()`, `screen()`,
+/// `frameEvents()`, `context().resources()`), systems through their engine. Nothing here is shared
+/// with another engine of the process.
 #include <cstdint>
 #include <memory>
 #include <mutex>
