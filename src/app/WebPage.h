@@ -6,7 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/FrameLoop.h"
+
 namespace web {
+
+/// The page's animation frames drive the frame loop (RunFrames): real time between them, not paced,
+/// since the browser paces them to its display and gives a hidden page none. Drive never returns.
+class PageClock final : public eng::RealTimeClock {
+ public:
+  int Drive(const std::function<bool()>& frame, const std::function<int()>& finish) override;
+};
 
 /// Calls `frame` on each animation frame of the page until it returns false, then `finish` once,
 /// whose value is the exit status. Never returns: main is left without its objects being

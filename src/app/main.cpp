@@ -2,7 +2,6 @@
 // settings, the browser, the local advertising service), registers the scenes and runs the frame loop (in a window, or headless at
 // fixed 1/60 s frames).
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
+#include "app/ReplaySteps.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Presses.h"
@@ -21,6 +21,7 @@
 #include "content/Report.h"
 #include "content/Systems.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/OwnFiles.h"
 #include "platform/input/Device.h"
@@ -67,11 +68,43 @@ std::string WhyNotWritable(const std::string& file) {
 }
 
 #if defined(__EMSCRIPTEN__)
+constexpr bool kInBrowser = true;
+
 /// Told when a run's result is decided.
 struct RunResultSaver final : eng::Object {
   bool due = false;
   void Decided(double) { due = true; }
 };
+
+// The page's animation frames pace the game; a hidden page gets none, so it saves at once, and
+// hands the page the whole settings file (the backup just taken) to keep there and then. A run's
+// result is kept the moment it is decided (the end-of-run panel), as when the page hides, not at the
+// next commit a couple of seconds later: a closed tab loses nothing.
+void WatchPage(LocalServices& services, eng::LoopOptions& loop) {
+  web::OnPageHidden([&services] {
+    services.store().Backup();
+    std::error_code ec;
+    const std::filesystem::path backup =
+        std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
+    return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
+  });
+  web::OnStorageText([&services](int which) {
+    return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
+                                    services.store().GetInt(keys::LangId));
+  });
+  web::OnTimeScale([] { return eng::Time::timeScale(); });
+  web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
+  static RunResultSaver saver;
+  EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
+  loop.afterFrame = [] {
+    if (saver.due) {
+      saver.due = false;
+      web::KeepNow();
+    }
+  };
+}
+#else
+constexpr bool kInBrowser = false;
 #endif
 
 }  // namespace
@@ -195,101 +228,33 @@ int main(int argc, char** argv) {
   content::InstallPresses(engine, cl.presses);
   if (replay) replays->Play(std::move(*replay), false);
   engine.LoadSceneNow(scene);
-  // One frame of the loop: a record's own steps while one plays (two at 2x), else `dt`.
-  auto frame = [&](double dt) {
-    if (!replays->watching()) return engine.Frame(dt);
-    for (int i = 0; i < replays->speed() && replays->watching(); i++) {
-      if (std::optional<double> step = replays->player().NextStep()) {
-        engine.Frame(*step);
-      } else {
-        // No frame left to play and the playback not over: a frame of the loop's own ends it,
-        // rather than a loop that runs no frame for ever.
-        replays->Skip();
-        engine.Frame(dt);
-      }
-    }
-  };
 
-  if (cl.headless) {
-    // Fixed 1/60 s frames, as fast as the machine goes.
-    for (long n = 0; cl.frames < 0 || n < cl.frames; n++) {
-      if (!engine.KeepRunning() || replays->ended()) break;
-      frame(1.0 / 60.0);
-    }
-    if (!cl.screenshot.empty()) {
+  // Headless: fixed 1/60 s frames, as fast as the machine goes. In a window: real time, paced to
+  // the target frame rate; in a page, the page's animation frames. A record being watched runs on
+  // its own steps over any of them.
+  const bool inPage = kInBrowser && !cl.headless;
+  eng::LoopOptions loop;
+  loop.frames = cl.frames;
+  loop.stop = [replays] { return replays->ended(); };
+  loop.finish = [&]() {
+    // Headless runs draw the frame asked for now; the page writes none.
+    if (!cl.screenshot.empty() && !inPage) {
       auto* r = engine.system<eng::Renderer>();
       if (!r || !r->WriteScreenshot(cl.screenshot)) return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
     }
-  } else {
+    replays->Finish();
+    if (inPage) services.store().Flush();
+    if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
+    return 0;
+  };
+  eng::FixedStepClock fixed;
 #if defined(__EMSCRIPTEN__)
-    // The page's animation frames pace the game; a hidden page gets none, so it saves at once, and
-    // hands the page the whole settings file (the backup just taken) to keep there and then.
-    web::OnPageHidden([&services] {
-      services.store().Backup();
-      std::error_code ec;
-      const std::filesystem::path backup =
-          std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
-      return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
-    });
-    web::OnStorageText([&services](int which) {
-      return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
-                                      services.store().GetInt(keys::LangId));
-    });
-    web::OnTimeScale([] { return eng::Time::timeScale(); });
-    web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
-    // A run's result is kept the moment it is decided (the end-of-run panel), as when the page
-    // hides, not at the next commit a couple of seconds later: a closed tab loses nothing.
-    static RunResultSaver saver;
-    EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
-    long frames = 0;
-    double last = eng::Time::RealSeconds();
-    web::RunFrames(
-        [&]() {
-          if ((cl.frames >= 0 && frames >= cl.frames) || !engine.KeepRunning() || replays->ended()) return false;
-          double now = eng::Time::RealSeconds();
-          double dt = now - last;
-          last = now;
-          if (dt > 0.1) dt = 1.0 / 60.0;
-          // Whole microseconds, as on the desktop: a record keeps each step exactly.
-          frame(frames == 0 ? 1.0 / 60.0 : std::round(dt * 1e6) / 1e6);
-          frames++;
-          if (saver.due) {
-            saver.due = false;
-            web::KeepNow();
-          }
-          return true;
-        },
-        [&]() {
-          replays->Finish();
-          services.store().Flush();
-          if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
-          return 0;
-        });
-    return 0;  // the page goes on running the frames
+  if (inPage) WatchPage(services, loop);
+  web::PageClock real;
 #else
-    // Real time, paced to the target frame rate; long stalls count as one short frame.
-    double last = eng::Time::RealSeconds();
-    for (long n = 0; cl.frames < 0 || n < cl.frames; n++) {
-      if (!engine.KeepRunning() || replays->ended()) break;
-      double now = eng::Time::RealSeconds();
-      double dt = now - last;
-      last = now;
-      if (dt > 0.1) dt = 1.0 / 60.0;
-      // Whole microseconds, so that a record keeps each step exactly in a few bytes.
-      frame(n == 0 ? 1.0 / 60.0 : std::round(dt * 1e6) / 1e6);
-      int fps = eng::Application::targetFrameRate();
-      if (fps > 0) {
-        double budget = 1.0 / fps;
-        double spent = eng::Time::RealSeconds() - now;
-        if (spent < budget) eng::Time::SleepReal(budget - spent);
-      }
-    }
-    if (!cl.screenshot.empty() && !renderer->WriteScreenshot(cl.screenshot))
-      return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
+  eng::RealTimeClock real(&eng::Application::targetFrameRate);
 #endif
-  }
-
-  replays->Finish();
-  if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
-  return 0;
+  ReplaySteps steps(*replays);
+  eng::RecordClock clock(cl.headless ? static_cast<eng::FrameClock&>(fixed) : real, steps);
+  return eng::RunLoop(engine, clock, loop);
 }
