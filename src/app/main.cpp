@@ -1,6 +1,6 @@
 // orvanta: the game's executable. Parses the command line, builds the outside services (the stored
-// settings, the browser, the local advertising service), registers the scenes and runs the frame loop (in a window, or headless at
-// fixed 1/60 s frames).
+// settings, the browser, the local advertising service), registers the scenes and runs the frame
+// loop on the backend the command line asks for (a window, the browser's page, or headless).
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Backend.h"
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
 #include "app/ReplaySteps.h"
@@ -19,26 +20,20 @@
 #include "content/Presses.h"
 #include "content/Replays.h"
 #include "content/Report.h"
-#include "content/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/OwnFiles.h"
 #include "platform/input/Device.h"
-#include "platform/render/Renderer.h"
 #if !defined(__EMSCRIPTEN__)
 #include "backends/online/OnlineGameService.h"
 #endif
 #include "platform/core/QuitSignals.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/input/Paths.h"
 #include "platform/store/Store.h"
 #if defined(__EMSCRIPTEN__)
 #include "app/WebPage.h"
-#include "core/Contract.h"
-#include "core/EventManager.h"
-#include "frontend/CVSParser.h"
 #endif
 
 namespace {
@@ -67,45 +62,55 @@ std::string WhyNotWritable(const std::string& file) {
   return {};
 }
 
-#if defined(__EMSCRIPTEN__)
-constexpr bool kInBrowser = true;
-
-/// Told when a run's result is decided.
-struct RunResultSaver final : eng::Object {
-  bool due = false;
-  void Decided(double) { due = true; }
-};
-
-// The page's animation frames pace the game; a hidden page gets none, so it saves at once, and
-// hands the page the whole settings file (the backup just taken) to keep there and then. A run's
-// result is kept the moment it is decided (the end-of-run panel), as when the page hides, not at the
-// next commit a couple of seconds later: a closed tab loses nothing.
-void WatchPage(LocalServices& services, eng::LoopOptions& loop) {
-  web::OnPageHidden([&services] {
-    services.store().Backup();
-    std::error_code ec;
-    const std::filesystem::path backup =
-        std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
-    return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
-  });
-  web::OnStorageText([&services](int which) {
-    return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
-                                    services.store().GetInt(keys::LangId));
-  });
-  web::OnTimeScale([] { return eng::Time::timeScale(); });
-  web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
-  static RunResultSaver saver;
-  EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
-  loop.afterFrame = [] {
-    if (saver.due) {
-      saver.due = false;
-      web::KeepNow();
-    }
-  };
+/// A record to play, checked before anything starts: it plays on its own copy of the settings.
+/// Empty, or why it cannot be played.
+std::string ReadRecord(const std::string& file, std::optional<eng::RunRecord>& replay) {
+  eng::RecordReadResult r = eng::ReadRunRecord(file);
+  if (r.error != eng::RecordError::None) return "cannot play \"" + file + "\": it " + r.message;
+  if (r.record.start.build != ORVANTA_VERSION)
+    return "cannot play \"" + file + "\": it was recorded by orvanta " + r.record.start.build + ", this is orvanta " +
+           ORVANTA_VERSION;
+  replay = std::move(r.record);
+  return {};
 }
-#else
-constexpr bool kInBrowser = false;
+
+/// Opens the outside services on `dataDir`. Settings that cannot be written are played on in memory
+/// (the log says so); only another game on the same folder stops this one, before it writes
+/// anything: false then. A record played back runs in memory (its settings are the record's own):
+/// nothing of the player's is touched. A data folder named on the command line keeps the cache too
+/// (tests and tools stay in theirs).
+bool OpenServices(LocalServices& services, const CommandLine& cl, bool playback, const std::string& dataDir,
+                  const std::string& server) {
+  eng::StoreOptions storeOptions;
+#if defined(__EMSCRIPTEN__)
+  // The data folder is a copy in memory of the browser's: each commit is copied back.
+  storeOptions.committed = web::SaveDataFolder;
 #endif
+  if (playback) {
+    services.OpenForPlayback(cl.ads, cl.gameService);
+  } else {
+    std::string cacheDir = dataDir + "/cache";
+    if (cl.dataDir.empty()) cacheDir = eng::CacheDir(dataDir, "orvanta");
+    else eng::MakeOwnFolder(cacheDir);
+    if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
+      std::fputs("data folder in use by another Orvanta\n", stderr);
+      return false;
+    }
+  }
+  if (!server.empty()) {
+#if defined(__EMSCRIPTEN__)
+    eng::LogWarning("online", "this build has no online service yet; playing with the local one");
+#else
+    services.ConnectTo(server, dataDir);
+#endif
+  }
+  // A phone may end a game in the background at any moment: losing focus commits what was written
+  // and renews the backup.
+  eng::Application::OnFocusChanged([&services](bool focused) {
+    if (!focused) services.store().Backup();
+  });
+  return true;
+}
 
 }  // namespace
 
@@ -130,16 +135,9 @@ int main(int argc, char** argv) {
   if (!cl.record.empty())
     if (std::string why = WhyNotWritable(cl.record); !why.empty())
       return Fail("cannot write the record \"" + cl.record + "\": " + why);
-  // A record is checked before anything starts: it plays on its own copy of the settings.
   std::optional<eng::RunRecord> replay;
-  if (!cl.replay.empty()) {
-    eng::RecordReadResult r = eng::ReadRunRecord(cl.replay);
-    if (r.error != eng::RecordError::None) return Fail("cannot play \"" + cl.replay + "\": it " + r.message);
-    if (r.record.start.build != ORVANTA_VERSION)
-      return Fail("cannot play \"" + cl.replay + "\": it was recorded by orvanta " + r.record.start.build +
-                  ", this is orvanta " + ORVANTA_VERSION);
-    replay = std::move(r.record);
-  }
+  if (!cl.replay.empty())
+    if (std::string why = ReadRecord(cl.replay, replay); !why.empty()) return Fail(why);
   // The online service: --server's address, else the build's; none for a record played back (it
   // runs in memory, on stand-ins) or when the address is empty.
   std::string server = cl.server ? *cl.server : std::string(ORVANTA_SERVER_URL);
@@ -158,57 +156,16 @@ int main(int argc, char** argv) {
     if (dataDir.empty()) return Fail("no data folder: pass --data-dir DIR");
     if (!eng::PrepareDataDir(dataDir, error)) return Fail(error);
   }
-
   LocalServices services;
-  eng::StoreOptions storeOptions;
-#if defined(__EMSCRIPTEN__)
-  // The data folder is a copy in memory of the browser's: each commit is copied back.
-  storeOptions.committed = web::SaveDataFolder;
-#endif
-  // Settings that cannot be written are played on in memory (the log says so); only another game
-  // on the same folder stops this one, before it writes anything. A record played back runs in
-  // memory (its settings are the record's own): nothing of the player's is touched.
-  // A data folder named on the command line keeps the cache too (tests and tools stay in theirs).
-  if (replay) {
-    services.OpenForPlayback(cl.ads, cl.gameService);
-  } else {
-    std::string cacheDir = dataDir + "/cache";
-    if (cl.dataDir.empty()) cacheDir = eng::CacheDir(dataDir, "orvanta");
-    else eng::MakeOwnFolder(cacheDir);
-    if (!services.Open(dataDir, cacheDir, cl.ads, cl.gameService, storeOptions) && services.store().FolderInUse()) {
-      std::fputs("data folder in use by another Orvanta\n", stderr);
-      return 2;
-    }
-  }
-  if (!server.empty()) {
-#if defined(__EMSCRIPTEN__)
-    eng::LogWarning("online", "this build has no online service yet; playing with the local one");
-#else
-    services.ConnectTo(server, dataDir);
-#endif
-  }
-  // A phone may end a game in the background at any moment: losing focus commits what was written
-  // and renews the backup.
-  eng::Application::OnFocusChanged([&services](bool focused) {
-    if (!focused) services.store().Backup();
-  });
-
+  if (!OpenServices(services, cl, replay.has_value(), dataDir, server)) return 2;
   eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
   eng::Engine engine(services.table());
   content::RegisterScenes(engine);
   std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
-
-  content::SystemOptions so;
-  so.headless = cl.headless;
-  // Headless runs draw only the frame that is asked for, after the last one; a window keeps
-  // its drawn frames.
-  so.screenshot = cl.headless ? std::string() : cl.screenshot;
-  so.drawHeadless = false;
-  eng::Renderer* renderer = content::InstallSystems(engine, so);
-  if (!cl.headless && !renderer)
-    return Fail("no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report");
+  std::unique_ptr<Backend> backend = Backend::For(cl, services);
+  if (std::string why = backend->InstallSystems(engine); !why.empty()) return Fail(why);
   // After the systems of the scene: the advertisement's card is drawn over all they draw.
   services.InstallSystems(engine);
   // The run's figures are kept only when they are asked for.
@@ -221,7 +178,7 @@ int main(int argc, char** argv) {
   // Each world's latest and best runs are kept in the data folder; --record keeps the session too.
   content::ReplayOptions ro;
   ro.build = ORVANTA_VERSION;
-  ro.dataDir = replay ? std::string() : dataDir;
+  ro.dataDir = dataDir;
   ro.recordFile = cl.record;
   content::Replays* replays = content::Replays::Install(engine, ro);
   if (cl.autoplay) content::Autoplay::Install(engine);
@@ -229,32 +186,19 @@ int main(int argc, char** argv) {
   if (replay) replays->Play(std::move(*replay), false);
   engine.LoadSceneNow(scene);
 
-  // Headless: fixed 1/60 s frames, as fast as the machine goes. In a window: real time, paced to
-  // the target frame rate; in a page, the page's animation frames. A record being watched runs on
-  // its own steps over any of them.
-  const bool inPage = kInBrowser && !cl.headless;
   eng::LoopOptions loop;
   loop.frames = cl.frames;
   loop.stop = [replays] { return replays->ended(); };
   loop.finish = [&]() {
-    // Headless runs draw the frame asked for now; the page writes none.
-    if (!cl.screenshot.empty() && !inPage) {
-      auto* r = engine.system<eng::Renderer>();
-      if (!r || !r->WriteScreenshot(cl.screenshot)) return Fail("cannot write the screenshot \"" + cl.screenshot + "\"");
-    }
+    if (std::string why = backend->WriteScreenshot(engine); !why.empty()) return Fail(why);
     replays->Finish();
-    if (inPage) services.store().Flush();
+    backend->Finished();
     if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
     return 0;
   };
-  eng::FixedStepClock fixed;
-#if defined(__EMSCRIPTEN__)
-  if (inPage) WatchPage(services, loop);
-  web::PageClock real;
-#else
-  eng::RealTimeClock real(&eng::Application::targetFrameRate);
-#endif
+  backend->Prepare(loop);
+  // A record being watched runs on its own steps, over the backend's clock.
   ReplaySteps steps(*replays);
-  eng::RecordClock clock(cl.headless ? static_cast<eng::FrameClock&>(fixed) : real, steps);
+  eng::RecordClock clock(backend->clock(), steps);
   return eng::RunLoop(engine, clock, loop);
 }
