@@ -11,7 +11,7 @@ namespace {
 
 /// Puts the stored `key` on `slider`: a value of another type or not finite shows `fallback`, one
 /// out of range shows the slider's nearest end. Nothing is written back until the player moves it.
-void Show(eng::Slider* slider, const eng::Store& store, std::string_view key, float fallback) {
+void Show(eng::Slider* slider, const eng::Store& store, eng::StoredKey<float> key, float fallback) {
   if (!slider) return;
   slider->SetValueWithoutNotify(StoredFloat(store, key).value_or(fallback));
 }
@@ -30,18 +30,18 @@ void Settings::Start() {
 
 void Settings::ChangeAccelerationSpeed() {
   if (eng::Slider* slider = _accelerationSpeedSlider.Get())
-    services().store->SetFloat(keys::AccelerationSpeed, slider->value());
+    services().store->Set(keys::AccelerationSpeed, slider->value());
 }
 
 void Settings::ChangeVolume() {
   eng::Slider* slider = _volumeSlider.Get();
   if (!slider) return;
-  services().store->SetFloat(keys::Volume, slider->value());
+  services().store->Set(keys::Volume, slider->value());
   EventManager::SendChangeVolume();
 }
 
 void Settings::ChangeLang(int id) {
-  services().store->SetInt(keys::LangId, id);
+  services().store->Set(keys::LangId, id);
   EventManager::SendChangeLanguage(id);
 }
 

@@ -70,7 +70,7 @@ TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
 }
 
 TEST_F(Rules, BestAndLastScoresAreStoredPerWorld) {
-  w.t.store.SetString(keys::BestScore("World2"), "100");
+  w.t.store.Set(keys::BestScore("World2"), "100");
   BuildScore("World2");
   EventManager::SendScoreChange(60, false);
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";
@@ -369,7 +369,7 @@ struct PanelWorld {
   eng::Text* scoreLine = nullptr;
   eng::Text* bestLine = nullptr;
   void Build(int lang, const std::string& scene = "World1") {
-    w.t.store.SetInt(keys::LangId, lang);
+    w.t.store.Set(keys::LangId, lang);
     CVSParser::ResetForTests();
     w.t.Load(
         [&](eng::Scene& s) {
@@ -556,7 +556,7 @@ struct Show : ::testing::Test {
 };
 
 TEST_F(Show, AHitCharacterFlashesAndFallsBeforeThePanelSlidesInOnRealTime) {
-  w.t.store.SetString(keys::BestScore(w.scene().name()), "50");
+  w.t.store.Set(keys::BestScore(w.scene().name()), "50");
   w.Frames(1);
   struct Case {
     const char* name;
