@@ -1,5 +1,9 @@
 #include "app/Backend.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "app/LocalServices.h"
 #include "content/Systems.h"
 #include "platform/core/Engine.h"
