@@ -17,8 +17,8 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Context.h"
 #include "platform/core/Object.h"
-#include "platform/core/Time.h"
 #endif
 
 namespace {
@@ -98,7 +98,7 @@ class PageBackend final : public Backend {
   PageBackend(std::string screenshot, LocalServices& services) : _systems(std::move(screenshot)), _services(services) {}
   std::string InstallSystems(eng::Engine& engine) override { return _systems.Install(engine); }
   eng::FrameClock& clock() override { return _clock; }
-  void Prepare(eng::LoopOptions& loop) override {
+  void Prepare(eng::Engine& engine, eng::LoopOptions& loop) override {
     LocalServices& services = _services;
     web::OnPageHidden([&services] {
       services.store().Backup();
@@ -111,7 +111,8 @@ class PageBackend final : public Backend {
       return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
                                       services.store().Get(keys::LangId));
     });
-    web::OnTimeScale([] { return eng::Time::timeScale(); });
+    web::UseContext(engine.context());
+    web::OnTimeScale([&engine] { return engine.context().time().timeScale(); });
     web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
     EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&_saver);
     loop.afterFrame = [this] {

@@ -28,8 +28,8 @@ class Backend {
   virtual std::string InstallSystems(eng::Engine& engine) = 0;
   /// Where each frame's step comes from, and what drives the frames.
   virtual eng::FrameClock& clock() = 0;
-  /// The platform's own work around each frame of `loop`.
-  virtual void Prepare(eng::LoopOptions& /*loop*/) {}
+  /// The platform's own work around each frame of `loop`, which runs `engine`.
+  virtual void Prepare(eng::Engine& /*engine*/, eng::LoopOptions& /*loop*/) {}
   /// After the last frame, before the run's records are finished: writes the screenshot asked
   /// for. Empty, or why it could not.
   virtual std::string WriteScreenshot(eng::Engine& engine) = 0;

@@ -8,7 +8,14 @@
 
 #include "platform/core/FrameLoop.h"
 
+namespace eng {
+class Context;
+}
+
 namespace web {
+
+/// The engine the page's gestures (keys, focus) go to and whose tilt it reads.
+void UseContext(eng::Context& context);
 
 /// The page's animation frames drive the frame loop (RunFrames): real time between them, not paced,
 /// since the browser paces them to its display and gives a hidden page none. Drive never returns.

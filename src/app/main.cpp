@@ -158,9 +158,9 @@ int main(int argc, char** argv) {
   }
   LocalServices services;
   if (!OpenServices(services, cl, replay.has_value(), dataDir, server)) return 2;
-  eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
   eng::Engine engine(services.table());
+  engine.context().random().InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
   content::RegisterScenes(engine);
   std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     if (cl.report) std::printf("%s\n", runReport->Json(engine).c_str());
     return 0;
   };
-  backend->Prepare(loop);
+  backend->Prepare(engine, loop);
   // A record being watched runs on its own steps, over the backend's clock.
   ReplaySteps steps(*replays);
   eng::RecordClock clock(backend->clock(), steps);

@@ -188,7 +188,7 @@ struct Pausing : ::testing::Test {
 
   void SetUp() override {
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
@@ -200,7 +200,7 @@ struct Pausing : ::testing::Test {
   }
   void TearDown() override {
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
 };
 
@@ -218,11 +218,11 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Time::SetTimeScale(c.before);
+    t.context().time().SetTimeScale(c.before);
     panel->SetActive(c.panelBefore);
     for (auto [scale, shown] : c.presses) {
       pause->StartPause();
-      EXPECT_EQ(eng::Time::timeScale(), scale);
+      EXPECT_EQ(t.context().time().timeScale(), scale);
       EXPECT_EQ(panel->activeSelf(), shown);
       EXPECT_EQ(pause->isPaused(), shown);
     }
@@ -231,10 +231,10 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
 
 TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::ReportFocus(true);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "the player resumes, not the focus";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "the player resumes, not the focus";
   EXPECT_TRUE(panel->activeSelf());
 
   // A stopped clock stays as it is: paused already, or the end of the run showing.
@@ -242,27 +242,27 @@ TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::ReportFocus(true);
   pause->StartPause();  // resume
-  eng::Time::SetTimeScale(0);  // the end-of-run panel
+  t.context().time().SetTimeScale(0);  // the end-of-run panel
   eng::Application::ReportFocus(false);
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
 }
 
 TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
   pause->gameObject()->SetActive(false);
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   eng::Application::ReportFocus(true);
   pause->gameObject()->SetActive(true);
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "on again, it listens again";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "on again, it listens again";
   eng::Application::ReportFocus(true);
   pause->StartPause();
 
   // The scene goes: the listener must go with it (a call into the freed Pause would crash).
   t.Load([](eng::Scene&) {});
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
 }
 
 /// The game's own scenes with the systems the game runs on, headless.
@@ -271,8 +271,8 @@ struct Scenes : ::testing::Test {
   void SetUp() override {
     EventManager::ResetForTests();
     eng::Application::ResetForTests();
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
@@ -280,10 +280,10 @@ struct Scenes : ::testing::Test {
     t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
     EventManager::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void Push(eng::InputEvent::Kind kind, eng::Key key = eng::Key::Other, float x = 0, float y = 0) {
@@ -292,7 +292,7 @@ struct Scenes : ::testing::Test {
     e.key = key;
     e.x = x;
     e.y = y;
-    eng::FrameEvents::Push(e);
+    t.context().frameEvents().Push(e);
   }
   /// Escape pressed and released, and a frame for it.
   void Escape() {
@@ -308,7 +308,7 @@ struct Scenes : ::testing::Test {
   }
   void Click(GameObject* o) {
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    const float x = r.x + r.w / 2, y = static_cast<float>(t.context().screen().height()) - (r.y + r.h / 2);
     Push(eng::InputEvent::Kind::MouseDown, eng::Key::Other, x, y);
     Push(eng::InputEvent::Kind::MouseUp, eng::Key::Other, x, y);
     t.Frames(1);
@@ -330,18 +330,18 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
     if (o->name == "PausePanel") panel = o.get();
   ASSERT_NE(panel, nullptr);
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(t.engine->quitRequested());
 
   // The pause button, pressed as a person does, and the resume button on the panel.
   ClickOn("PauseButton");
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   ClickOn("ResumeButton");
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
 
   // The panel's other button leaves the run for the menu.
@@ -355,7 +355,7 @@ TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   t.Frames(10);
   EventManager::SendPlayerDead();
   t.Frames(1);
-  ASSERT_EQ(eng::Time::timeScale(), 0);
+  ASSERT_EQ(t.context().time().timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
   ASSERT_NE(back, nullptr);
   ASSERT_NE(back->Target(), nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/core/Context.h"
 #include "platform/core/FrameLoop.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class StepLog final : public eng::EngineSystem {
  public:
   explicit StepLog(std::vector<double>& steps) : _steps(steps) {}
-  void BeginFrame() override { _steps.push_back(eng::Time::frameStep()); }
+  void BeginFrame() override { _steps.push_back(engine()->context().time().frameStep()); }
 
  private:
   std::vector<double>& _steps;

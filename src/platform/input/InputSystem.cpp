@@ -49,7 +49,7 @@ float ApplyDeadZone(float v, float deadZone, float full) {
   return std::copysign(std::min((a - deadZone) / (full - deadZone), 1.0f), v);
 }
 
-int LogicalWidthOf(uint32_t windowId) {
+int LogicalWidthOf(uint32_t windowId, const Screen& screen) {
   if (windowId != 0) {
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
       // With a logical render size SDL reports mouse positions in logical pixels.
@@ -63,7 +63,7 @@ int LogicalWidthOf(uint32_t windowId) {
       if (ww > 0) return ww;
     }
   }
-  return Screen::width();
+  return screen.width();
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ struct InputSystem::Impl {
 
   /// Touches and the mouse: taps, and the pointer as a place to steer to; false for another
   /// device's event.
-  bool OnPointer(const InputEvent& e, bool consumed, Presses& presses, TiltSource& source) {
+  bool OnPointer(const InputEvent& e, bool consumed, Presses& presses, TiltSource& source, const Screen& screen) {
     using Kind = InputEvent::Kind;
     switch (e.kind) {
       case Kind::PointerLeft:
@@ -186,15 +186,15 @@ struct InputSystem::Impl {
         }
         return true;
       case Kind::MouseMove:
-        if (!consumed && !e.fromTouch) PointerMoved(e, source);
+        if (!consumed && !e.fromTouch) PointerMoved(e, source, screen);
         return true;
       default:
         return false;
     }
   }
 
-  void PointerMoved(const InputEvent& e, TiltSource& source) {
-    float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId), 1));
+  void PointerMoved(const InputEvent& e, TiltSource& source, const Screen& screen) {
+    float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId, screen), 1));
     // Over the letterbox bars the pointer is in the window but not in the view.
     pointerInView = e.x >= 0 && e.x <= width;
     pointerViewX = e.x / width;
@@ -304,8 +304,11 @@ InputSystem::InputSystem(bool openDevices) : _impl(std::make_unique<Impl>()) {
   _impl->subsystems = true;
   _impl->OpenAccelerometer();
   if (_impl->accel) _source = TiltSource::Accelerometer;
-  Input::SetTiltSensor(_impl->accel != nullptr);
   // Controllers already plugged in also arrive as "device added" events.
+}
+
+void InputSystem::Added() {
+  if (_impl->subsystems) engine()->context().input().SetTiltSensor(_impl->accel != nullptr);
 }
 
 InputSystem::~InputSystem() {
@@ -364,8 +367,9 @@ float InputSystem::TiltFromAccelerometer(float ax, float ay, float az) {
 
 void InputSystem::BeginFrame() {
   Impl& m = *_impl;
-  const float dt = Time::unscaledDeltaTime();
-  const auto& events = FrameEvents::Current();
+  const float dt = engine()->context().time().unscaledDeltaTime();
+  const FrameEvents& frameEvents = engine()->context().frameEvents();
+  const auto& events = frameEvents.Current();
   using Kind = InputEvent::Kind;
 
   // Focus is window state, not input, and the back command is the player's even while a script
@@ -376,18 +380,19 @@ void InputSystem::BeginFrame() {
     if (e.kind == Kind::FocusGained) Application::ReportFocus(true);
     if (e.kind == Kind::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back)) back = true;
   }
-  Input::SetBackPressed(back);
+  engine()->context().input().SetBackPressed(back);
 
   if (m.script) {
     ScriptedInputFrame f = m.script();
     _source = TiltSource::Script;
-    Input::SetTilt(f.tilt);
-    Input::SetPointerTarget(std::nullopt);
-    Input::SetTapBegan(f.tap);
+    engine()->context().input().SetTilt(f.tilt);
+    engine()->context().input().SetPointerTarget(std::nullopt);
+    engine()->context().input().SetTapBegan(f.tap);
     return;
   }
 
   m.clock += dt;
+  const Screen& screen = engine()->context().screen();
   Impl::Presses presses;
   for (size_t i = 0; i < events.size(); i++) {
     const InputEvent& e = events[i];
@@ -396,8 +401,8 @@ void InputSystem::BeginFrame() {
       m.PointerGone();
       continue;
     }
-    const bool consumed = FrameEvents::Consumed(i);
-    if (!m.OnKey(e, consumed, presses, _source) && !m.OnPointer(e, consumed, presses, _source))
+    const bool consumed = frameEvents.Consumed(i);
+    if (!m.OnKey(e, consumed, presses, _source) && !m.OnPointer(e, consumed, presses, _source, screen))
       m.OnPad(e, consumed, _source);
   }
   m.keyTilt = RampKeys(m.keyTilt, m.KeyTarget(presses), dt);
@@ -415,9 +420,9 @@ void InputSystem::BeginFrame() {
     case TiltSource::None:
     case TiltSource::Script: break;
   }
-  Input::SetTilt(tilt);
-  Input::SetPointerTarget(target);
-  Input::SetTapBegan(presses.tap);
+  engine()->context().input().SetTilt(tilt);
+  engine()->context().input().SetPointerTarget(target);
+  engine()->context().input().SetTapBegan(presses.tap);
 }
 
 }  // namespace eng
