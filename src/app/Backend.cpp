@@ -100,25 +100,25 @@ class PageBackend final : public Backend {
   eng::FrameClock& clock() override { return _clock; }
   void Prepare(eng::Engine& engine, eng::LoopOptions& loop) override {
     LocalServices& services = _services;
-    web::OnPageHidden([&services] {
+    _page.OnPageHidden([&services] {
       services.store().Backup();
       std::error_code ec;
       const std::filesystem::path backup =
           std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
       return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
     });
-    web::OnStorageText([&services](int which) {
-      return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
-                                      services.store().Get(keys::LangId));
+    _page.OnStorageText([&services, &engine](int which) {
+      return CVSParser::Of(engine).GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
+                                                 services.store().Get(keys::LangId));
     });
-    web::UseContext(engine.context());
-    web::OnTimeScale([&engine] { return engine.context().time().timeScale(); });
-    web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
-    EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&_saver);
+    _page.UseContext(engine.context());
+    _page.OnTimeScale([&engine] { return engine.context().time().timeScale(); });
+    _page.OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
+    EventManager::Of(engine).OnShowScore.Subscribe<&RunResultSaver::Decided>(&_saver);
     loop.afterFrame = [this] {
       if (_saver.due) {
         _saver.due = false;
-        web::KeepNow();
+        _page.KeepNow();
       }
     };
   }
@@ -128,7 +128,10 @@ class PageBackend final : public Backend {
  private:
   WindowSystems _systems;
   LocalServices& _services;
-  web::PageClock _clock;
+  // What the page's scripts call back into: kept for the page's life, as the backend is (main is
+  // never left).
+  web::Page _page;
+  web::PageClock _clock{_page};
   RunResultSaver _saver;
 };
 #endif

@@ -20,6 +20,7 @@
 #include "content/Presses.h"
 #include "content/Replays.h"
 #include "content/Report.h"
+#include "core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
   // The run's figures are kept only when they are asked for.
   content::RunReport* runReport = nullptr;
   if (cl.report) {
-    auto report = std::make_unique<content::RunReport>();
+    auto report = std::make_unique<content::RunReport>(EventManager::Of(engine));
     runReport = report.get();
     engine.AddSystem(std::move(report));
   }
