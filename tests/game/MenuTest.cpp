@@ -82,7 +82,6 @@ struct Menu : ::testing::Test {
   OpenManu* b = nullptr;
 
   void SetUp() override {
-    EventManager::ResetForTests();
     eng::AddAnimation(*t.engine);
     t.Load([&](eng::Scene& s) {
       canvas = s.CreateObject(std::string(objects::Canvas));
@@ -98,7 +97,6 @@ struct Menu : ::testing::Test {
       }
     });
   }
-  void TearDown() override { EventManager::ResetForTests(); }
 
   static eng::Button* CloseOf(OpenManu* opener) {
     return opener->menu()->transform()->Find(objects::CloseButton)->gameObject()->GetComponent<eng::Button>();
@@ -172,12 +170,12 @@ TEST_F(Menu, AnOpenerHearsEachEventOnceWhateverItsObjectWentThrough) {
   // Switched off and on again, and then destroyed: it neither doubles nor outlives its object.
   a->gameObject()->SetActive(false);
   a->gameObject()->SetActive(true);
-  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 2u);
-  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnOpenMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnCloseMenu.Count(), 2u);
   t.engine->activeScene()->Destroy(b->gameObject());
   t.Frames(1);
-  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 1u);
-  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnOpenMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnCloseMenu.Count(), 1u);
 }
 
 /// A run's pause: the button's Pause over a panel, on a canvas the UI routes presses to.
@@ -269,7 +267,6 @@ TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
 struct Scenes : ::testing::Test {
   TestEngine t{5};
   void SetUp() override {
-    EventManager::ResetForTests();
     eng::Application::ResetForTests();
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
@@ -282,7 +279,6 @@ struct Scenes : ::testing::Test {
   void TearDown() override {
     t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
-    EventManager::ResetForTests();
     t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
@@ -353,7 +349,7 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
 TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
   t.Frames(10);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(1);
   ASSERT_EQ(t.context().time().timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
@@ -451,7 +447,7 @@ TEST_F(Scenes, ThePlaygroundHasEveryEnemyAndPickUpAndComesBackAfterADeath) {
   }
   const size_t loads = t.engine->scenesLoaded().size();
   scene().FindWithTag(tags::Player)->SetActive(false);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(30);
   EXPECT_EQ(t.engine->scenesLoaded().size(), loads) << "a moment to see the death";
   t.Frames(60);
@@ -521,7 +517,7 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
   t.Frames(30);
   ClickOn("ShopButton");
   t.Frames(30);
-  const std::string buy = CVSParser::GetTextFromId("ID_BUY", 0), shortOf = CVSParser::GetTextFromId("ID_NOT_ENOUGH", 0);
+  const std::string buy = CVSParser::Of(*t.engine).GetTextFromId("ID_BUY", 0), shortOf = CVSParser::Of(*t.engine).GetTextFromId("ID_NOT_ENOUGH", 0);
   auto expectEntries = [&](std::vector<std::pair<const char*, bool>> affordable) {
     for (auto [skin, can] : affordable) {
       ShopEntry e = EntryOf(scene(), skin);

@@ -57,10 +57,10 @@ struct Rules : ::testing::Test {
 
 TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
   BuildScore();
-  EventManager::SendScoreChange(10, true);
-  EventManager::SendScoreChange(3, false);
-  EventManager::SendScoreChange(10, true);
-  EventManager::SendScoreChange(10, true);
+  w.bus().SendScoreChange(10, true);
+  w.bus().SendScoreChange(3, false);
+  w.bus().SendScoreChange(10, true);
+  w.bus().SendScoreChange(10, true);
   EXPECT_EQ(w.events.With("Achievement:TotalPointsEarned"),
             (std::vector<std::string>{"Achievement:TotalPointsEarned:10", "Achievement:TotalPointsEarned:3",
                                       "Achievement:TotalPointsEarned:15", "Achievement:TotalPointsEarned:20"}));
@@ -72,16 +72,16 @@ TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
 TEST_F(Rules, BestAndLastScoresAreStoredPerWorld) {
   w.t.store.Set(keys::BestScore("World2"), "100");
   BuildScore("World2");
-  EventManager::SendScoreChange(60, false);
+  w.bus().SendScoreChange(60, false);
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";
   EXPECT_EQ(w.t.store.GetString("LastScoreWorld2"), "60");
-  EventManager::SendScoreChange(60.5, false);
+  w.bus().SendScoreChange(60.5, false);
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "120.5");
   EXPECT_EQ(w.t.store.GetString("LastScoreWorld2"), "120.5");
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld1"), "");
   // Each death announces the running total after the falling sound.
-  EventManager::SendPlayerDead();
-  EventManager::SendPlayerDead();
+  w.bus().SendPlayerDead();
+  w.bus().SendPlayerDead();
   EXPECT_EQ(w.events.Count("Sound:Falling"), 2);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Rules, ZonesRemoveKillAndPayAsTheirTagsSay) {
   for (auto& c : cases) {
     GameWorld cw;
     DestroyCounter counter;
-    EventManager::OnDestroyPlatform.Subscribe<&DestroyCounter::On>(&counter);
+    cw.bus().OnDestroyPlatform.Subscribe<&DestroyCounter::On>(&counter);
     GameObject* target = nullptr;
     GameObject* other = nullptr;
     cw.Build([&](eng::Scene& s, auto& t) {
@@ -249,8 +249,8 @@ TEST_F(Rules, AnEnemyReachingTheCleanUpZoneCountsOnceAndGoes) {
 
 TEST_F(Rules, AShotEnemyPaysTheBonusOnTop) {
   BuildScore();
-  EventManager::SendScoreChange(10, true);
-  EventManager::SendScoreChange(1000, true);  // what a bullet kill raises
+  w.bus().SendScoreChange(10, true);
+  w.bus().SendScoreChange(1000, true);  // what a bullet kill raises
   EXPECT_EQ(score->score(), 1015);
 }
 
@@ -370,7 +370,6 @@ struct PanelWorld {
   eng::Text* bestLine = nullptr;
   void Build(int lang, const std::string& scene = "World1") {
     w.t.store.Set(keys::LangId, lang);
-    CVSParser::ResetForTests();
     w.t.Load(
         [&](eng::Scene& s) {
           GameObject* o = s.CreateObject("Background");
@@ -399,7 +398,7 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
   auto& w = p.w;
   auto* first = p.first;
   auto* second = p.second;
-  for (int stage : {70, 99, 101, 150, 399, 401, 5000}) EventManager::SendEnoughPlatforms(stage);
+  for (int stage : {70, 99, 101, 150, 399, 401, 5000}) w.bus().SendEnoughPlatforms(stage);
   w.Frames(200);
   EXPECT_EQ(second->sprite, nullptr) << "no threshold, no picture";
 
@@ -414,7 +413,7 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     auto want = eng::Resources::Load<eng::Sprite>(paths::StageBackground("World1", picture));
     ASSERT_NE(want, nullptr);
-    EventManager::SendEnoughPlatforms(stage);
+    w.bus().SendEnoughPlatforms(stage);
     EXPECT_EQ(second->sprite, want) << "World1Backgrounds/Background" << picture;
     ASSERT_NE(first->sprite, want);
 
@@ -462,7 +461,7 @@ TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
     PanelWorld p;
     if (c.best) p.w.t.store.SetString("BestScoreWorld3", c.best);
     p.Build(c.lang, "World3");
-    EventManager::SendShowScore(1234);
+    p.w.bus().SendShowScore(1234);
     EXPECT_TRUE(p.panel->activeSelf());
     EXPECT_EQ(p.w.t.context().time().timeScale(), 0);
     EXPECT_EQ(p.scoreLine->text(), c.scoreText);
@@ -496,7 +495,7 @@ TEST(Panel, AMissingStagePictureLeavesTheBackgroundEmpty) {
         eng::SetField(*change, "_secondImage", Ref<eng::Image>(second));
       },
       "Nowhere");
-  EventManager::SendEnoughPlatforms(100);
+  w.bus().SendEnoughPlatforms(100);
   w.Frames(60 * 5);
   EXPECT_EQ(first->sprite, nullptr);
   EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1})) << "the fade ran to its end";
@@ -548,8 +547,8 @@ struct Show : ::testing::Test {
   /// The death as the run's behaviours raise it: the player-dead event, then the score's show-score
   /// event, the panel shown and the clock stopped.
   void Die(double score) {
-    EventManager::SendPlayerDead();
-    EventManager::SendShowScore(score);
+    w.bus().SendPlayerDead();
+    w.bus().SendShowScore(score);
     panel->SetActive(true);
     w.t.context().time().SetTimeScale(0);
   }
@@ -631,20 +630,20 @@ TEST(Feedback, APickUpSparklesBrieflyAndLandingPointsPopTheScore) {
       if (o->name == "PickupSparkle" && o->activeInHierarchy()) out.push_back(o.get());
     return out;
   };
-  EventManager::SendPlaySound("GreenPlatform");
+  w.bus().SendPlaySound("GreenPlatform");
   EXPECT_TRUE(sparks().empty()) << "only pick-ups sparkle";
-  EventManager::SendPlaySound("Pick");
+  w.bus().SendPlaySound("Pick");
   w.Frames(1);
   ASSERT_EQ(sparks().size(), 1u);
   EXPECT_FLOAT_EQ(sparks()[0]->transform()->position().x, 1);
   w.Frames(40);
   EXPECT_TRUE(sparks().empty()) << "gone within 2/3 s";
 
-  EventManager::SendScoreChange(3, false);  // the camera's climbing points
+  w.bus().SendScoreChange(3, false);  // the camera's climbing points
   w.Frames(1);
   EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
   const float left = label->rect().x;
-  EventManager::SendScoreChange(10, true);
+  w.bus().SendScoreChange(10, true);
   w.Frames(1);
   EXPECT_GT(label->transform()->localScale().x, 1.15f);
   EXPECT_NEAR(label->rect().x, left, 0.5f) << "a left-aligned number swells from its left edge";

@@ -151,7 +151,7 @@ TEST_F(Run, AGlassPlatformBouncesOnce) {
     int n = 0;
     void On() { n++; }
   } destroyed;
-  EventManager::OnDestroyPlatform.Subscribe<&Counter::On>(&destroyed);
+  w.bus().OnDestroyPlatform.Subscribe<&Counter::On>(&destroyed);
   GameObject* zone = w.scene().CreateObject("CleanupZone");
   zone->tag = tags::DestroyZone;
   zone->transform()->SetPosition({0, 3, 0});
@@ -548,7 +548,7 @@ TEST_F(Run, DeathClearsEveryEffectAndStopsTheTimers) {
   Touch(w.templates.jumpBoots);
   Touch(w.templates.jetPackMini);
   Touch(w.templates.lifeShield);
-  EventManager::SendPlayerDead();
+  w.bus().SendPlayerDead();
   EXPECT_FALSE(character->activeSelf());
   EXPECT_TRUE(player->IsInvincible());
   EXPECT_FALSE(player->IsJumpBoots());
@@ -692,7 +692,7 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   t.engine->AddSystem(ads.MakeCard());
   content::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
-  EventRecorder events;
+  EventRecorder events{*t.engine};
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
   eng::Scene& scene = *t.engine->activeScene();
   LevelGenerator* gen = scene.FindObjectOfType<LevelGenerator>();
@@ -734,7 +734,7 @@ TEST(RunReport, TheLivePlatformFiguresAreTheLastWorldsOwn) {
   TestEngine t;
   content::InstallSystems(*t.engine, {});
   content::RegisterScenes(*t.engine);
-  auto owned = std::make_unique<content::RunReport>();
+  auto owned = std::make_unique<content::RunReport>(EventManager::Of(*t.engine));
   content::RunReport* report = owned.get();
   t.engine->AddSystem(std::move(owned));
   auto figure = [&](const std::string& name) {
