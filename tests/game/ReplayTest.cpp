@@ -8,7 +8,7 @@
 #include <map>
 #include <regex>
 
-#include "../TestEngine.h"
+#include "TestEngine.h"
 #include "backends/local/LocalAdvertising.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"

@@ -547,4 +547,21 @@ TEST_F(TextDrawing, WithoutFontsLabelsDrawNothing) {
   EXPECT_GT(Measure().count, 0);
 }
 
+// The text library hands its reset in itself: the font list is read again.
+TEST(EngineStatics, TheFontListIsResetToo) {
+  const char* fonts = std::getenv("ORVANTA_FONTS");
+  const std::string saved = fonts ? fonts : "";
+  const int count = eng::FontLibrary::Count();
+  setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
+  {
+    eng::LogCapture quiet;
+    eng::ResetEngineStatics();
+    EXPECT_EQ(eng::FontLibrary::Count(), 0) << "the font list is read again";
+  }
+  if (fonts) setenv("ORVANTA_FONTS", saved.c_str(), 1);
+  else unsetenv("ORVANTA_FONTS");
+  eng::ResetEngineStatics();
+  EXPECT_EQ(eng::FontLibrary::Count(), count);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -570,6 +571,19 @@ TEST_F(PhysicsTest, CopyOfALiveBodyGetsABodyOfItsOwn) {
   t.Frames(10);  // the copy moves on without the original's body
   EXPECT_NEAR(copy->transform()->position().x, 0, 1e-4f);
   EXPECT_NEAR(copy->transform()->position().y, 5.5f, 1e-3f);
+}
+
+// The physics library hands its reset in itself: the warning about a missing world is armed again.
+TEST(EngineStatics, ThePhysicsWarningIsResetToo) {
+  auto colliderWithoutWorld = [] {
+    eng::LogCapture log;
+    TestEngine t;  // no physics: a collider is ignored, and the first one says so
+    t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
+    t.Frames(1);
+    return log.Count("no physics world");
+  };
+  colliderWithoutWorld();
+  EXPECT_EQ(colliderWithoutWorld(), 1) << "the physics warning is armed again";
 }
 
 }  // namespace

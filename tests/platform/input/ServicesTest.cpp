@@ -16,8 +16,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/input/Device.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/Text.h"
 
 namespace {
 
@@ -127,33 +125,6 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   // Objects alive keep their ids: the registry is left alone.
   EXPECT_FALSE(eng::ResetObjectRegistry());
   eng::Application::ResetForTests();
-}
-
-// The libraries above the core hand their resets in themselves; these show that they did.
-TEST(EngineStatics, TheLibrariesAboveTheCoreAreResetToo) {
-  auto colliderWithoutWorld = [] {
-    eng::LogCapture log;
-    TestEngine t;  // no physics: a collider is ignored, and the first one says so
-    t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
-    t.Frames(1);
-    return log.Count("no physics world");
-  };
-  colliderWithoutWorld();
-  EXPECT_EQ(colliderWithoutWorld(), 1) << "the physics warning is armed again";
-
-  const char* fonts = std::getenv("ORVANTA_FONTS");
-  const std::string saved = fonts ? fonts : "";
-  const int count = eng::FontLibrary::Count();
-  setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
-  {
-    eng::LogCapture quiet;
-    eng::ResetEngineStatics();
-    EXPECT_EQ(eng::FontLibrary::Count(), 0) << "the font list is read again";
-  }
-  if (fonts) setenv("ORVANTA_FONTS", saved.c_str(), 1);
-  else unsetenv("ORVANTA_FONTS");
-  eng::ResetEngineStatics();
-  EXPECT_EQ(eng::FontLibrary::Count(), count);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../TestEngine.h"
+#include "TestEngine.h"
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Log.h"
