@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameFixture.h"
+#include "common/GameFixture.h"
 #include "content/Scenes.h"
 #include "content/Systems.h"
 #include "core/Contract.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "GameFixture.h"
+#include "common/GameFixture.h"
 #include "content/Sounds.h"
 #include "core/Contract.h"
 #include "core/Player.h"

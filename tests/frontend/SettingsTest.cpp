@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "GameFixture.h"
+#include "common/GameFixture.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Scenes.h"

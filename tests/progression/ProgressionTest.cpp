@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
+#include "common/GameFixture.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Progression.h"

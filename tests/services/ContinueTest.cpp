@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "GameFixture.h"
 #include "backends/local/LocalAdvertising.h"
+#include "common/GameFixture.h"
 #include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Scenes.h"

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "common/GameFixture.h"
 
 #include <sstream>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "GameFixture.h"
+#include "common/GameFixture.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "core/Player.h"
