@@ -206,4 +206,81 @@ TEST(Layering, AnEngineLibrarysInternalHeadersAreItsOwn) {
   for (const std::string& o : offences) ADD_FAILURE() << o;
 }
 
+// The README's architecture table: each folder of src/, and the folders whose headers it may include.
+struct Layer {
+  std::string folder;  // "src/core", "src/platform/render"
+  std::set<std::string> uses;  // "platform", "platform/core", "core", ...
+};
+
+std::vector<Layer> ReadmeLayers() {
+  std::vector<Layer> layers;
+  const std::string readme = Read(fs::path(ORV_SOURCE_DIR) / "README.md");
+  const size_t begin = readme.find("<!-- layers");
+  const size_t end = readme.find("<!-- /layers -->");
+  if (begin == std::string::npos || end == std::string::npos) return layers;
+  static const std::regex quoted("`([^`]+)`");
+  for (const std::string& line : Lines(readme.substr(begin, end - begin))) {
+    if (!line.starts_with("| `src/")) continue;
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(1));
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    if (cells.size() < 4) continue;
+    Layer layer;
+    std::smatch m;
+    if (std::regex_search(cells[0], m, quoted)) layer.folder = m[1];
+    for (auto it = std::sregex_iterator(cells[3].begin(), cells[3].end(), quoted); it != std::sregex_iterator(); ++it)
+      layer.uses.insert((*it)[1]);
+    layers.push_back(layer);
+  }
+  return layers;
+}
+
+/// The folder an include from src/ names: "platform/render" for an engine library, "core" for a
+/// game folder; empty for anything else (a system header, a file beside the includer).
+std::string FolderOf(const std::string& include) {
+  const size_t slash = include.find('/');
+  if (slash == std::string::npos) return {};
+  const std::string top = include.substr(0, slash);
+  if (top != "platform") return fs::is_directory(kSrc / top) ? top : std::string();
+  const size_t next = include.find('/', slash + 1);
+  return next == std::string::npos ? std::string() : include.substr(0, next);
+}
+
+TEST(Layering, EachFolderIncludesOnlyWhatTheReadmesArchitectureSaysItUses) {
+  const std::vector<Layer> layers = ReadmeLayers();
+  ASSERT_FALSE(layers.empty()) << "no architecture table between <!-- layers --> marks in README.md";
+  std::set<std::string> named;
+  for (const Layer& layer : layers) {
+    named.insert(layer.folder);
+    EXPECT_TRUE(fs::is_directory(fs::path(ORV_SOURCE_DIR) / layer.folder)) << layer.folder << " is in README.md but not in the tree";
+  }
+  // Every folder of src/, and every engine library, has its row.
+  for (const auto& entry : fs::directory_iterator(kSrc)) {
+    if (!entry.is_directory()) continue;
+    const std::string folder = "src/" + entry.path().filename().string();
+    if (folder != "src/platform") {
+      EXPECT_TRUE(named.count(folder)) << folder << " has no row in README.md's architecture table";
+      continue;
+    }
+    for (const auto& library : fs::directory_iterator(entry.path()))
+      if (library.is_directory())
+        EXPECT_TRUE(named.count(folder + "/" + library.path().filename().string()))
+            << folder << "/" << library.path().filename().string() << " has no row in README.md's architecture table";
+  }
+  std::vector<std::string> offences;
+  for (const Layer& layer : layers) {
+    const std::string own = layer.folder.substr(4);  // without "src/"
+    for (const fs::path& file : SourcesUnder(fs::path(ORV_SOURCE_DIR) / layer.folder))
+      for (const Include& inc : IncludesOf(file)) {
+        if (inc.angled) continue;
+        const std::string folder = FolderOf(inc.name);
+        if (folder.empty() || folder == own || layer.uses.count(folder)) continue;
+        if (folder.starts_with("platform/") && layer.uses.count("platform")) continue;
+        offences.push_back(Where(file, inc.line) + " (" + layer.folder + ") includes " + inc.name +
+                           ", and README.md does not say it uses " + folder);
+      }
+  }
+  for (const std::string& o : offences) ADD_FAILURE() << o;
+}
+
 }  // namespace
