@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     for (Figures& f : all) {
       if (eng::QuitSignals::Received()) break;
       // The interlude shows the photo of the world before it.
-      store.SetString(keys::WorldName, f.scene == scenes::PhotoWorld ? std::string(scenes::World(3)) : f.scene);
+      store.Set(keys::WorldName, f.scene == scenes::PhotoWorld ? std::string(scenes::World(3)) : f.scene);
       engine->LoadSceneNow("Empty");
       engine->Frame(kDt);
       double t0 = Now();

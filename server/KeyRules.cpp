@@ -58,15 +58,15 @@ double DecimalValue(std::string_view text) {
 
 std::optional<KeyRule> RuleFor(std::string_view key) {
   using namespace keys;
-  if (key == AccelerationSpeed) return KeyRule{SaveRole::Device, ValueKind::Float, 0.05, 1};
-  if (key == Volume) return KeyRule{SaveRole::Device, ValueKind::Float, 0, 1};
-  if (key == LangId) return KeyRule{SaveRole::Device, ValueKind::Int, 0, 10};
-  if (key == keys::LifeShield || key == InitAppServices) return KeyRule{SaveRole::Device, ValueKind::FlagInt};
-  if (key == keys::Crystal) return KeyRule{SaveRole::Balance, ValueKind::Int, 0, INT_MAX};
-  if (key == WorldName || key == NextWorldName || key == ResetWorldName)
+  if (key == AccelerationSpeed.name) return KeyRule{SaveRole::Device, ValueKind::Float, 0.05, 1};
+  if (key == Volume.name) return KeyRule{SaveRole::Device, ValueKind::Float, 0, 1};
+  if (key == LangId.name) return KeyRule{SaveRole::Device, ValueKind::Int, 0, 10};
+  if (key == keys::LifeShield.name || key == InitAppServices.name) return KeyRule{SaveRole::Device, ValueKind::FlagInt};
+  if (key == keys::Crystal.name) return KeyRule{SaveRole::Balance, ValueKind::Int, 0, INT_MAX};
+  if (key == WorldName.name || key == NextWorldName.name || key == ResetWorldName.name)
     return KeyRule{SaveRole::Progress, ValueKind::WorldName};
-  if (key == PlayerSkin || key == ActiveSkinShop) return KeyRule{SaveRole::Progress, ValueKind::SkinName};
-  if (key == EndRadio || key == StartInfo) return kFlag;
+  if (key == PlayerSkin.name || key == ActiveSkinShop.name) return KeyRule{SaveRole::Progress, ValueKind::SkinName};
+  if (key == EndRadio.name || key == StartInfo.name) return kFlag;
   if (IsWorld(key) || IsSkin(key)) return kFlag;
   if (auto world = After(key, BestScorePrefix); world && IsWorld(*world)) return kCounter;
   if (auto world = After(key, LastScorePrefix); world && IsWorld(*world))

@@ -56,7 +56,7 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   options.look.accent = content::palette::Sun;
   // The card speaks the player's language, as chosen when it comes up.
   options.look.texts = [this] {
-    const int language = _store.GetInt(keys::LangId);
+    const int language = _store.Get(keys::LangId);
     eng::AdCardTexts texts;
     texts.title = CVSParser::GetTextFromId("ID_AD_TITLE", language);
     texts.countdown = CVSParser::GetTextFromId("ID_AD_COUNTDOWN", language);
@@ -82,13 +82,13 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   eng::LocalShareOptions share;
   share.card = "Ui/Panel";
   share.ink = content::palette::Ink;
-  share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.GetInt(keys::LangId)); };
+  share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.Get(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;
 }
 
 eng::GameServiceTexts LocalServices::ServiceTexts() {
-  const int language = _store.GetInt(keys::LangId);
+  const int language = _store.Get(keys::LangId);
   eng::GameServiceTexts texts;
   texts.title = CVSParser::GetTextFromId("ID_SERVICE_ACHIEVEMENTS", language);
   texts.empty = CVSParser::GetTextFromId("ID_SERVICE_NONE", language);

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     });
     web::OnStorageText([&services](int which) {
       return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
-                                      services.store().GetInt(keys::LangId));
+                                      services.store().Get(keys::LangId));
     });
     web::OnTimeScale([] { return eng::Time::timeScale(); });
     web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });

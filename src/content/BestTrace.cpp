@@ -13,10 +13,10 @@ void BestTrace::EndFrame() {
   eng::Scene* scene = engine()->activeScene();
   eng::Store* store = engine()->services().store;
   if (!scene || !store) return;
-  const std::string key = keys::BestScore(scene->name());
-  std::string best = store->GetString(key);
-  if (key == _key && best == _last) return;
-  _key = key;
+  const eng::RuntimeKey<std::string> key = keys::BestScore(scene->name());
+  std::string best = store->Get(key);
+  if (key.name == _key && best == _last) return;
+  _key = key.name;
   _last = std::move(best);
   if (_last.empty()) return;
   const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

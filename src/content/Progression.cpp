@@ -62,7 +62,7 @@ class CrystalBalance final : public eng::Behaviour {
   void Show() {
     if (!gameObject()) return;
     if (auto* label = gameObject()->GetComponent<eng::Text>())
-      label->SetText(std::to_string(services().store->GetInt(keys::Crystal)));
+      label->SetText(std::to_string(services().store->Get(keys::Crystal)));
   }
 };
 
@@ -209,21 +209,21 @@ class SkinPrice final : public eng::Behaviour {
     int price = 0;
     for (const auto& [key, c] : Shop::kSkins)
       if (key == skin) price = c;
-    return services().store->GetInt(keys::Crystal) < price;
+    return services().store->Get(keys::Crystal) < price;
   }
   void Show() {
     if (!gameObject()) return;
     const bool short_ = Short();
     if (eng::Text* label = cost.Get()) label->SetColor(short_ ? palette::Coral : palette::Ink);
     if (eng::Text* caption = buyCaption.Get())
-      caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->GetInt(keys::LangId)));
+      caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
   }
   /// The buy button's first listener, before the purchase is tried: a press the balance cannot pay
   /// for is refused, and the player is told why.
   void Pressed() {
     if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
     Show();
-    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->GetInt(keys::LangId)));
+    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
   }
   static constexpr eng::Operation<&SkinPrice::Pressed> pressedOp{"Pressed"};
   void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, noticeField, skinField, pressedOp); }

@@ -66,8 +66,8 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   // The progression at exit: the crystals held and the achievements unlocked, as stored.
   int crystals = 0, unlocked = 0;
   if (const eng::Store* store = engine.services().store) {
-    crystals = store->GetInt(keys::Crystal);
-    for (const auto& row : Achievements::kTable) unlocked += store->GetInt(keys::Achievement(row.name)) == 1;
+    crystals = store->Get(keys::Crystal);
+    for (const auto& row : Achievements::kTable) unlocked += store->Get(keys::Achievement(row.name)) == 1;
   }
   std::snprintf(buf + std::strlen(buf), sizeof buf - std::strlen(buf), "\"crystals\":%d,\"unlocked\":%d,", crystals,
                 unlocked);

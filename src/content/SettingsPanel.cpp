@@ -68,7 +68,7 @@ class LanguageMark final : public eng::Behaviour {
   void Fields(eng::FieldVisitor& v) override { v(*this, facesField, namesField); }
   void OnEnable() override { EventManager::OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
   void OnDisable() override { EventManager::OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
-  void Start() override { Show(services().store->GetInt(keys::LangId)); }
+  void Start() override { Show(services().store->Get(keys::LangId)); }
   void Show(int index) {
     if (!gameObject()) return;
     for (size_t i = 0; i < faces.size(); i++) {

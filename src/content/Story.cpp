@@ -111,7 +111,7 @@ GameObject* RadioTemplate(eng::Scene& s, const char* name, std::span<const char*
 }
 
 void AddStartRadio(eng::Scene& s) {
-  GameObject* message = RadioTemplate(s, "StartInfo", kStartPages, {.prefs = keys::StartInfo, .tutorial = false, .picture = {}});
+  GameObject* message = RadioTemplate(s, "StartInfo", kStartPages, {.prefs = keys::StartInfo.name, .tutorial = false, .picture = {}});
   eng::Set(*s.CreateObject("StartRadio")->AddComponent<StartRadio>(), StartRadio::startInfoField, message);
 }
 

@@ -152,7 +152,7 @@ class BookLabels final : public eng::Behaviour {
 
   void LateUpdate() override {
     const int page = OpenPage();
-    const int lang = services().store->GetInt(keys::LangId);
+    const int lang = services().store->Get(keys::LangId);
     if (page == _page && lang == _lang) return;
     _page = page;
     _lang = lang;
@@ -217,7 +217,7 @@ class ShownWithBestScore final : public eng::Behaviour {
   void Fields(eng::FieldVisitor& v) override { v(*this, worldField); }
   void Start() override {
     double best = 0;
-    const bool scored = eng::TryParseNumber(services().store->GetString(keys::BestScore(world)), best) && best > 0;
+    const bool scored = eng::TryParseNumber(services().store->Get(keys::BestScore(world)), best) && best > 0;
     gameObject()->SetActive(scored);
   }
 };

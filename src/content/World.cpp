@@ -201,7 +201,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   const WorldTheme* next = FindWorld(w.next);
   eng::Set(*behaviour, Portal::worldNextNameField, std::string(w.next));
   // The name in the player's language: the language is chosen in the menu, never during a climb.
-  const int lang = s.engine().services().store->GetInt(keys::LangId);
+  const int lang = s.engine().services().store->Get(keys::LangId);
   eng::Set(*behaviour, Portal::portalNameField,
            next ? CVSParser::GetTextFromId(next->nameId, lang) : std::string(w.next));
   eng::Set(*behaviour, Portal::portalNameTextField, label);

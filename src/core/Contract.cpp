@@ -10,14 +10,14 @@ std::string Join(std::string_view a, std::string_view b) {
 }  // namespace
 
 namespace keys {
-std::string BestScore(std::string_view scene) { return Join(BestScorePrefix, scene); }
-std::string LastScore(std::string_view scene) { return Join(LastScorePrefix, scene); }
-std::string PortalJumps(std::string_view world) { return Join(world, PortalJumpsSuffix); }
+RuntimeKey<std::string> BestScore(std::string_view scene) { return {Join(BestScorePrefix, scene)}; }
+RuntimeKey<std::string> LastScore(std::string_view scene) { return {Join(LastScorePrefix, scene)}; }
+RuntimeKey<int> PortalJumps(std::string_view world) { return {Join(world, PortalJumpsSuffix)}; }
 std::string World(int n) { return "World" + std::to_string(n); }
-std::string TutorialCount(int n) { return Join(TutorialCountPrefix, std::to_string(n)); }
-std::string Achievement(std::string_view name) { return Join(AchievementPrefix, name); }
-std::string GameServiceReported(std::string_view name) {
-  return Join(Join(GameServicePrefix, Achievement(name)), GameServiceSuffix);
+RuntimeKey<int> TutorialCount(int n) { return {Join(TutorialCountPrefix, std::to_string(n))}; }
+RuntimeKey<int> Achievement(std::string_view name) { return {Join(AchievementPrefix, name)}; }
+RuntimeKey<int> GameServiceReported(std::string_view name) {
+  return {Join(Join(GameServicePrefix, Achievement(name).name), GameServiceSuffix)};
 }
 }  // namespace keys
 

@@ -1,49 +1,54 @@
 #pragma once
 /// The strings the game's code and its content agree on: stored keys and key patterns, tags, scene
 /// names, object names, resource paths and animation names. Code names them through these
-/// constants, never as new literals.
+/// constants, never as new literals. A stored key carries the type of its value (StoredKey.h).
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/store/StoredKey.h"
+
 namespace keys {
+using eng::RuntimeKey;
+using eng::StoredKey;
 // Player's choices.
-inline constexpr std::string_view AccelerationSpeed = "AccelerationSpeed";  // float
-inline constexpr std::string_view Volume = "Volume";                        // float
-inline constexpr std::string_view LangId = "LangId";                        // int
+inline constexpr StoredKey<float> AccelerationSpeed{"AccelerationSpeed"};
+inline constexpr StoredKey<float> Volume{"Volume"};
+inline constexpr StoredKey<int> LangId{"LangId"};
 // Run state carried across scenes.
-inline constexpr std::string_view LifeShield = "LifeShield";  // int, 1 while a life shield is held
+inline constexpr StoredKey<int> LifeShield{"LifeShield"};  // 1 while a life shield is held
 inline constexpr std::string_view BestScorePrefix = "BestScore";  // + scene name: decimal text
 inline constexpr std::string_view LastScorePrefix = "LastScore";  // + scene name: decimal text
-inline constexpr std::string_view WorldName = "WorldName";          // string
-inline constexpr std::string_view NextWorldName = "NextWorldName";  // string
-inline constexpr std::string_view ResetWorldName = "ResetWorldName";  // string
+inline constexpr StoredKey<std::string> WorldName{"WorldName"};
+inline constexpr StoredKey<std::string> NextWorldName{"NextWorldName"};
+inline constexpr StoredKey<std::string> ResetWorldName{"ResetWorldName"};
 inline constexpr std::string_view PortalJumpsSuffix = "PortalJumps";  // world + suffix: counter text, then int 1
-inline constexpr std::string_view EndRadio = "EndRadio";    // int
-inline constexpr std::string_view StartInfo = "StartInfo";  // int, presence tested
+inline constexpr StoredKey<int> EndRadio{"EndRadio"};
+inline constexpr StoredKey<int> StartInfo{"StartInfo"};  // presence tested
 inline constexpr std::string_view TutorialCountPrefix = "TutorialCount";  // + hint number: int, presence tested
 inline constexpr std::string_view AchievementPrefix = "Achievement";      // + achievement name: int
 inline constexpr std::string_view GameServicePrefix = "GPSAchivements";   // + "Achievement" + name + "Completed"
 inline constexpr std::string_view GameServiceSuffix = "Completed";
-inline constexpr std::string_view Crystal = "Crystal";  // int balance
-inline constexpr std::string_view PlayerSkin = "PlayerSkin";          // string
-inline constexpr std::string_view ActiveSkinShop = "ActiveSkinShop";  // string
-inline constexpr std::string_view InitAppServices = "InitAppServices";  // int
+inline constexpr StoredKey<int> Crystal{"Crystal"};  // the balance
+inline constexpr StoredKey<std::string> PlayerSkin{"PlayerSkin"};
+inline constexpr StoredKey<std::string> ActiveSkinShop{"ActiveSkinShop"};
+inline constexpr StoredKey<int> InitAppServices{"InitAppServices"};
 
-/// "BestScore" + scene.
-std::string BestScore(std::string_view scene);
-/// "LastScore" + scene.
-std::string LastScore(std::string_view scene);
-/// world + "PortalJumps".
-std::string PortalJumps(std::string_view world);
+/// "BestScore" + scene: decimal text.
+RuntimeKey<std::string> BestScore(std::string_view scene);
+/// "LastScore" + scene: decimal text.
+RuntimeKey<std::string> LastScore(std::string_view scene);
+/// world + "PortalJumps": 1 once the world's photo is reached (before that, the achievements table
+/// counts the portal's jumps in it as text, by its name).
+RuntimeKey<int> PortalJumps(std::string_view world);
 /// "World{n}" (1..8).
 std::string World(int n);
-/// "TutorialCount{n}".
-std::string TutorialCount(int n);
-/// "Achievement" + name.
-std::string Achievement(std::string_view name);
-/// "GPSAchivements" + "Achievement" + name + "Completed".
-std::string GameServiceReported(std::string_view name);
+/// "TutorialCount{n}": presence tested.
+RuntimeKey<int> TutorialCount(int n);
+/// "Achievement" + name: 1 once unlocked.
+RuntimeKey<int> Achievement(std::string_view name);
+/// "GPSAchivements" + "Achievement" + name + "Completed": 1 once reported.
+RuntimeKey<int> GameServiceReported(std::string_view name);
 }  // namespace keys
 
 namespace tags {

@@ -222,7 +222,7 @@ void LevelGenerator::CreateCrystal(eng::GameObject* platform) {
 void LevelGenerator::CreateShield(eng::GameObject* platform) {
   if (platform->tag == tags::TaperingPlatform) return;
   eng::GameObject* tpl = _shield.Get();
-  if (_lifeShieldCount == 0 && services().store->GetInt(keys::LifeShield) != 1 && R(3) == 2) {
+  if (_lifeShieldCount == 0 && services().store->Get(keys::LifeShield) != 1 && R(3) == 2) {
     tpl = _lifeShield.Get();
     _lifeShieldCount = 1;
   }

@@ -111,7 +111,7 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
   if (tag == tags::LifeShield) {
     scene()->Destroy(o);
     SetActive(_lifeShield, true);
-    services().store->SetInt(keys::LifeShield, 1);
+    services().store->Set(keys::LifeShield, 1);
     EventManager::SendPlaySound("Pick");
     EventManager::SendCheckQuest("TakeShields", 1);
     EventManager::SendScoreChange(150, true);

@@ -34,7 +34,7 @@ void Respawn::Show(const std::shared_ptr<eng::Sprite>& icon) {
 void Respawn::ShowIcon() {
   if (!gameObject()) return;
   // What the offer costs depends only on what is stored at the moment of death.
-  if (services().store->GetInt(keys::LifeShield) == 1) {
+  if (services().store->Get(keys::LifeShield) == 1) {
     Show(_lifeShieldIcon);
     if (eng::Button* button = _button.Get()) button->interactable = true;
     return;
@@ -46,7 +46,7 @@ void Respawn::ShowIcon() {
 void Respawn::RespawnPlayer() {
   if (!gameObject()) return;
   // A held life shield is used up; after an advertisement this changes nothing.
-  services().store->SetInt(keys::LifeShield, 0);
+  services().store->Set(keys::LifeShield, 0);
   eng::Transform* player = _player.Get();
   if (player) {
     const eng::Vector3 camera = _camera ? _camera->position() : player->position();

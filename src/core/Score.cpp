@@ -20,7 +20,7 @@ void Score::OnDestroy() {
 
 void Score::Start() {
   _sceneName = scene()->name();
-  _bestScore = eng::ParseNumber(services().store->GetString(keys::BestScore(_sceneName)));
+  _bestScore = eng::ParseNumber(services().store->Get(keys::BestScore(_sceneName)));
   _scoreText = gameObject()->GetComponent<eng::Text>();
 }
 
@@ -43,13 +43,13 @@ void Score::UpdateBestScore() {
   if (_sceneName.empty()) _sceneName = scene()->name();
   eng::Store& store = *services().store;
   if (_score > _bestScore) {
-    store.SetString(keys::BestScore(_sceneName), eng::FormatNumber(_score));
+    store.Set(keys::BestScore(_sceneName), eng::FormatNumber(_score));
     // The run has just passed the world's best: that goes to the file at once, the rest of the
     // run's rises within a second.
     if (!_passedBest) store.SaveNow();
     _passedBest = true;
   }
-  store.SetString(keys::LastScore(_sceneName), eng::FormatNumber(_score));
+  store.Set(keys::LastScore(_sceneName), eng::FormatNumber(_score));
 }
 
 void Score::ShowBestScore() {

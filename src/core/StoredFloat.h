@@ -6,13 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 #include "platform/store/Store.h"
 
-inline std::optional<float> StoredFloat(const eng::Store& store, std::string_view key) {
+inline std::optional<float> StoredFloat(const eng::Store& store, eng::StoredKey<float> key) {
   // NaN never reaches the store (it refuses to write one), so it can stand for "no float here".
-  const float stored = store.GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+  const float stored = store.Get(key, std::numeric_limits<float>::quiet_NaN());
   if (!std::isfinite(stored)) return std::nullopt;
   return stored;
 }

@@ -14,7 +14,7 @@ void LocalizationText::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&Lo
 void LocalizationText::OnDisable() {
   EventManager::OnChangeLanguage.Unsubscribe<&LocalizationText::ChangeLanguage>(this);
 }
-void LocalizationText::Start() { ChangeLanguage(services().store->GetInt(keys::LangId)); }
+void LocalizationText::Start() { ChangeLanguage(services().store->Get(keys::LangId)); }
 
 void LocalizationText::ChangeLanguage(int index) {
   if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::GetTextFromId(key, index) + suffix);
@@ -22,7 +22,7 @@ void LocalizationText::ChangeLanguage(int index) {
 
 void LanguageCheck::Awake() {
   if (services().store->HasKey(keys::LangId)) return;
-  services().store->SetInt(keys::LangId, LanguageIndexFor(eng::Application::SystemLanguage()));
+  services().store->Set(keys::LangId, LanguageIndexFor(eng::Application::SystemLanguage()));
 }
 
 int LanguageCheck::LanguageIndexFor(std::string_view lang) {

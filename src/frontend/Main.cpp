@@ -7,7 +7,7 @@
 #include "platform/store/Store.h"
 
 void Main::Awake() {
-  services().store->SetInt(keys::LifeShield, 0);
+  services().store->Set(keys::LifeShield, 0);
   eng::Time::SetTimeScale(1);
   eng::Application::SetTargetFrameRate(targetFrameRate);
   eng::Application::SetSleepTimeout(neverSleep);

@@ -14,8 +14,9 @@ namespace {
 
 /// Puts the stored `key` on `slider`: a value of another type or not finite shows `fallback`, one
 /// out of range shows the slider's nearest end. Nothing is written back until the player moves it.
-void Show(eng::Slider* slider, const eng::Store& store, std::string_view key, float fallback, std::string_view owner) {
-  ENG_CHECK(slider, "settings", owner, "Settings has no slider for \"" + std::string(key) + "\"");
+void Show(eng::Slider* slider, const eng::Store& store, eng::StoredKey<float> key, float fallback,
+          std::string_view owner) {
+  ENG_CHECK(slider, "settings", owner, "Settings has no slider for \"" + std::string(key.name) + "\"");
   slider->SetValueWithoutNotify(StoredFloat(store, key).value_or(fallback));
 }
 
@@ -34,18 +35,18 @@ void Settings::Start() {
 
 void Settings::ChangeAccelerationSpeed() {
   if (eng::Slider* slider = _accelerationSpeedSlider.Get())
-    services().store->SetFloat(keys::AccelerationSpeed, slider->value());
+    services().store->Set(keys::AccelerationSpeed, slider->value());
 }
 
 void Settings::ChangeVolume() {
   eng::Slider* slider = _volumeSlider.Get();
   ENG_CHECK(slider, "settings", gameObject()->name, "Settings has no _volumeSlider");
-  services().store->SetFloat(keys::Volume, slider->value());
+  services().store->Set(keys::Volume, slider->value());
   EventManager::SendChangeVolume();
 }
 
 void Settings::ChangeLang(int id) {
-  services().store->SetInt(keys::LangId, id);
+  services().store->Set(keys::LangId, id);
   EventManager::SendChangeLanguage(id);
 }
 

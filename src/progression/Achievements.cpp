@@ -57,9 +57,9 @@ void Achievements::CheckAchievement(std::string_view achievement, double score) 
   eng::Store& store = *services().store;
   // A key that holds another type (a portal counter after its world's flag) reads as empty: 0.
   const double value = eng::ParseNumber(store.GetString(entry->name)) + score;
-  if (value >= entry->goal && store.GetInt(entry->unlockKey) != 1) {
+  if (value >= entry->goal && store.Get(entry->unlockKey) != 1) {
     SpawnUnlockObject(entry->name);
-    store.SetInt(entry->unlockKey, 1);
+    store.Set(entry->unlockKey, 1);
   }
   store.SetString(entry->name, eng::FormatNumber(value));
 }

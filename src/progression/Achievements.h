@@ -13,6 +13,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/store/StoredKey.h"
 
 class Achievements final : public eng::Behaviour {
   ENG_COMPONENT(Achievements)
@@ -39,7 +40,7 @@ class Achievements final : public eng::Behaviour {
   struct Entry {
     std::string_view name;
     double goal;
-    std::string unlockKey;  // "Achievement" + name, made once so that counting allocates nothing
+    eng::RuntimeKey<int> unlockKey;  // "Achievement" + name, made once so that counting allocates nothing
   };
 
   eng::Ref<eng::GameObject> _unlockPrefab;

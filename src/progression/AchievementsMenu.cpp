@@ -10,9 +10,9 @@
 
 void AchievementsMenu::Start() {
   eng::Store& store = *services().store;
-  _langId = store.GetInt(keys::LangId);
+  _langId = store.Get(keys::LangId);
   eng::Text* text = _text.Get();
-  if (store.GetInt(keys::Achievement(_prefs)) != 1) {
+  if (store.Get(keys::Achievement(_prefs)) != 1) {
     if (text) text->SetText("???");
     return;
   }

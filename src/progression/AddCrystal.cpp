@@ -15,7 +15,7 @@ void AddCrystal::OnDestroy() { EventManager::OnAddCrystal.Unsubscribe<&AddCrysta
 void AddCrystal::AddCrystals(int crystal) {
   eng::Store& store = *services().store;
   // A balance edited out of range must not wrap round: it stops at the integer's end.
-  const long long sum = static_cast<long long>(store.GetInt(keys::Crystal)) + crystal;
-  store.SetInt(keys::Crystal, static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+  const long long sum = static_cast<long long>(store.Get(keys::Crystal)) + crystal;
+  store.Set(keys::Crystal, static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
   EventManager::SendAddCrystalUpdateUI();
 }

@@ -22,7 +22,7 @@ void ChangeSkin::Change() {
   std::shared_ptr<eng::Sprite> sprite;
   if (store.HasKey(keys::PlayerSkin)) {
     // A stored name is checked as a resource path first: it cannot reach outside the assets.
-    const std::string path = paths::PlayerSprite(store.GetString(keys::PlayerSkin));
+    const std::string path = paths::PlayerSprite(store.Get(keys::PlayerSkin));
     if (eng::Resources::Exists<eng::Sprite>(path)) sprite = eng::Resources::Load<eng::Sprite>(path);
   }
   if (!sprite) sprite = eng::Resources::Load<eng::Sprite>(paths::DefaultPlayer);

@@ -16,7 +16,7 @@ std::string GameServiceAchievements::ServiceIdPrefix() { return ORVANTA_GAME_SER
 
 GameServiceAchievements::GameServiceAchievements() {
   for (size_t i = 0; i < _achivDict.size(); i++)
-    _achivDict[i] = {keys::Achievement(Achievements::kTable[i].name), ServiceId(static_cast<int>(i))};
+    _achivDict[i] = {keys::Achievement(Achievements::kTable[i].name).name, ServiceId(static_cast<int>(i))};
 }
 
 void GameServiceAchievements::OnEnable() {

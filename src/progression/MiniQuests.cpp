@@ -57,7 +57,7 @@ void MiniQuests::OnEnable() { EventManager::OnCheckQuest.Subscribe<&MiniQuests::
 void MiniQuests::OnDestroy() { EventManager::OnCheckQuest.Unsubscribe<&MiniQuests::CheckQuest>(this); }
 
 void MiniQuests::Start() {
-  _langId = services().store->GetInt(keys::LangId);
+  _langId = services().store->Get(keys::LangId);
   // More labels than quests could never all be filled: the extra ones stay as they are.
   const size_t labels = std::min(_questsText.size(), _quests.size());
   for (size_t i = 0; i < labels; i++) GenerateQuests(static_cast<int>(i));

@@ -22,7 +22,7 @@ void Shop::OnEnable() { EventManager::OnAddCrystalUpdateUI.Subscribe<&Shop::Upda
 void Shop::OnDestroy() { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&Shop::UpdateShards>(this); }
 
 void Shop::Start() {
-  _langId = services().store->GetInt(keys::LangId);
+  _langId = services().store->Get(keys::LangId);
   UpdateShards();
 }
 
@@ -34,7 +34,7 @@ int Shop::CostOf(std::string_view skin) {
 
 void Shop::UpdateShards() {
   if (!gameObject()) return;
-  _shards = services().store->GetInt(keys::Crystal);
+  _shards = services().store->Get(keys::Crystal);
   if (eng::Text* label = _shardsText.Get()) label->SetText(std::to_string(_shards));
   UpdateSkinCost();
   ChangeSkinUI();
@@ -47,7 +47,7 @@ void Shop::UpdateSkinCost() {
 
 void Shop::ChangeSkinUI() {
   eng::Store& store = *services().store;
-  const std::string worn = store.GetString(keys::ActiveSkinShop);
+  const std::string worn = store.Get(keys::ActiveSkinShop);
   for (size_t i = 0; i < kSkins.size() && i < _changeButtonText.size(); i++) {
     eng::Text* label = _changeButtonText[i].Get();
     if (!label) continue;
@@ -73,7 +73,7 @@ void Shop::BuySkin(std::string prefs) {
   // A balance that cannot pay (a negative one included) buys nothing.
   if (static_cast<long long>(_shards) - cost < 0) return;
   _shards -= cost;
-  store.SetInt(keys::Crystal, _shards);
+  store.Set(keys::Crystal, _shards);
   store.SetInt(prefs, 1);
   EventManager::SendBuySkin();
   ChangeSkin(prefs);
@@ -86,12 +86,12 @@ void Shop::ChangeSkin(std::string skinName) {
     return;
   }
   eng::Store& store = *services().store;
-  if (store.GetString(keys::ActiveSkinShop) == skinName) {
+  if (store.Get(keys::ActiveSkinShop) == skinName) {
     store.DeleteKey(keys::ActiveSkinShop);
     store.DeleteKey(keys::PlayerSkin);
   } else {
-    store.SetString(keys::PlayerSkin, skinName);
-    store.SetString(keys::ActiveSkinShop, skinName);
+    store.Set(keys::PlayerSkin, skinName);
+    store.Set(keys::ActiveSkinShop, skinName);
   }
   EventManager::SendChangeSkin();
   ChangeSkinUI();

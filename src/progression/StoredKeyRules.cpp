@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "core/Contract.h"
 #include "progression/Achievements.h"
@@ -19,24 +20,34 @@ constexpr KeyRule kChoice{KeyType::Any, MergeRule::Later};
 constexpr KeyRule kFlag{KeyType::Int, MergeRule::Flag};
 constexpr KeyRule kCounter{KeyType::NumberText, MergeRule::Higher};
 
+/// The type a key of values `T` is kept in: a text key keeps whatever text it holds.
+template <class T>
+constexpr KeyType TypeOf() {
+  if constexpr (std::is_same_v<T, int>) return KeyType::Int;
+  else if constexpr (std::is_same_v<T, float>) return KeyType::Float;
+  else return KeyType::Any;
+}
+
 const std::map<std::string, KeyRule, std::less<>>& ExactKeys() {
   static const std::map<std::string, KeyRule, std::less<>> table = [] {
     std::map<std::string, KeyRule, std::less<>> t;
     auto add = [&t](std::string_view key, KeyRule rule) { t.insert_or_assign(std::string(key), rule); };
-    add(keys::AccelerationSpeed, {KeyType::Float, MergeRule::Later});
-    add(keys::Volume, {KeyType::Float, MergeRule::Later});
-    add(keys::LangId, {KeyType::Int, MergeRule::Later});
-    add(keys::LifeShield, {KeyType::Int, MergeRule::Later});
+    // A typed key's rule keeps it in the key's own type, so the table cannot disagree with the code.
+    auto addKey = [&add]<class K>(const K& key, MergeRule merge) { add(key.name, {TypeOf<typename K::Value>(), merge}); };
+    addKey(keys::AccelerationSpeed, MergeRule::Later);
+    addKey(keys::Volume, MergeRule::Later);
+    addKey(keys::LangId, MergeRule::Later);
+    addKey(keys::LifeShield, MergeRule::Later);
     // The balance rises with earnings and falls with purchases: the later one is the balance.
-    add(keys::Crystal, {KeyType::Int, MergeRule::Later});
-    add(keys::InitAppServices, {KeyType::Int, MergeRule::Later});
-    add(keys::WorldName, kChoice);
-    add(keys::NextWorldName, kChoice);
-    add(keys::ResetWorldName, kChoice);
-    add(keys::PlayerSkin, {KeyType::Any, MergeRule::Removable});
-    add(keys::ActiveSkinShop, {KeyType::Any, MergeRule::Removable});
-    add(keys::EndRadio, kFlag);
-    add(keys::StartInfo, kFlag);
+    addKey(keys::Crystal, MergeRule::Later);
+    addKey(keys::InitAppServices, MergeRule::Later);
+    addKey(keys::WorldName, MergeRule::Later);
+    addKey(keys::NextWorldName, MergeRule::Later);
+    addKey(keys::ResetWorldName, MergeRule::Later);
+    addKey(keys::PlayerSkin, MergeRule::Removable);
+    addKey(keys::ActiveSkinShop, MergeRule::Removable);
+    addKey(keys::EndRadio, MergeRule::Flag);
+    addKey(keys::StartInfo, MergeRule::Flag);
     add(scenes::TutorialWorld, kFlag);
     for (int n = 1; n <= scenes::WorldCount; n++) add(scenes::World(n), kFlag);
     for (const auto& [skin, cost] : Shop::kSkins) add(skin, kFlag);
@@ -44,8 +55,8 @@ const std::map<std::string, KeyRule, std::less<>>& ExactKeys() {
       const bool portal = row.name.ends_with(keys::PortalJumpsSuffix);
       // A portal key counts as text, then holds the integer 1 for good once the photo is reached.
       add(row.name, portal ? KeyRule{KeyType::Any, MergeRule::Reached} : kCounter);
-      add(keys::Achievement(row.name), kFlag);
-      add(keys::GameServiceReported(row.name), kFlag);
+      addKey(keys::Achievement(row.name), MergeRule::Flag);
+      addKey(keys::GameServiceReported(row.name), MergeRule::Flag);
     }
     return t;
   }();

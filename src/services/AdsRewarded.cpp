@@ -38,7 +38,7 @@ void AdsRewarded::OnDestroy() {
   _rewardedAd.reset();
 }
 
-bool AdsRewarded::LifeShieldHeld() const { return services().store->GetInt(keys::LifeShield) == 1; }
+bool AdsRewarded::LifeShieldHeld() const { return services().store->Get(keys::LifeShield) == 1; }
 
 void AdsRewarded::SetButton(bool interactable) {
   if (eng::Button* button = _button.Get()) button->interactable = interactable;

@@ -9,7 +9,7 @@
 #include "platform/store/Store.h"
 
 void AppServicesController::InitAppServices() {
-  services().store->SetInt(keys::InitAppServices, 0);
+  services().store->Set(keys::InitAppServices, 0);
   eng::MainThreadQueue* mainThread = &engine().mainThread();
   eng::Ref<AppServicesController> self(this);
   services().appServices->CheckAndFixDependencies([mainThread, self](int status) {
@@ -26,5 +26,5 @@ void AppServicesController::Checked(int status) {
     return;
   }
   _app = services().appServices->DefaultApp();
-  services().store->SetInt(keys::InitAppServices, 1);
+  services().store->Set(keys::InitAppServices, 1);
 }

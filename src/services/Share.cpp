@@ -19,7 +19,7 @@ std::string Share::StoreLink() {
 }
 
 std::string Share::ScoreScene() const {
-  if (_lastWorldPlayed) return services().store->GetString(keys::ResetWorldName);
+  if (_lastWorldPlayed) return services().store->Get(keys::ResetWorldName);
   return scene() ? scene()->name() : std::string();
 }
 
@@ -32,7 +32,7 @@ void Share::Start() {
 }
 
 void Share::ShareResult() {
-  _shareText = "I was able to earn " + services().store->GetString(keys::LastScore(ScoreScene())) +
+  _shareText = "I was able to earn " + services().store->Get(keys::LastScore(ScoreScene())) +
                " points in Orvanta!";
   StartCoroutine(TakeScreenshotAndShare());
 }

@@ -11,10 +11,10 @@ void BestScore::Fields(eng::FieldVisitor& v) { v(*this, spriteField, scoteTextFi
 
 void BestScore::Start() {
   eng::Store& store = *services().store;
-  _langId = store.GetInt(keys::LangId);
+  _langId = store.Get(keys::LangId);
   const std::string best = CVSParser::GetTextFromId("ID_BEST", _langId);
-  if (eng::TryParseNumber(store.GetString(keys::BestScore(_text)), _bestScore) && _bestScore > 0) {
-    if (store.GetInt(keys::Achievement(keys::PortalJumps(_text))) == 1) {
+  if (eng::TryParseNumber(store.Get(keys::BestScore(_text)), _bestScore) && _bestScore > 0) {
+    if (store.Get(keys::Achievement(keys::PortalJumps(_text).name)) == 1) {
       if (eng::Image* sprite = _sprite.Get()) {
         sprite->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(_text));
         sprite->SetColor({1, 1, 1, 1});

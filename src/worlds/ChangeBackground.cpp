@@ -13,7 +13,7 @@ void ChangeBackground::Fields(eng::FieldVisitor& v) {
   v(*this, firstImageField, secondImageField, endGameBackgroundField, endScoreField, bestScoreField);
 }
 
-void ChangeBackground::Awake() { _langId = services().store->GetInt(keys::LangId); }
+void ChangeBackground::Awake() { _langId = services().store->Get(keys::LangId); }
 
 void ChangeBackground::OnEnable() {
   EventManager::OnEnoughPlatforms.Subscribe<&ChangeBackground::CheckBackground>(this);
@@ -63,7 +63,7 @@ void ChangeBackground::ShowBackground(double score) {
 }
 
 void ChangeBackground::BestScore() {
-  double best = eng::ParseNumber(services().store->GetString(keys::BestScore(scene()->name())));
+  double best = eng::ParseNumber(services().store->Get(keys::BestScore(scene()->name())));
   if (eng::Text* line = _bestScore.Get())
     line->SetText(CVSParser::GetTextFromId("ID_BEST", _langId) + ": " + eng::FormatNumber(best));
 }

@@ -11,7 +11,7 @@
 
 void ChangeLevel::ChangeLocation() {
   const eng::Store& store = *services().store;
-  std::string name = store.GetString(keys::ResetWorldName);
+  std::string name = store.Get(keys::ResetWorldName);
   if (!store.HasKey(keys::PortalJumps(scenes::TutorialWorld)))
     name = std::string(scenes::TutorialWorld);
   else if (name.empty())

@@ -40,7 +40,7 @@ void DeathShow::OnDestroy() {
 
 void DeathShow::Start() {
   // The best this run has to beat, as the score counter reads it at the start of the run.
-  _bestAtStart = eng::ParseNumber(services().store->GetString(keys::BestScore(scene()->name())));
+  _bestAtStart = eng::ParseNumber(services().store->Get(keys::BestScore(scene()->name())));
   if (eng::Anchored* card = _card.Get()) _cardOffset = card->offset;
   if (eng::Image* shade = _shade.Get()) _shadeAlpha = shade->color().a;
 }

@@ -17,7 +17,7 @@ void History::SetPageActive(int page, bool active) {
 
 void History::CkeckPage() {
   if (eng::GameObject* text = _text.Get()) text->SetActive(false);
-  if (services().store->GetInt(keys::PortalJumps(keys::World(_pageCurrent + 1))) == 1)
+  if (services().store->Get(keys::PortalJumps(keys::World(_pageCurrent + 1))) == 1)
     SetPageActive(_pageCurrent, true);
   else if (eng::GameObject* text = _text.Get())
     text->SetActive(true);

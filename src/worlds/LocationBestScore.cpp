@@ -7,5 +7,5 @@
 
 void LocationBestScore::Start() {
   if (auto* label = gameObject()->GetComponent<eng::Text>())
-    label->SetText(services().store->GetString(keys::BestScore(scene()->name())));
+    label->SetText(services().store->Get(keys::BestScore(scene()->name())));
 }

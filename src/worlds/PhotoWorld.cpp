@@ -13,33 +13,33 @@
 
 void PhotoWorld::Start() {
   eng::Store& store = *services().store;
-  const std::string world = store.GetString(keys::WorldName);
+  const std::string world = store.Get(keys::WorldName);
   if (world == scenes::TutorialWorld)
     if (eng::GameObject* icon = _pageIcon.Get()) icon->SetActive(false);
   // The achievement counts under the same key as text; the integer written after it wins.
-  const std::string reached = keys::PortalJumps(world);
-  EventManager::SendAchievement(reached, 1.0);
-  store.SetInt(reached, 1);
+  const eng::RuntimeKey<int> reached = keys::PortalJumps(world);
+  EventManager::SendAchievement(reached.name, 1.0);
+  store.Set(reached, 1);
   if (eng::Image* photo = _photo.Get()) photo->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(world));
   ShowEndRadio();
 }
 
 void PhotoWorld::ShowEndRadio() {
   eng::Store& store = *services().store;
-  if (store.GetInt(keys::EndRadio) == 1) return;
+  if (store.Get(keys::EndRadio) == 1) return;
   for (int n = 1; n <= scenes::WorldCount; n++)
-    if (store.GetInt(keys::PortalJumps(scenes::World(n))) != 1) return;
+    if (store.Get(keys::PortalJumps(scenes::World(n))) != 1) return;
   const eng::GameObject* message = _endRaion.Get();
   eng::GameObject* canvas = scene()->Find(objects::Canvas);
   ENG_CHECK(message, "worlds", gameObject()->name, "PhotoWorld has no _endRaion to show");
   ENG_CHECK(canvas, "worlds", gameObject()->name, "PhotoWorld finds no \"Canvas\" to show the closing message on");
   eng::GameObject* copy = scene()->Instantiate(*message, {0, 0, 0});
   copy->transform()->SetParent(canvas->transform(), false);
-  store.SetInt(keys::EndRadio, 1);
+  store.Set(keys::EndRadio, 1);
 }
 
 void PhotoWorld::ChangeLevel() {
-  std::string next = services().store->GetString(keys::NextWorldName);
+  std::string next = services().store->Get(keys::NextWorldName);
   // A stored name this game does not have (an older version's, a damaged store) must not leave
   // the player on an interlude that goes nowhere, and only a world may come from the store: the
   // menu is always there.

@@ -17,7 +17,7 @@ void Portal::Fields(eng::FieldVisitor& v) { v(*this, worldNextNameField, portalN
 void Portal::Awake() {
   _sceneName = scene()->name();
   // The destination is named only once it has been completed itself.
-  const bool known = services().store->GetInt(keys::PortalJumps(_worldNextName)) == 1;
+  const bool known = services().store->Get(keys::PortalJumps(_worldNextName)) == 1;
   if (eng::Text* label = _portalNameText.Get()) label->SetText(known ? _portalName : std::string(unknownName));
 }
 
@@ -56,8 +56,8 @@ eng::Routine Portal::ChangeLocationTimer() {
 
 void Portal::ChangeLocation() {
   eng::Store& store = *services().store;
-  store.SetString(keys::NextWorldName, _worldNextName);
-  store.SetString(keys::WorldName, _sceneName);
+  store.Set(keys::NextWorldName, _worldNextName);
+  store.Set(keys::WorldName, _sceneName);
   store.SetInt(_sceneName, 1);
   engine().LoadScene(scenes::PhotoWorld);
 }

@@ -34,7 +34,7 @@ void Radio::SetTapText(const char* id) {
 }
 
 void Radio::Start() {
-  _langId = services().store->GetInt(keys::LangId);
+  _langId = services().store->Get(keys::LangId);
   // A radio left without pages is treated as a one-page one: its first tap closes it, rather
   // than turning to a page that is not there.
   const bool single = _texts.size() <= 1;

@@ -4,4 +4,4 @@
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
 
-void SaveWorldName::Start() { services().store->SetString(keys::ResetWorldName, scene()->name()); }
+void SaveWorldName::Start() { services().store->Set(keys::ResetWorldName, scene()->name()); }

@@ -23,7 +23,7 @@ void Tutorial::OnDestroy() { _onChange.Reset(); }
 
 void Tutorial::CkeckTotorial() {
   const int n = _tutorialsCount;
-  const std::string key = keys::TutorialCount(n);
+  const eng::RuntimeKey<int> key = keys::TutorialCount(n);
   eng::Store& store = *services().store;
   if (store.HasKey(key)) {
     _tutorialsCount = n + 1;
@@ -35,6 +35,6 @@ void Tutorial::CkeckTotorial() {
     if (eng::GameObject* canvas = _canvas.Get()) copy->transform()->SetParent(canvas->transform(), false);
   }
   eng::Time::SetTimeScale(0);
-  store.SetInt(key, 1);
+  store.Set(key, 1);
   _tutorialsCount = n + 1;
 }

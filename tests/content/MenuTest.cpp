@@ -48,7 +48,7 @@ struct Scenes : ::testing::Test {
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
     // A returning player: the first-start message (tried in StoryTest) is not over the menu.
-    t.store.SetInt(keys::StartInfo, 1);
+    t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
     eng::FrameEvents::Clear();
@@ -161,7 +161,7 @@ TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
 TEST_F(Scenes, TheBotPressesPlayOnceNothingCoversIt) {
   content::Autoplay::Install(*t.engine);
   // Past the tutorial (not built yet), play leads to World1.
-  t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(20);
   ClickOn("AboutButton");
@@ -287,7 +287,7 @@ ShopEntry EntryOf(eng::Scene& scene, std::string_view skin) {
 }
 
 TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
-  t.store.SetInt(keys::Crystal, 1000);
+  t.store.Set(keys::Crystal, 1000);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
   ClickOn("ShopButton");
@@ -305,7 +305,7 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
                  {"PlayerGeishaSkin", false}, {"PlayerDevlSkin", false}});
 
   Click(EntryOf(scene(), "PlayerAlienSkin").buy);  // 500 of 1000
-  ASSERT_EQ(t.store.GetInt(keys::Crystal), 500);
+  ASSERT_EQ(t.store.Get(keys::Crystal), 500);
   t.Frames(1);
   expectEntries({{"PlayerAngelSkin", true}, {"PlayerGirlSkin", false}, {"PlayerGeishaSkin", false},
                  {"PlayerDevlSkin", false}});
@@ -315,14 +315,14 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "quiet until pressed";
   Click(EntryOf(scene(), "PlayerGirlSkin").buy);
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), 500);
+  EXPECT_EQ(t.store.Get(keys::Crystal), 500);
   EXPECT_NE(t.store.GetInt("PlayerGirlSkin"), 1);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), shortOf);
   EXPECT_GT(notice->GetComponent<eng::Text>()->color().a, 0.9f);
   t.Frames(3 * 60);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "and goes quiet again";
   Click(EntryOf(scene(), "PlayerAngelSkin").buy);
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), 250);
+  EXPECT_EQ(t.store.Get(keys::Crystal), 250);
   EXPECT_EQ(notice->GetComponent<eng::Text>()->color().a, 0) << "a purchase that goes through says nothing";
 }
 
@@ -332,7 +332,7 @@ TEST_F(Scenes, EveryCharacterWearsTheSkinTheMenuFigureIncluded) {
     return r->sprite;
   };
   auto skin = [](std::string_view name) { return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name)); };
-  t.store.SetInt(keys::Crystal, 500);
+  t.store.Set(keys::Crystal, 500);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
   EXPECT_EQ(figureSprite(), skin("Player"));
@@ -360,9 +360,9 @@ TEST_F(Scenes, TheMenuSharesTheLastWorldPlayedAndHidesItsButtonBeforeAnyWorld) {
   EXPECT_EQ(scene().Find("ShareButton"), nullptr) << "no world played: nothing to share";
 
   // A run in World2, then back in the menu.
-  t.store.SetString(keys::ResetWorldName, "World2");
-  t.store.SetString(keys::LastScore("World2"), "4321");
-  t.store.SetString(keys::LastScore("World1"), "99");
+  t.store.Set(keys::ResetWorldName, "World2");
+  t.store.Set(keys::LastScore("World2"), "4321");
+  t.store.Set(keys::LastScore("World1"), "99");
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);
   ClickOn("ShareButton");

@@ -165,17 +165,17 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   const RemovedAtEnd removed{dir};
   Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 3);
   const float tilt = 0.37f, volume = 0.63f;  // neither is a short decimal in binary
-  g.t.store.SetFloat(keys::AccelerationSpeed, tilt);
-  g.t.store.SetFloat(keys::Volume, volume);
-  g.t.store.SetInt(keys::LangId, 2);
-  g.t.store.SetString(keys::PlayerSkin, "PlayerAlienSkin");
-  g.t.store.SetString(keys::ActiveSkinShop, "PlayerAlienSkin");
+  g.t.store.Set(keys::AccelerationSpeed, tilt);
+  g.t.store.Set(keys::Volume, volume);
+  g.t.store.Set(keys::LangId, 2);
+  g.t.store.Set(keys::PlayerSkin, "PlayerAlienSkin");
+  g.t.store.Set(keys::ActiveSkinShop, "PlayerAlienSkin");
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::World1));
   g.t.Frames(60);
   // The player changes everything before the run is watched.
-  g.t.store.SetFloat(keys::AccelerationSpeed, 0.9f);
-  g.t.store.SetFloat(keys::Volume, 1.0f);
-  g.t.store.SetInt(keys::LangId, 0);
+  g.t.store.Set(keys::AccelerationSpeed, 0.9f);
+  g.t.store.Set(keys::Volume, 1.0f);
+  g.t.store.Set(keys::LangId, 0);
   g.t.store.DeleteKey(keys::PlayerSkin);
   g.t.store.DeleteKey(keys::ActiveSkinShop);
   g.t.engine->LoadScene(scenes::MainMenu);
@@ -187,10 +187,10 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
 
   eng::Store& played = *g.t.engine->services().store;
   ASSERT_NE(&played, &g.t.store);
-  EXPECT_EQ(played.GetFloat(keys::AccelerationSpeed, -1), tilt);
-  EXPECT_EQ(played.GetFloat(keys::Volume, -1), volume);
-  EXPECT_EQ(played.GetInt(keys::LangId), 2);
-  EXPECT_EQ(played.GetString(keys::PlayerSkin), "PlayerAlienSkin");
+  EXPECT_EQ(played.Get(keys::AccelerationSpeed, -1.0f), tilt);
+  EXPECT_EQ(played.Get(keys::Volume, -1.0f), volume);
+  EXPECT_EQ(played.Get(keys::LangId), 2);
+  EXPECT_EQ(played.Get(keys::PlayerSkin), "PlayerAlienSkin");
   // And the run reads them as it did.
   eng::Scene& scene = g.t.scene();
   auto* player = scene.FindWithTag(tags::Player)->GetComponent<Player>();
@@ -215,7 +215,7 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   g.PlayToTheEnd();
   g.t.Frames(1);
   EXPECT_EQ(g.t.engine->services().store, &g.t.store);
-  EXPECT_EQ(g.t.store.GetFloat(keys::AccelerationSpeed, -1), 0.9f) << "the player's own settings untouched";
+  EXPECT_EQ(g.t.store.Get(keys::AccelerationSpeed, -1.0f), 0.9f) << "the player's own settings untouched";
   EXPECT_FALSE(g.t.store.HasKey(keys::PlayerSkin));
   eng::Time::SetTimeScale(1);
   fs::remove_all(dir);
@@ -283,7 +283,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   EXPECT_TRUE(before.canContinue);
   EXPECT_EQ(before.buttons, (std::vector<std::string>{"ContinueButton", "PlayAgainButton", "MenuButton",
                                                      "WatchButton", "ShareButton"}));
-  const std::string settingsBefore = g.t.store.GetString(keys::ResetWorldName);
+  const std::string settingsBefore = g.t.store.Get(keys::ResetWorldName);
   const size_t loads = g.t.engine->scenesLoaded().size();
 
   for (bool skip : {false, true}) {
@@ -327,7 +327,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
     EXPECT_EQ(g.t.engine->services().gameService, &g.t.gameService) << "the player's game service again";
     EXPECT_EQ(g.t.engine->services().shareSheet, &g.t.shareSheet);
     EXPECT_EQ(g.t.engine->services().cacheDir, g.t.cacheDir);
-    EXPECT_EQ(g.t.store.GetString(keys::ResetWorldName), settingsBefore);
+    EXPECT_EQ(g.t.store.Get(keys::ResetWorldName), settingsBefore);
     EXPECT_EQ(g.t.scene().Find(objects::ReplayMarker), nullptr);
     EXPECT_EQ(PanelNow(g.t.scene()), before) << "the same panel, the same offers";
     EXPECT_NE(g.t.scene().Find("PauseButton"), nullptr);
@@ -419,8 +419,8 @@ void KeepRecord(const fs::path& dataDir, std::vector<eng::RecordedSetting> setti
 // nothing, and they are back once the menu is.
 TEST(Replay, AKeptRecordPlaysOnStandInsThatReachNothingOfThePlayers) {
   const fs::path dir = TempDir("stand-ins");
-  const std::string achievement = keys::Achievement(Achievements::kTable[0].name);
-  KeepRecord(dir / "data", {{achievement, 1}, {std::string(keys::PortalJumps(scenes::TutorialWorld)), 1}}, 120);
+  const std::string achievement = keys::Achievement(Achievements::kTable[0].name).name;
+  KeepRecord(dir / "data", {{achievement, 1}, {keys::PortalJumps(scenes::TutorialWorld).name, 1}}, 120);
   Game g({.build = "", .dataDir = (dir / "data").string(), .recordFile = ""}, 5);
   g.t.gameService.signedIn = true;
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::MainMenu));

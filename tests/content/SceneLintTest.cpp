@@ -129,11 +129,11 @@ TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
   ASSERT_FALSE(scenes.empty());
   // In the menu the bot presses play (a first play: into the tutorial); in the interlude it goes
   // on, as after the first world.
-  t.store.SetString(keys::WorldName, ::scenes::World1);
-  t.store.SetString(keys::NextWorldName, ::scenes::World(2));
+  t.store.Set(keys::WorldName, ::scenes::World1);
+  t.store.Set(keys::NextWorldName, ::scenes::World(2));
   // The first-start message was heard already: the few seconds of play go to the menu's button,
   // not to three pages of story (the bot reading radio messages is tried elsewhere).
-  t.store.SetInt(keys::StartInfo, 1);
+  t.store.Set(keys::StartInfo, 1);
   // Setting up the systems may say why a device is missing; the scenes must say nothing.
   log.Clear();
 

@@ -221,7 +221,7 @@ struct MenuScreen : ::testing::Test {
   void SetUp() override {
     EventManager::ResetForTests();
     content::InstallSystems(*t.engine, content::SystemOptions{});  // the panels animate in
-    t.store.SetInt(keys::StartInfo, 1);
+    t.store.Set(keys::StartInfo, 1);
     t.Load(content::BuildMainMenu, "MainMenu");
     t.Frames(2);
   }
@@ -281,7 +281,7 @@ std::vector<float> RuledLines() {
 // none struck through by one.
 TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
   if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
-  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(1)), 1);
   t.Load(content::BuildMainMenu, "MainMenu");
   t.Frames(2);
   t.scene().Find("HistoryButton")->GetComponent<eng::Button>()->Click();
@@ -377,7 +377,7 @@ namespace {
 // A best-score card keeps its parts apart: the watch button covers neither the cup nor the score,
 // the world's name ends before the cup, and the cup shows only for a world with a best score.
 TEST_F(MenuScreen, BestScoreCardsKeepTheirPartsApartAndShowTheCupOnlyForAScore) {
-  t.store.SetString(keys::BestScore(scenes::World1), "12345");
+  t.store.Set(keys::BestScore(scenes::World1), "12345");
   t.Load(content::BuildMainMenu, "MainMenu");
   t.Frames(2);
   t.scene().Find("BestScoreButton")->GetComponent<eng::Button>()->Click();

@@ -76,7 +76,7 @@ struct GeneratorScene {
 class Generator {
  public:
   explicit Generator(uint64_t seed, bool withPoints = true, float playerY = 0, GeneratorScene setup = {}) : t(seed) {
-    if (setup.lifeShieldHeld) t.store.SetInt(keys::LifeShield, 1);
+    if (setup.lifeShieldHeld) t.store.Set(keys::LifeShield, 1);
     gMade.clear();
     gOrder = 0;
     EventManager::ResetForTests();
@@ -437,7 +437,7 @@ TEST(LevelGenerator, NoLifeShieldWhileThePlayerHoldsOne) {
     {
       Generator g(seed);
       long heldFrom = gOrder;
-      g.t.store.SetInt(keys::LifeShield, 1);
+      g.t.store.Set(keys::LifeShield, 1);
       g.Climb(600);
       for (auto& m : gMade)
         if (m.tag == tags::LifeShield) {

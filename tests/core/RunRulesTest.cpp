@@ -61,7 +61,7 @@ TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
 }
 
 TEST_F(Rules, BestAndLastScoresAreStoredPerWorld) {
-  w.t.store.SetString(keys::BestScore("World2"), "100");
+  w.t.store.Set(keys::BestScore("World2"), "100");
   BuildScore("World2");
   EventManager::SendScoreChange(60, false);
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";

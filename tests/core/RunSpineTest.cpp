@@ -309,7 +309,7 @@ TEST_F(Run, TheTiltFactorComesFromTheStoredSensitivity) {
   } cases[] = {{false, 0, 25}, {true, 0.5f, 15}, {true, 1.0f, 30}};
   for (auto& c : cases) {
     GameWorld w2;
-    if (c.stored) w2.t.store.SetFloat(keys::AccelerationSpeed, c.value);
+    if (c.stored) w2.t.store.Set(keys::AccelerationSpeed, c.value);
     GameObject* ch = nullptr;
     w2.Build([&](eng::Scene& s, auto& t) { ch = content::BuildCharacter(s, t, {0, 0, 0}); });
     w2.Frames(1);
@@ -530,7 +530,7 @@ TEST_F(Run, ALifeShieldIsCollectedEveryTimeAndStored) {
   w.Frames(1);
   Touch(w.templates.lifeShield);
   Touch(w.templates.lifeShield);
-  EXPECT_EQ(w.t.store.GetInt(keys::LifeShield), 1);
+  EXPECT_EQ(w.t.store.Get(keys::LifeShield), 1);
   EXPECT_EQ(w.events.Count("Achievement:ShieldsTaken:1"), 2);
   EXPECT_EQ(w.events.Count("Score:150:1"), 2);
   EXPECT_TRUE(character->transform()->Find("LifeShieldBadge")->gameObject()->activeSelf());
@@ -550,7 +550,7 @@ TEST_F(Run, DeathClearsEveryEffectAndStopsTheTimers) {
   EXPECT_FALSE(player->isShield() || player->isJetPack() || player->isJumpBoost());
   for (const char* visual : {"ShieldBubble", "JetPackMiniOn", "JetPackOn", "BootLeft", "BootRight", "LifeShieldBadge"})
     EXPECT_FALSE(character->transform()->Find(visual)->gameObject()->activeSelf()) << visual;
-  EXPECT_EQ(w.t.store.GetInt(keys::LifeShield), 1) << "a held life shield survives death";
+  EXPECT_EQ(w.t.store.Get(keys::LifeShield), 1) << "a held life shield survives death";
   // Back to life, the old timers never resume: the shield does not switch itself off later.
   character->SetActive(true);
   w.Frames(60 * 12);

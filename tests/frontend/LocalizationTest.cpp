@@ -149,10 +149,10 @@ TEST(LanguageCheck, MapsTheSystemLanguageOnTheFirstStartOnly) {
   TestEngine t;
   eng::Application::OverrideSystemLanguage("es");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
-  EXPECT_EQ(t.store.GetInt(keys::LangId), 10);
+  EXPECT_EQ(t.store.Get(keys::LangId), 10);
   eng::Application::OverrideSystemLanguage("tr");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
-  EXPECT_EQ(t.store.GetInt(keys::LangId), 10) << "a stored language is kept";
+  EXPECT_EQ(t.store.Get(keys::LangId), 10) << "a stored language is kept";
   eng::Application::OverrideSystemLanguage("");
 }
 
@@ -160,7 +160,7 @@ TEST(LocalizationText, ShowsItsIdAndFollowsLanguageChangesWhileActive) {
   EventManager::ResetForTests();
   CVSParser::ResetForTests();
   TestEngine t;
-  t.store.SetInt(keys::LangId, 2);
+  t.store.Set(keys::LangId, 2);
   eng::Text* shown = nullptr;
   eng::Text* hidden = nullptr;
   t.Load([&](eng::Scene& s) {

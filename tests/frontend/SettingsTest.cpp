@@ -95,7 +95,7 @@ TEST(SettingsPanel, OnAFirstStartTheSlidersShowTheDefaultsAndNothingIsStored) {
 // while the volume is 0, following each change.
 TEST(SettingsPanel, MarksTheLanguageInUseAndShowsSilenceOnTheVolumeIcon) {
   PanelScene p;
-  p.w.t.store.SetInt(keys::LangId, 2);
+  p.w.t.store.Set(keys::LangId, 2);
   p.Open();
   p.w.Frames(1);
   auto faceOf = [&](int language) {
@@ -131,7 +131,7 @@ TEST(SettingsPanel, MovingTheTiltSliderStoresItForTheNextRun) {
   PanelScene p;
   p.Open();
   p.Tilt()->SetValue(0.5f);
-  EXPECT_FLOAT_EQ(p.w.t.store.GetFloat(keys::AccelerationSpeed), 0.5f);
+  EXPECT_FLOAT_EQ(p.w.t.store.Get(keys::AccelerationSpeed), 0.5f);
   EXPECT_FLOAT_EQ(p.character->GetComponent<Player>()->accelerationSpeed(), 25) << "taken when a run starts";
   EXPECT_FALSE(p.w.t.store.HasKey(keys::Volume));
 }
@@ -140,7 +140,7 @@ TEST(SettingsPanel, VolumeZeroSilencesEverySourceHereAndInTheNextScene) {
   PanelScene p;
   p.Open();
   p.Volume()->SetValue(0);
-  EXPECT_FLOAT_EQ(p.w.t.store.GetFloat(keys::Volume, -1), 0);
+  EXPECT_FLOAT_EQ(p.w.t.store.Get(keys::Volume, -1.0f), 0);
   for (eng::AudioSource* a : p.Sources()) EXPECT_EQ(a->volume, 0) << a->gameObject()->name;
   p.Volume()->SetValue(0.7f);
   for (eng::AudioSource* a : p.Sources()) EXPECT_FLOAT_EQ(a->volume, 0.7f) << a->gameObject()->name;
@@ -167,7 +167,7 @@ TEST(SettingsPanel, ALanguageButtonStoresItsColumnAndRelabelsAtOnce) {
   EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", 0));
   for (int id : {5, 10, 0}) {
     p.ButtonAt("Slide/Card/Languages/Row" + std::to_string(id / 3 + 1) + "/Language" + std::to_string(id))->Click();
-    EXPECT_EQ(p.w.t.store.GetInt(keys::LangId, -1), id);
+    EXPECT_EQ(p.w.t.store.Get(keys::LangId, -1), id);
     EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", id));
     EXPECT_FALSE(title->text().empty());
   }
@@ -235,28 +235,28 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
     float shown;  // on the slider
     float used;   // the manager's volume, or the player's tilt factor
   } cases[] = {
-      {keys::Volume, 0.6f, 0.6f, 0.6f},
-      {keys::Volume, 3.0f, 1, 1},
-      {keys::Volume, -2.0f, 0, 0},
-      {keys::Volume, kNaN, 0.2f, 0.2f},
-      {keys::Volume, kInf, 0.2f, 0.2f},
-      {keys::Volume, -kInf, 0.2f, 0.2f},
-      {keys::Volume, 3e38f, 1, 1},
-      {keys::Volume, std::monostate{}, 0.2f, 0.2f},
-      {keys::Volume, 1, 0.2f, 0.2f},
-      {keys::Volume, std::string("loud"), 0.2f, 0.2f},
-      {keys::AccelerationSpeed, 0.5f, 0.5f, 15},
-      {keys::AccelerationSpeed, 9.0f, 1, 30},
-      {keys::AccelerationSpeed, -1.0f, 0.05f, 1.5f},
-      {keys::AccelerationSpeed, 0.0f, 0.05f, 1.5f},
-      {keys::AccelerationSpeed, kNaN, 0.25f, 25},
-      {keys::AccelerationSpeed, 3e38f, 1, 30},
-      {keys::AccelerationSpeed, -3e38f, 0.05f, 1.5f},
-      {keys::AccelerationSpeed, kInf, 0.25f, 25},
-      {keys::AccelerationSpeed, -kInf, 0.25f, 25},
-      {keys::AccelerationSpeed, std::monostate{}, 0.25f, 25},
-      {keys::AccelerationSpeed, 2, 0.25f, 25},
-      {keys::AccelerationSpeed, std::string("fast"), 0.25f, 25},
+      {keys::Volume.name, 0.6f, 0.6f, 0.6f},
+      {keys::Volume.name, 3.0f, 1, 1},
+      {keys::Volume.name, -2.0f, 0, 0},
+      {keys::Volume.name, kNaN, 0.2f, 0.2f},
+      {keys::Volume.name, kInf, 0.2f, 0.2f},
+      {keys::Volume.name, -kInf, 0.2f, 0.2f},
+      {keys::Volume.name, 3e38f, 1, 1},
+      {keys::Volume.name, std::monostate{}, 0.2f, 0.2f},
+      {keys::Volume.name, 1, 0.2f, 0.2f},
+      {keys::Volume.name, std::string("loud"), 0.2f, 0.2f},
+      {keys::AccelerationSpeed.name, 0.5f, 0.5f, 15},
+      {keys::AccelerationSpeed.name, 9.0f, 1, 30},
+      {keys::AccelerationSpeed.name, -1.0f, 0.05f, 1.5f},
+      {keys::AccelerationSpeed.name, 0.0f, 0.05f, 1.5f},
+      {keys::AccelerationSpeed.name, kNaN, 0.25f, 25},
+      {keys::AccelerationSpeed.name, 3e38f, 1, 30},
+      {keys::AccelerationSpeed.name, -3e38f, 0.05f, 1.5f},
+      {keys::AccelerationSpeed.name, kInf, 0.25f, 25},
+      {keys::AccelerationSpeed.name, -kInf, 0.25f, 25},
+      {keys::AccelerationSpeed.name, std::monostate{}, 0.25f, 25},
+      {keys::AccelerationSpeed.name, 2, 0.25f, 25},
+      {keys::AccelerationSpeed.name, std::string("fast"), 0.25f, 25},
   };
   for (const Case& c : cases) {
     PanelScene scene;
@@ -270,7 +270,7 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
         },
         c.stored);
     scene.Open();
-    const bool volume = c.key == keys::Volume;
+    const bool volume = c.key == keys::Volume.name;
     const std::string what = std::string(c.key) + " case " + std::to_string(&c - cases);
     EXPECT_FLOAT_EQ((volume ? scene.Volume() : scene.Tilt())->value(), c.shown) << what;
     if (volume) {
@@ -313,8 +313,8 @@ TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
   for (const Stored& stored : cases) {
     const std::string what = "case " + std::to_string(&stored - cases);
     TestEngine t;
-    if (auto* f = std::get_if<float>(&stored)) t.store.SetFloat(keys::AccelerationSpeed, *f);
-    if (auto* text = std::get_if<std::string>(&stored)) t.store.SetString(keys::AccelerationSpeed, *text);
+    if (auto* f = std::get_if<float>(&stored)) t.store.Set(keys::AccelerationSpeed, *f);
+    if (auto* text = std::get_if<std::string>(&stored)) t.store.SetString(keys::AccelerationSpeed.name, *text);
     content::InstallSystems(*t.engine, {});
     content::Autoplay::Install(*t.engine);
     content::RegisterScenes(*t.engine);
@@ -329,12 +329,12 @@ TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
 
 TEST(Main, DropsAHeldLifeShieldAndFixesTheApplicationSettings) {
   TestEngine t;
-  t.store.SetInt(keys::LifeShield, 1);
+  t.store.Set(keys::LifeShield, 1);
   eng::Time::SetTimeScale(0.65f);
   eng::Application::SetTargetFrameRate(30);
   eng::Application::SetSleepTimeout(0);
   t.Load([](eng::Scene& s) { s.CreateObject("Main")->AddComponent<Main>(); });
-  EXPECT_EQ(t.store.GetInt(keys::LifeShield, -1), 0);
+  EXPECT_EQ(t.store.Get(keys::LifeShield, -1), 0);
   EXPECT_EQ(eng::Time::timeScale(), 1);
   EXPECT_EQ(eng::Application::targetFrameRate(), 60);
   EXPECT_EQ(eng::Application::sleepTimeout(), -1);

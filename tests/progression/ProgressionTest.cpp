@@ -273,11 +273,11 @@ TEST_F(QuestsTest, EachQuestCompletesAtExactlyItsRequiredCountAndNotOneBelow) {
     EXPECT_FALSE(q.IsCompleted) << "one count short";
     EXPECT_EQ(q.CurrentObjects, q.RequiredObjects - 1);
     EXPECT_EQ(labels[label]->text(), Line(q, q.RequiredObjects - 1));
-    EXPECT_EQ(w.t.store.GetInt(keys::Crystal), crystals);
+    EXPECT_EQ(w.t.store.Get(keys::Crystal), crystals);
     EventManager::SendCheckQuest(q.Name, 1);
     EXPECT_TRUE(q.IsCompleted) << "at exactly its requirement";
     EXPECT_EQ(labels[label]->text(), "<color=#00FF00>" + Line(q, q.RequiredObjects) + "</color>");
-    EXPECT_EQ(w.t.store.GetInt(keys::Crystal), crystals += 5);
+    EXPECT_EQ(w.t.store.Get(keys::Crystal), crystals += 5);
   }
   EXPECT_EQ(w.events.Count("Achievement:TotalQuestsCompleted:1"), 15);
 }
@@ -300,11 +300,11 @@ TEST_F(QuestsTest, ACompletedQuestTurnsGreenPaysFiveAndIgnoresWhatFollows) {
   EXPECT_EQ(w.events.With("Crystal"), std::vector<std::string>{"Crystal:5"});
   EXPECT_EQ(w.events.Count("Achievement:TotalQuestsCompleted:1"), 1);
   EXPECT_EQ(w.events.Count("Sound:Task"), 1);
-  EXPECT_EQ(w.t.store.GetInt(keys::Crystal), 5);
+  EXPECT_EQ(w.t.store.Get(keys::Crystal), 5);
   const std::string green = labels[1]->text();
   EventManager::SendCheckQuest(q.Name, 1);
   EXPECT_EQ(labels[1]->text(), green);
-  EXPECT_EQ(w.t.store.GetInt(keys::Crystal), 5);
+  EXPECT_EQ(w.t.store.Get(keys::Crystal), 5);
 }
 
 /// The shop with its five entries' labels and the character's sprite dressed by ChangeSkin.
@@ -318,7 +318,7 @@ struct ShopTest : ::testing::Test {
   std::vector<GameObject*> buy, wear;
 
   void Build(int crystals) {
-    t.store.SetInt(keys::Crystal, crystals);
+    t.store.Set(keys::Crystal, crystals);
     t.Load([&](eng::Scene& s) {
       player = s.CreateObject("Body")->AddComponent<eng::SpriteRenderer>();
       eng::Set(*player->gameObject()->AddComponent<ChangeSkin>(), ChangeSkin::playerSkinField, player);
@@ -373,15 +373,15 @@ TEST_F(ShopTest, BuyingWearingSwitchingAndTakingOff) {
   Build(750);
   shop->BuySkin("PlayerAlienSkin");  // 500: 250 left
   shop->BuySkin("PlayerAngelSkin");  // 250 exactly: 0 left
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), 0);
+  EXPECT_EQ(t.store.Get(keys::Crystal), 0);
   EXPECT_EQ(balance->text(), "0");
-  EXPECT_EQ(t.store.GetString(keys::PlayerSkin), "PlayerAngelSkin");
+  EXPECT_EQ(t.store.Get(keys::PlayerSkin), "PlayerAngelSkin");
   EXPECT_EQ(player->sprite, Skin("PlayerAngelSkin"));
   EXPECT_FALSE(buy[0]->activeSelf());
   EXPECT_TRUE(wear[0]->activeSelf());
   // Buying an owned skin charges nothing and wears it.
   shop->BuySkin("PlayerAlienSkin");
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), 0);
+  EXPECT_EQ(t.store.Get(keys::Crystal), 0);
   EXPECT_EQ(captions[2]->text(), Text("ID_REMOVE"));
   EXPECT_EQ(captions[0]->text(), Text("ID_ACTIVE"));
   EXPECT_EQ(player->sprite, Skin("PlayerAlienSkin"));
@@ -400,7 +400,7 @@ TEST_F(ShopTest, APurchaseTheBalanceCannotPayIsRefused) {
     Build(crystals);
     shop->BuySkin("PlayerAngelSkin");
     shop->BuySkin("NoSuchSkin");
-    EXPECT_EQ(t.store.GetInt(keys::Crystal), crystals);
+    EXPECT_EQ(t.store.Get(keys::Crystal), crystals);
     EXPECT_NE(t.store.GetInt("PlayerAngelSkin"), 1);
     EXPECT_FALSE(t.store.HasKey(keys::PlayerSkin));
     EXPECT_TRUE(buy[0]->activeSelf());
@@ -420,12 +420,12 @@ TEST_F(ShopTest, AWornSkinWithoutAPictureFallsBackToTheDefault) {
   for (auto stored : {std::string("PlayerNoSuchSkin"), std::string("../Ui/Logo"), std::string()}) {
     SCOPED_TRACE(stored);
     captions.clear(), costs.clear(), buy.clear(), wear.clear();
-    t.store.SetString(keys::PlayerSkin, stored);
+    t.store.Set(keys::PlayerSkin, stored);
     Build(0);
     EXPECT_EQ(player->sprite, Skin("Player"));
   }
   captions.clear(), costs.clear(), buy.clear(), wear.clear();
-  t.store.SetInt(keys::PlayerSkin, 3);  // not even text
+  t.store.SetInt(keys::PlayerSkin.name, 3);  // not even text
   Build(0);
   EXPECT_EQ(player->sprite, Skin("Player"));
 }
@@ -457,7 +457,7 @@ TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
   EXPECT_EQ(eng::ParseNumber(t.store.GetString("JetPacksTaken")), jets);
   EXPECT_EQ(eng::ParseNumber(t.store.GetString("ShieldsTaken")), shields);
   const int picked = events.Count("Crystal:1"), quests = events.Count("Crystal:5");
-  EXPECT_EQ(t.store.GetInt(keys::Crystal), picked + 5 * quests);
+  EXPECT_EQ(t.store.Get(keys::Crystal), picked + 5 * quests);
   EXPECT_EQ(events.Count("Achievement:TotalQuestsCompleted:1"), quests);
   EXPECT_GT(picked, 0) << "the run picked crystals up";
   EXPECT_GT(quests, 0) << "and completed a quest";
@@ -474,27 +474,27 @@ TEST(StoredKeyRules, EachKeyIsKeptAndMergedAsTheGameWritesIt) {
     MergeRule merge;
   };
   const std::vector<Case> cases = {
-      {keys::BestScore("World3"), KeyType::NumberText, MergeRule::Higher},
-      {keys::LastScore("World3"), KeyType::NumberText, MergeRule::Later},
+      {keys::BestScore("World3").name, KeyType::NumberText, MergeRule::Higher},
+      {keys::LastScore("World3").name, KeyType::NumberText, MergeRule::Later},
       {"GreenPlatformJumps", KeyType::NumberText, MergeRule::Higher},
       {"TotalPointsEarned", KeyType::NumberText, MergeRule::Higher},
       // Counter text first, then the integer 1 for good.
-      {keys::PortalJumps("World2"), KeyType::Any, MergeRule::Reached},
-      {keys::PortalJumps(scenes::TutorialWorld), KeyType::Any, MergeRule::Reached},
-      {keys::Achievement("EnemyJumps"), KeyType::Int, MergeRule::Flag},
-      {keys::GameServiceReported("EnemyJumps"), KeyType::Int, MergeRule::Flag},
+      {keys::PortalJumps("World2").name, KeyType::Any, MergeRule::Reached},
+      {keys::PortalJumps(scenes::TutorialWorld).name, KeyType::Any, MergeRule::Reached},
+      {keys::Achievement("EnemyJumps").name, KeyType::Int, MergeRule::Flag},
+      {keys::GameServiceReported("EnemyJumps").name, KeyType::Int, MergeRule::Flag},
       {scenes::World(5), KeyType::Int, MergeRule::Flag},
       {std::string(scenes::TutorialWorld), KeyType::Int, MergeRule::Flag},
       {"PlayerGirlSkin", KeyType::Int, MergeRule::Flag},
-      {keys::TutorialCount(3), KeyType::Int, MergeRule::Flag},
-      {std::string(keys::StartInfo), KeyType::Int, MergeRule::Flag},
-      {std::string(keys::Crystal), KeyType::Int, MergeRule::Later},
-      {std::string(keys::LangId), KeyType::Int, MergeRule::Later},
-      {std::string(keys::Volume), KeyType::Float, MergeRule::Later},
-      {std::string(keys::ResetWorldName), KeyType::Any, MergeRule::Later},
+      {keys::TutorialCount(3).name, KeyType::Int, MergeRule::Flag},
+      {std::string(keys::StartInfo.name), KeyType::Int, MergeRule::Flag},
+      {std::string(keys::Crystal.name), KeyType::Int, MergeRule::Later},
+      {std::string(keys::LangId.name), KeyType::Int, MergeRule::Later},
+      {std::string(keys::Volume.name), KeyType::Float, MergeRule::Later},
+      {std::string(keys::ResetWorldName.name), KeyType::Any, MergeRule::Later},
       // Only the worn skin is ever deleted.
-      {std::string(keys::PlayerSkin), KeyType::Any, MergeRule::Removable},
-      {std::string(keys::ActiveSkinShop), KeyType::Any, MergeRule::Removable},
+      {std::string(keys::PlayerSkin.name), KeyType::Any, MergeRule::Removable},
+      {std::string(keys::ActiveSkinShop.name), KeyType::Any, MergeRule::Removable},
       {"TutorialCountX", KeyType::Any, MergeRule::Later},
       {"SomeRadioMessage", KeyType::Any, MergeRule::Later},
   };

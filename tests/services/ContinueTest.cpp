@@ -64,7 +64,7 @@ struct ContinueRun {
 
   void Start(Fill fill, bool lifeShield) {
     w.t.ads.fill = fill;
-    if (lifeShield) w.t.store.SetInt(keys::LifeShield, 1);
+    if (lifeShield) w.t.store.Set(keys::LifeShield, 1);
     w.t.Load([](eng::Scene& s) { content::BuildWorld(s); }, std::string(scenes::World1));
     eng::Scene& s = w.scene();
     character = s.FindWithTag(tags::Player);
@@ -132,7 +132,7 @@ TEST(Continue, ALifeShieldOrAnAdvertisementWatchedToTheEndContinuesTheRun) {
     }
     EXPECT_EQ(probe.raises, 1);
     EXPECT_EQ(f.w.t.ads.shows, c.shows);
-    EXPECT_EQ(f.w.t.store.GetInt(keys::LifeShield), 0) << "a life shield is used up";
+    EXPECT_EQ(f.w.t.store.Get(keys::LifeShield), 0) << "a life shield is used up";
     f.ExpectBackInTheRun();
   }
 }
@@ -168,8 +168,8 @@ TEST(Continue, ThePanelAndTheStoredScoresShowTheSameNumberAfterADeathInAClimb) {
   ASSERT_TRUE(f.OnPanel());
   const std::string shown = eng::FormatNumber(score->score());
   EXPECT_EQ(score->score(), before) << "nothing is paid once the run is over";
-  EXPECT_EQ(f.w.t.store.GetString(keys::LastScore(scenes::World1)), shown);
-  EXPECT_EQ(f.w.t.store.GetString(keys::BestScore(scenes::World1)), shown);
+  EXPECT_EQ(f.w.t.store.Get(keys::LastScore(scenes::World1)), shown);
+  EXPECT_EQ(f.w.t.store.Get(keys::BestScore(scenes::World1)), shown);
   auto* endScore = Named(f.w.scene(), "EndScore")->GetComponent<eng::Text>();
   EXPECT_EQ(endScore->text(), CVSParser::GetTextFromId("ID_SCORE", 0) + " " + shown);
 
@@ -294,7 +294,7 @@ TEST(Continue, ASecondDeathOffersAgainAndNothingLoadedStillContinuesWithALoading
   f.ExpectBackInTheRun();
 
   // A life shield picked up meanwhile pays for the third.
-  f.w.t.store.SetInt(keys::LifeShield, 1);
+  f.w.t.store.Set(keys::LifeShield, 1);
   f.Die();
   EXPECT_EQ(f.Offer(), "life shield");
   EXPECT_TRUE(f.button->interactable);
@@ -393,8 +393,8 @@ TEST(ChangeLevelPlay, LoadsTheWorldToResumeOrWorldOneWithOneLineForASceneThatIsM
     for (const char* name : {"World1", "World3", "PhotoWorld", "Playground", "MainMenu"})
       t.engine->RegisterScene(name, [](eng::Scene&) {});
     if (c.tutorialBuilt) t.engine->RegisterScene("TutorialWorld", [](eng::Scene&) {});
-    if (c.resetWorld) t.store.SetString(keys::ResetWorldName, c.resetWorld);
-    if (c.tutorialCompleted) t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+    if (c.resetWorld) t.store.Set(keys::ResetWorldName, c.resetWorld);
+    if (c.tutorialCompleted) t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
     ChangeLevel* play = nullptr;
     t.Load([&](eng::Scene& s) { play = s.CreateObject("Buttons")->AddComponent<ChangeLevel>(); }, "World7");
     eng::LogCapture log;
@@ -411,10 +411,10 @@ TEST(ChangeLevelPlay, AWorldRecordsItselfSoPlayThereStartsItAgain) {
     w.t.engine->RegisterScene(name, [](eng::Scene& s) {
       if (s.name() == scenes::World1) content::BuildWorld(s);
     });
-  w.t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  w.t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
   w.t.engine->LoadSceneNow("World1");
   w.Frames(1);
-  EXPECT_EQ(w.t.store.GetString(keys::ResetWorldName), "World1");
+  EXPECT_EQ(w.t.store.Get(keys::ResetWorldName), "World1");
   EventManager::SendPlayerDead();  // the panel and its buttons come up
   w.Frames(1);
   Named(w.scene(), "PlayAgainButton")->GetComponent<eng::Button>()->Click();

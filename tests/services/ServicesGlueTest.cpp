@@ -115,7 +115,7 @@ TEST(AppServices, TheCheckStoresItsOutcome) {
     AppServicesController* controller = nullptr;
     t.Load([&](eng::Scene& s) { controller = s.CreateObject("App")->AddComponent<AppServicesController>(); });
     t.Frames(2);
-    EXPECT_EQ(t.store.GetInt(keys::InitAppServices, -1), status == 0 ? 1 : 0);
+    EXPECT_EQ(t.store.Get(keys::InitAppServices, -1), status == 0 ? 1 : 0);
     EXPECT_EQ(controller->app().valid(), status == 0);
     EXPECT_EQ(log.Text().empty(), status == 0) << log.Text();
     if (status) {
@@ -137,7 +137,7 @@ struct Sharing : ::testing::Test {
 };
 
 TEST_F(Sharing, TheTextTheSubjectAndTheLinkAsComposed) {
-  t.store.SetString(keys::LastScore("World2"), "1234");
+  t.store.Set(keys::LastScore("World2"), "1234");
   Build("World2");
   share->ShareResult();
   EXPECT_TRUE(t.shareSheet.shared.empty()) << "the capture waits for the frame to be drawn";
@@ -154,7 +154,7 @@ TEST_F(Sharing, TheTextTheSubjectAndTheLinkAsComposed) {
 }
 
 TEST_F(Sharing, WithoutALastScoreTheNumberIsLeftOut) {
-  t.store.SetString(keys::LastScore("World1"), "99");  // another world's
+  t.store.Set(keys::LastScore("World1"), "99");  // another world's
   Build("World2");
   share->ShareResult();
   t.Frames(1);

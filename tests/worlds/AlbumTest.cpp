@@ -97,7 +97,7 @@ TEST_F(AlbumPanel, ElevenPagesEachWithItsTurnButtonsAndPicture) {
   t.store.SetInt(scenes::TutorialWorld, 1);
   t.store.SetInt(keys::World(3), 1);
   // A portal key alone does not count here, nor a flag that is not 1.
-  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(1)), 1);
   t.store.SetInt(keys::World(2), 2);
   OpenAlbum();
   ASSERT_EQ(album->pageMax(), 10);
@@ -201,13 +201,13 @@ struct HistoryPanel : StoryPanel {
 };
 
 TEST_F(HistoryPanel, APageIsReadableOnceItsWorldsPhotoSceneWasReached) {
-  t.store.SetInt(keys::PortalJumps(keys::World(1)), 1);
-  t.store.SetInt(keys::PortalJumps(keys::World(3)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(1)), 1);
+  t.store.Set(keys::PortalJumps(keys::World(3)), 1);
   // Still the achievement's counter text, or not 1: not reached.
-  t.store.SetString(keys::PortalJumps(keys::World(2)), "1");
-  t.store.SetInt(keys::PortalJumps(keys::World(4)), 2);
+  t.store.SetString(keys::PortalJumps(keys::World(2)).name, "1");
+  t.store.Set(keys::PortalJumps(keys::World(4)), 2);
   // The tutorial has no page.
-  t.store.SetInt(keys::PortalJumps(scenes::TutorialWorld), 1);
+  t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
   OpenHistory();
   ASSERT_EQ(history->pageCount(), 8);
   const bool readable[8] = {true, false, true, false, false, false, false, false};
@@ -250,8 +250,8 @@ TEST_F(StoryPanel, EachWorldsCardShowsItsBestScoreAndItsPhotoOnceCompleted) {
       {"World6", "-5", false, "Best: 0", false, true},
   };
   for (const Card& c : cards) {
-    if (c.best) t.store.SetString(keys::BestScore(c.world), c.best);
-    if (c.achievement) t.store.SetInt(keys::Achievement(keys::PortalJumps(c.world)), 1);
+    if (c.best) t.store.Set(keys::BestScore(c.world), c.best);
+    if (c.achievement) t.store.Set(keys::Achievement(keys::PortalJumps(c.world).name), 1);
   }
   Open(content::BuildBestScorePanel);
   for (int page = 0; page < 3; page++) {
@@ -275,8 +275,8 @@ TEST_F(StoryPanel, EachWorldsCardShowsItsBestScoreAndItsPhotoOnceCompleted) {
 }
 
 TEST_F(StoryPanel, ACardSpeaksThePlayersLanguage) {
-  t.store.SetInt(keys::LangId, 1);
-  t.store.SetString(keys::BestScore(scenes::TutorialWorld), "40");
+  t.store.Set(keys::LangId, 1);
+  t.store.Set(keys::BestScore(scenes::TutorialWorld), "40");
   Open(content::BuildBestScorePanel);
   EXPECT_EQ(Named("TutorialWorldCard")->transform()->Find("Score")->gameObject()->GetComponent<eng::Text>()->text(),
             "Рекорд: 40");
@@ -295,7 +295,7 @@ struct StoryMenu : ::testing::Test {
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
     // A player who has heard the first-start message: nothing covers the menu.
-    t.store.SetInt(keys::StartInfo, 1);
+    t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
     eng::FrameEvents::Clear();

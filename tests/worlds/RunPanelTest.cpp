@@ -43,7 +43,7 @@ struct PanelWorld {
   eng::Text* scoreLine = nullptr;
   eng::Text* bestLine = nullptr;
   void Build(int lang, const std::string& scene = "World1") {
-    w.t.store.SetInt(keys::LangId, lang);
+    w.t.store.Set(keys::LangId, lang);
     CVSParser::ResetForTests();
     w.t.Load(
         [&](eng::Scene& s) {
@@ -230,7 +230,7 @@ struct Show : ::testing::Test {
 };
 
 TEST_F(Show, AHitCharacterFlashesAndFallsBeforeThePanelSlidesInOnRealTime) {
-  w.t.store.SetString(keys::BestScore(w.scene().name()), "50");
+  w.t.store.Set(keys::BestScore(w.scene().name()), "50");
   w.Frames(1);
   struct Case {
     const char* name;

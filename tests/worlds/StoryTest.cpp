@@ -129,7 +129,7 @@ TEST(Radio, TurnsItsPagesAndClosesInBothModes) {
     if (*c.prefs) {
       EXPECT_EQ(r.t.store.GetInt(c.prefs), 1);
     }
-    EXPECT_EQ(r.t.store.HasKey(keys::StartInfo), std::string(c.prefs) == keys::StartInfo) << "only its own key";
+    EXPECT_EQ(r.t.store.HasKey(keys::StartInfo), std::string(c.prefs) == keys::StartInfo.name) << "only its own key";
     EXPECT_EQ(eng::Time::timeScale(), 1.0f) << "a hint closing sets the game going, a story leaves it running";
   }
 }
@@ -264,7 +264,7 @@ TEST_F(FirstStart, TheMessageComesOverTheMenuUntilReadToItsEnd) {
   }
   t.Frames(1);
   EXPECT_EQ(Message(), nullptr);
-  EXPECT_EQ(t.store.GetInt(keys::StartInfo), 1);
+  EXPECT_EQ(t.store.Get(keys::StartInfo), 1);
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::MainMenu));
   t.Frames(1);
   EXPECT_EQ(Message(), nullptr) << "heard once: never again";
@@ -362,7 +362,7 @@ TEST(Tutorial, ShowsEachHintOnceAtItsMarkerAndPausesForIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TutorialScene s;
-    for (int n : c.seenBefore) s.t.store.SetInt(keys::TutorialCount(n), 1);
+    for (int n : c.seenBefore) s.t.store.Set(keys::TutorialCount(n), 1);
     s.Start();
     ASSERT_EQ(heights.size() + 1, c.shownAt.size());
     for (size_t step = 0; step < c.shownAt.size(); step++) {
@@ -370,7 +370,7 @@ TEST(Tutorial, ShowsEachHintOnceAtItsMarkerAndPausesForIt) {
       if (step > 0) s.ClimbTo(heights[step - 1]);
       EXPECT_EQ(s.Hints(), c.shownAt[step]);
       EXPECT_EQ(eng::Time::timeScale(), c.shownAt[step].empty() ? 1.0f : 0.0f) << "paused while a hint is up";
-      for (int n : c.shownAt[step]) EXPECT_EQ(s.t.store.GetInt(keys::TutorialCount(n)), 1);
+      for (int n : c.shownAt[step]) EXPECT_EQ(s.t.store.Get(keys::TutorialCount(n)), 1);
       EXPECT_EQ(s.MarkersLeft(), static_cast<int>(heights.size() - step)) << "a passed marker is gone";
       s.CloseHints();
       EXPECT_EQ(eng::Time::timeScale(), 1.0f);
@@ -457,7 +457,7 @@ TEST(Tutorial, AFallStartsItAgainRunning) {
     TestEngine world;
     content::InstallSystems(*world.engine, {});
     content::RegisterScenes(*world.engine);
-    for (int n = 1; n <= seen; n++) world.store.SetInt(keys::TutorialCount(n), 1);
+    for (int n = 1; n <= seen; n++) world.store.Set(keys::TutorialCount(n), 1);
     ASSERT_TRUE(world.engine->LoadSceneNow(scenes::TutorialWorld));
     world.Frames(2);
     TutorialScene::CloseHints(world.scene());

@@ -67,8 +67,8 @@ TEST(PortalLabel, NamesTheDestinationOnlyOnceItWasCompleted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameWorld w;
-    if (c.stored >= 0 && c.asText) w.t.store.SetString(keys::PortalJumps("World2"), std::to_string(c.stored));
-    if (c.stored >= 0 && !c.asText) w.t.store.SetInt(keys::PortalJumps("World2"), c.stored);
+    if (c.stored >= 0 && c.asText) w.t.store.SetString(keys::PortalJumps("World2").name, std::to_string(c.stored));
+    if (c.stored >= 0 && !c.asText) w.t.store.Set(keys::PortalJumps("World2"), c.stored);
     eng::Text* label = nullptr;
     w.Build([&](eng::Scene& s, content::RunTemplates&) {
       AddPortal(s, {0, 20, 0});
@@ -87,7 +87,7 @@ TEST(PortalLabel, TheWorldsPortalNamesItsDestinationInThePlayersLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestEngine t;
-    t.store.SetInt(keys::LangId, c.lang);
+    t.store.Set(keys::LangId, c.lang);
     t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); });
     const std::string* name = nullptr;
     for (auto& o : t.scene().objects())
@@ -121,14 +121,14 @@ TEST(PortalEntry, PullsThePlayerInAndRecordsTheWorldOnlyAfterTwoSeconds) {
 
   w.Frames(60 * 2 - 4);
   EXPECT_EQ(w.scene().name(), "World3");
-  for (std::string_view key : {keys::NextWorldName, keys::WorldName, std::string_view("World3")})
+  for (std::string_view key : {keys::NextWorldName.name, keys::WorldName.name, std::string_view("World3")})
     EXPECT_FALSE(w.t.store.HasKey(key)) << key << " is written only when the two seconds are over";
   EXPECT_EQ(w.events.Count("Quest:ToPortal:1"), 1) << "touching it again counts nothing";
 
   w.Frames(4);
   EXPECT_EQ(w.scene().name(), scenes::PhotoWorld);
-  EXPECT_EQ(w.t.store.GetString(keys::NextWorldName), "World4");
-  EXPECT_EQ(w.t.store.GetString(keys::WorldName), "World3");
+  EXPECT_EQ(w.t.store.Get(keys::NextWorldName), "World4");
+  EXPECT_EQ(w.t.store.Get(keys::WorldName), "World3");
   EXPECT_EQ(w.t.store.GetInt("World3"), 1);
 }
 
@@ -257,8 +257,8 @@ TEST(PortalPointer, TurnsAlongItsLineAndNeverComesBackOnceStopped) {
 /// The real interlude scene after the world `world`, with the scenes it may go on to.
 struct Interlude {
   explicit Interlude(const std::string& world, const std::string& next = "World4") {
-    w.t.store.SetString(keys::WorldName, world);
-    w.t.store.SetString(keys::NextWorldName, next);
+    w.t.store.Set(keys::WorldName, world);
+    w.t.store.Set(keys::NextWorldName, next);
     for (const char* name : {"World4", "MainMenu"}) w.t.engine->RegisterScene(name, [](eng::Scene&) {});
     w.t.engine->RegisterScene(std::string(scenes::PhotoWorld), content::BuildPhotoWorld);
   }
@@ -284,7 +284,7 @@ TEST(Interlude, RecordsTheWorldAfterItsAchievementAndShowsItsPhoto) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.world);
     Interlude i(c.world);
-    const std::string key = keys::PortalJumps(c.world);
+    const std::string key = keys::PortalJumps(c.world).name;
     i.w.t.store.SetString(key, "1");  // the achievement counter's text from an earlier visit
     struct Seen final : eng::Object {
       eng::Store* store = nullptr;
@@ -334,18 +334,18 @@ TEST(Interlude, ShowsTheClosingMessageOnceWhenEveryWorldIsDone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Interlude i("TutorialWorld");
-    for (int n = 1; n <= c.worldsDone; n++) i.w.t.store.SetInt(keys::PortalJumps(scenes::World(n)), 1);
-    if (c.endRadio) i.w.t.store.SetInt(keys::EndRadio, 1);
+    for (int n = 1; n <= c.worldsDone; n++) i.w.t.store.Set(keys::PortalJumps(scenes::World(n)), 1);
+    if (c.endRadio) i.w.t.store.Set(keys::EndRadio, 1);
     i.Load();
     EXPECT_EQ(i.Messages(), c.messages);
     if (c.messages) {
-      EXPECT_EQ(i.w.t.store.GetInt(keys::EndRadio), 1);
+      EXPECT_EQ(i.w.t.store.Get(keys::EndRadio), 1);
       EXPECT_EQ(Named(i.w.scene(), "EndRadio")->transform()->parent()->gameObject()->name, objects::Canvas);
     }
   }
   // The last world completed makes the eighth: the message comes at that interlude, and not at the next.
   Interlude i("World8");
-  for (int n = 1; n <= 7; n++) i.w.t.store.SetInt(keys::PortalJumps(scenes::World(n)), 1);
+  for (int n = 1; n <= 7; n++) i.w.t.store.Set(keys::PortalJumps(scenes::World(n)), 1);
   i.Load();
   EXPECT_EQ(i.Messages(), 1);
   i.Load();

@@ -46,7 +46,7 @@ class Component : public Object {
   /// The scene the component's object lives in.
   Scene* scene() const;
   /// The engine running that scene, and its outside services (the stored settings, the address
-  /// opener, ...): `services().store->GetInt(keys::LangId)`. For components on an object.
+  /// opener, ...): `services().store->Get(keys::LangId)`. For components on an object.
   Engine& engine() const;
   Services& services() const;
   /// What the engine keeps for its game: `context()` (the clock, input state, random source, ...).

@@ -16,6 +16,7 @@
 /// a number key is kept in and how two copies of a key are merged (StoreRules.h): a number found
 /// in another form is read in the key's own type and written back so, and the changes an earlier
 /// session could not save are merged with this session's by the key's rule.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "platform/core/FrameStore.h"
 #include "platform/store/StoreRules.h"
+#include "platform/store/StoredKey.h"
 
 namespace eng {
 
@@ -97,6 +99,38 @@ class Store final : public FrameStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
+
+  /// The typed accessors (StoredKey.h): the key says the type, so a read gets the key's type and a
+  /// write takes only a value of it. The plain ones above are for keys whose name is data (tools,
+  /// tables of rows, a record's copy of the settings).
+  template <TypedKey K>
+  typename K::Value Get(const K& key) const {
+    return Get(key, typename K::Value{});
+  }
+  template <TypedKey K, class D>
+    requires StorableAs<D, typename K::Value>
+  typename K::Value Get(const K& key, const D& defaultValue) const {
+    using T = typename K::Value;
+    if constexpr (std::same_as<T, int>) return GetInt(key.name, defaultValue);
+    else if constexpr (std::same_as<T, float>) return GetFloat(key.name, defaultValue);
+    else return GetString(key.name, defaultValue);
+  }
+  template <TypedKey K, class V>
+    requires StorableAs<V, typename K::Value>
+  void Set(const K& key, const V& value) {
+    using T = typename K::Value;
+    if constexpr (std::same_as<T, int>) SetInt(key.name, value);
+    else if constexpr (std::same_as<T, float>) SetFloat(key.name, value);
+    else SetString(key.name, value);
+  }
+  template <TypedKey K>
+  bool HasKey(const K& key) const {
+    return HasKey(std::string_view(key.name));
+  }
+  template <TypedKey K>
+  void DeleteKey(const K& key) {
+    DeleteKey(std::string_view(key.name));
+  }
 
   /// Hands this frame's writes to the writer thread, or commits inline when the interval is up
   /// (called once per frame by the engine).

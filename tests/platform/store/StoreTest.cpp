@@ -22,6 +22,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -271,6 +273,55 @@ TEST_F(StoreTest, PortalKeySequenceGivesTheDefaultForTheOldType) {
   EXPECT_EQ(s.GetString(k), "");
   EXPECT_EQ(s.GetInt(k), 1);
   EXPECT_EQ(s.GetFloat(k, 2.0f), 2.0f);
+}
+
+// --- Typed keys ----------------------------------------------------------------------------------
+
+template <class K, class V>
+concept Settable = requires(Store& s, const K& k, const V& v) { s.Set(k, v); };
+template <class K, class D>
+concept ReadableWithDefault = requires(const Store& s, const K& k, const D& d) { s.Get(k, d); };
+template <class K>
+concept TakenByThePlainGetters = requires(const Store& s, const K& k) { s.GetInt(k); };
+
+// A value of another type than the key's is refused when the code is compiled, never converted.
+static_assert(Settable<eng::StoredKey<int>, int> && Settable<eng::RuntimeKey<int>, int>);
+static_assert(!Settable<eng::StoredKey<int>, float> && !Settable<eng::StoredKey<int>, bool>);
+static_assert(!Settable<eng::StoredKey<int>, char> && !Settable<eng::RuntimeKey<int>, double>);
+static_assert(!Settable<eng::StoredKey<float>, int> && !Settable<eng::StoredKey<float>, double>);
+static_assert(!Settable<eng::StoredKey<int>, std::string> && !Settable<eng::RuntimeKey<std::string>, int>);
+static_assert(Settable<eng::StoredKey<std::string>, std::string> && Settable<eng::StoredKey<std::string>, const char*>);
+static_assert(ReadableWithDefault<eng::StoredKey<float>, float> && !ReadableWithDefault<eng::StoredKey<float>, int>);
+static_assert(!ReadableWithDefault<eng::StoredKey<int>, float> && !ReadableWithDefault<eng::StoredKey<std::string>, int>);
+static_assert(std::is_same_v<decltype(std::declval<const Store&>().Get(eng::StoredKey<float>{})), float>);
+static_assert(std::is_same_v<decltype(std::declval<const Store&>().Get(eng::RuntimeKey<std::string>{})), std::string>);
+static_assert(!TakenByThePlainGetters<eng::StoredKey<float>> && !TakenByThePlainGetters<eng::RuntimeKey<int>>);
+
+TEST_F(StoreTest, TypedKeysReachTheSameSettingsAsTheirNames) {
+  constexpr eng::StoredKey<int> lang{"LangId"};
+  constexpr eng::StoredKey<float> volume{"Volume"};
+  const eng::RuntimeKey<std::string> best{std::string("BestScore") + "World2"};
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(dir_.Str()));
+    s.Set(lang, 3);
+    s.Set(volume, 0.5f);
+    s.Set(best, "120");
+    EXPECT_EQ(s.Get(lang), 3);
+    EXPECT_EQ(s.Get(best, "none"), "120");
+    s.SetString("Volume", "loud");  // a tool writes another type under the name
+    EXPECT_EQ(s.Get(volume), 0.0f);
+    EXPECT_EQ(s.Get(volume, 0.25f), 0.25f) << "another type reads as the default, as by name";
+    EXPECT_TRUE(s.HasKey(volume));
+    s.DeleteKey(volume);
+    EXPECT_FALSE(s.HasKey("Volume"));
+  }
+  Store s;
+  ASSERT_TRUE(s.Open(dir_.Str()));
+  EXPECT_EQ(s.GetInt("LangId"), 3);
+  EXPECT_EQ(s.GetString("BestScoreWorld2"), "120");
+  EXPECT_EQ(s.Get(best), "120");
+  EXPECT_FALSE(s.HasKey(volume));
 }
 
 TEST_F(StoreTest, WritesAndDeletesApplyInOrderWithinAndAcrossFrames) {
