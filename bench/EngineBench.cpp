@@ -45,11 +45,11 @@ struct Headless {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     store.OpenInMemory();
-    eng::Random::InitState(1);
     eng::Services services;
     services.UseStore(store);
     services.appServices = &appServices;  // its check passes: scene loads log nothing
     engine = std::make_unique<eng::Engine>(services);
+    engine->context().random().InitState(1);
   }
   ~Headless() { engine.reset(); }
   eng::Store store;

@@ -24,10 +24,10 @@ struct Game {
 
   explicit Game(const content::SystemOptions& options) {
     store.OpenInMemory();
-    eng::Random::InitState(1);
     services.UseStore(store);
     services.appServices = &appServices;
     engine = std::make_unique<eng::Engine>(services);
+    engine->context().random().InitState(1);
     content::InstallSystems(*engine, options);
     content::RegisterScenes(*engine);
   }

@@ -7,13 +7,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "platform/core/Context.h"
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Time.h"
 #include "platform/replay/Replay.h"
+#include "platform/store/Store.h"
 
 namespace {
 
@@ -25,19 +28,35 @@ std::string Folder() {
 
 /// One frame's input as a steering player gives it: a tilt that moves every frame, a tap now and
 /// then, and a step that wobbles around 1/60 s in whole microseconds.
-void FeedFrame(long i) {
-  eng::Time::BeginFrame((16667 + (i * 7919 % 900) - 450) / 1e6);
-  eng::Input::SetTilt(0.3f * std::sin(static_cast<float>(i) * 0.05f));
-  eng::Input::SetTapBegan(i % 40 == 0);
+void FeedFrame(eng::Context& context, long i) {
+  context.time().BeginFrame((16667 + (i * 7919 % 900) - 450) / 1e6);
+  context.input().SetTilt(0.3f * std::sin(static_cast<float>(i) * 0.05f));
+  context.input().SetTapBegan(i % 40 == 0);
 }
+
+/// An engine with nothing in it but an in-memory store, for the recorder to sit in.
+struct BareEngine {
+  BareEngine() {
+    store.OpenInMemory();
+    eng::Services services;
+    services.UseStore(store);
+    engine = std::make_unique<eng::Engine>(services);
+  }
+  eng::Store store;
+  std::unique_ptr<eng::Engine> engine;
+};
 
 void BM_RecordFrame(benchmark::State& state) {
   const std::string dir = Folder();
-  eng::RunRecorder rec;
-  rec.Start(eng::StartHere("bench", "World1", nullptr), {dir + "/bench.orvrec"});
+  BareEngine bare;
+  auto owned = std::make_unique<eng::RunRecorder>();
+  eng::RunRecorder& rec = *owned;
+  bare.engine->AddSystem(std::move(owned));
+  eng::Context& context = bare.engine->context();
+  rec.Start(eng::StartHere(context, "bench", "World1", nullptr), {dir + "/bench.orvrec"});
   long i = 0;
   for (auto _ : state) {
-    FeedFrame(i++);
+    FeedFrame(context, i++);
     rec.BeginFrame();
   }
   rec.Stop(eng::RecordEnd{0});
@@ -50,10 +69,12 @@ BENCHMARK(BM_RecordFrame);
 
 /// The same frames without the recorder: what the case above spends on feeding them.
 void BM_FeedOnly(benchmark::State& state) {
+  BareEngine bare;
+  eng::Context& context = bare.engine->context();
   long i = 0;
   for (auto _ : state) {
-    FeedFrame(i++);
-    benchmark::DoNotOptimize(eng::Input::tilt());
+    FeedFrame(context, i++);
+    benchmark::DoNotOptimize(context.input().tilt());
   }
 }
 BENCHMARK(BM_FeedOnly);

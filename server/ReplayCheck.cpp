@@ -55,8 +55,8 @@ ReplayOutcome PlayRecord(eng::RunRecord record, const std::string& scratchDir) {
   ReplayOutcome out;
   LocalServices services;
   if (!services.Open(scratchDir, scratchDir + "/cache")) return out;
-  eng::Random::InitState(0);
   eng::Engine engine(services.table());
+  engine.context().random().InitState(0);
   content::RegisterScenes(engine);
   const std::string scene = record.start.scene;
   if (!engine.HasScene(scene)) return out;

@@ -43,13 +43,9 @@ std::optional<std::string> CheckBeforePlaying(const eng::RunRecord& record, cons
   if (!claim.daily.empty()) {
     const DailyClimb climb = DailyFor(claim.daily);
     uint32_t state[4];
-    {
-      // The game's random source is one for the process: verifier threads take turns.
-      static std::mutex randomMutex;
-      std::lock_guard lock(randomMutex);
-      eng::Random::InitState(climb.seed);
-      eng::Random::GetState(state);
-    }
+    eng::Random random;
+    random.InitState(climb.seed);
+    random.GetState(state);
     if (claim.world != climb.world || !std::equal(state, state + 4, record.start.random)) return "daily";
   }
   return std::nullopt;

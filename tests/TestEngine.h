@@ -207,13 +207,13 @@ inline const std::filesystem::path& ProcessTempDir() {
 
 class TestEngine {
  public:
-  explicit TestEngine(uint64_t seed = 1) {
+  explicit TestEngine(uint64_t firstSeed = 1) : seed(firstSeed) {
     char folder[] = "/tmp/orvanta-test-cache-XXXXXX";
     if (mkdtemp(folder)) cacheDir = folder;
     eng::ResetEngineStatics();
     store.OpenInMemory();
-    eng::Random::InitState(seed);
     engine = std::make_unique<eng::Engine>(services());
+    engine->context().random().InitState(seed);
   }
   ~TestEngine() {
     engine.reset();
@@ -243,6 +243,15 @@ class TestEngine {
   }
   eng::Scene& scene() { return *engine->activeScene(); }
   void Frames(int n) { engine->Frames(n); }
+  /// The engine's clock, input state, random source, screen and frame events.
+  eng::Context& context() { return engine->context(); }
+  /// Puts an engine on `table` in place of the one there (a test that swaps one of its services),
+  /// its random source seeded as the first one's was.
+  void ReplaceEngine(const eng::Services& table) {
+    auto next = std::make_unique<eng::Engine>(table);
+    next->context().random().InitState(seed);
+    engine = std::move(next);
+  }
 
   eng::Store store;
   RecordingUrlOpener opener;
@@ -252,5 +261,7 @@ class TestEngine {
   FakeShareSheet shareSheet;
   /// A temporary cache folder of the test's own, removed with it.
   std::string cacheDir;
+  /// What the engine's random source was seeded with.
+  uint64_t seed;
   std::unique_ptr<eng::Engine> engine;
 };

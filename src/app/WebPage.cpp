@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/core/FrameEvents.h"
+#include "platform/core/Context.h"
 #include "platform/core/InputEvent.h"
-#include "platform/core/InputState.h"
 
 // EM_ASM's JavaScript names its arguments $0, $1...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
@@ -27,6 +26,7 @@ struct Hooks {
   std::function<std::string(int)> storageText;
   std::function<float()> timeScale;
   std::function<std::string(const std::string&)> setting;
+  eng::Context* context = nullptr;  // of the engine the page's gestures go to
   std::string text;  // the last text handed to the page
 };
 
@@ -76,7 +76,7 @@ void PushKey(eng::InputEvent::Kind kind, eng::Key key) {
   eng::InputEvent e;
   e.kind = kind;
   e.key = key;
-  eng::FrameEvents::Push(e);
+  if (H().context) H().context->frameEvents().Push(e);
 }
 
 }  // namespace
@@ -95,6 +95,7 @@ void SaveDataFolder() {
 
 void OnPageHidden(std::function<std::string()> save) { H().hidden = std::move(save); }
 void OnStorageText(std::function<std::string(int)> text) { H().storageText = std::move(text); }
+void UseContext(eng::Context& context) { H().context = &context; }
 void OnTimeScale(std::function<float()> timeScale) { H().timeScale = std::move(timeScale); }
 void OnSetting(std::function<std::string(const std::string&)> setting) { H().setting = std::move(setting); }
 
@@ -122,7 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_back() {
 extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_focus(int focused) {
   eng::InputEvent e;
   e.kind = focused ? eng::InputEvent::Kind::FocusGained : eng::InputEvent::Kind::FocusLost;
-  eng::FrameEvents::Push(e);
+  if (H().context) H().context->frameEvents().Push(e);
 }
 
 // For the page's checks: the game's clock scale, and a stored setting as the game holds it now.
@@ -131,7 +132,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_time_scale() {
 }
 
 // The tilt the game steers by this frame (negative: to the left).
-extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt() { return eng::Input::tilt(); }
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt() { return H().context ? H().context->input().tilt() : 0.0f; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_setting(const char* key) {
   web::H().text = web::H().setting && key ? web::H().setting(key) : std::string();

@@ -6,7 +6,14 @@
 #include <functional>
 #include <string>
 
+namespace eng {
+class Context;
+}
+
 namespace web {
+
+/// The engine the page's gestures (keys, focus) go to and whose tilt it reads.
+void UseContext(eng::Context& context);
 
 /// Calls `frame` on each animation frame of the page until it returns false, then `finish` once,
 /// whose value is the exit status. Never returns: main is left without its objects being

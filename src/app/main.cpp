@@ -160,9 +160,8 @@ int main(int argc, char** argv) {
     if (!focused) services.store().Backup();
   });
 
-  eng::Random::InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
-
   eng::Engine engine(services.table());
+  engine.context().random().InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
   content::RegisterScenes(engine);
   std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
@@ -235,7 +234,8 @@ int main(int argc, char** argv) {
       return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
                                       services.store().Get(keys::LangId));
     });
-    web::OnTimeScale([] { return eng::Time::timeScale(); });
+    web::UseContext(engine.context());
+    web::OnTimeScale([&engine] { return engine.context().time().timeScale(); });
     web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
     // A run's result is kept the moment it is decided (the end-of-run panel), as when the page
     // hides, not at the next commit a couple of seconds later: a closed tab loses nothing.

@@ -100,8 +100,8 @@ void Autoplay::See(eng::GameObject& object, float viewBottom, float viewTop) {
   _seen.push_back(s);
 }
 
-void Autoplay::UpdateSpeeds() {
-  double now = eng::Time::time();
+void Autoplay::UpdateSpeeds(const eng::Time& time) {
+  double now = time.time();
   for (Seen& s : _seen) {
     Track* track = nullptr;
     for (Track& t : _tracks)
@@ -232,7 +232,7 @@ void Autoplay::OnEndPanel(eng::Engine& engine, eng::Scene& scene) {
   if (!button || !look || !button->interactable) return;
   // A click in the middle of the button: pressed and let go, arriving with the next frame.
   const eng::UiRect r = look->rect();
-  eng::FrameEvents::PushClick(r.x + r.w / 2, r.y + r.h / 2);
+  engine.context().frameEvents().PushClick(r.x + r.w / 2, r.y + r.h / 2);
 }
 
 void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initializer_list<std::string_view> names) {
@@ -261,7 +261,7 @@ void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initial
   const int frame = _menuFrames++;
   if (frame < kLookFrames || (frame - kLookFrames) % kRetryFrames != 0) return;
   // Pressed and let go in the middle, arriving with the next frame.
-  eng::FrameEvents::PushClick(middle.x, middle.y);
+  engine.context().frameEvents().PushClick(middle.x, middle.y);
 }
 
 bool Autoplay::ReadRadio(eng::Scene& scene) {
@@ -284,7 +284,7 @@ bool Autoplay::ReadRadio(eng::Scene& scene) {
   if (!look) return true;
   // A tap in the middle of the message, arriving with the next frame.
   const eng::UiRect r = look->rect();
-  eng::FrameEvents::PushClick(r.x + r.w / 2, r.y + r.h / 2);
+  scene.engine().context().frameEvents().PushClick(r.x + r.w / 2, r.y + r.h / 2);
   return true;
 }
 
@@ -308,7 +308,7 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   }
   eng::Camera* cam = eng::Camera::main(scene);
   if (!scene || !cam) return frame;
-  if (eng::Time::timeScale() == 0) {
+  if (engine.context().time().timeScale() == 0) {
     OnEndPanel(engine, *scene);
     return frame;
   }
@@ -319,7 +319,7 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
     return frame;
   }
   eng::Vector3 p = character->transform()->position();
-  float dt = eng::Time::deltaTime();
+  float dt = engine.context().time().deltaTime();
   if (_hasLast && dt > 0) {
     eng::Vector3 d = p - _last;
     // A wrap jumps across the screen; keep the old horizontal speed then.
@@ -335,7 +335,7 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
     Look(*scene, camY - halfHeight, camY + halfHeight);
   else
     Refresh();
-  UpdateSpeeds();
+  UpdateSpeeds(engine.context().time());
 
   // The character's own tilt factor, as it took it from the stored sensitivity: the bot steers by
   // what a tilt really does, whatever is stored.

@@ -51,7 +51,7 @@ class Autoplay {
   /// Follows what was seen last time (a full look every few frames is plenty).
   void Refresh();
   /// Tells the horizontal speed of what is seen from where it was before.
-  void UpdateSpeeds();
+  void UpdateSpeeds(const eng::Time& time);
   float Steer(eng::Vector3 feet, eng::Vector2 velocity, float halfWidth, float factor);
   bool ShouldShoot(eng::Vector3 position, float viewTop) const;
   /// On the end-of-run panel: presses continue, as a person would, once it is on. Never while an

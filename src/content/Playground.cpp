@@ -34,7 +34,7 @@ class PlaygroundCamera final : public eng::Behaviour {
     eng::Vector3 p = transform()->position();
     float wanted = std::max(0.0f, t->transform()->position().y - 1.5f);
     // Ease toward it, so the floor comes back into view without a jump.
-    float y = p.y + (wanted - p.y) * std::min(1.0f, eng::Time::deltaTime() * 6);
+    float y = p.y + (wanted - p.y) * std::min(1.0f, time().deltaTime() * 6);
     transform()->SetPosition({p.x, y, p.z});
   }
 };
@@ -52,7 +52,7 @@ class ReloadOnDeath final : public eng::Behaviour {
   }
   void Update() override {
     if (_left < 0) return;
-    _left -= eng::Time::unscaledDeltaTime();
+    _left -= time().unscaledDeltaTime();
     if (_left <= 0) scene()->engine().LoadScene(scene()->name());
   }
   bool reloading() const { return _left >= 0; }

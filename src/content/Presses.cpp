@@ -40,7 +40,7 @@ class Presses final : public eng::EngineSystem {
     _ready = 0;
     _next++;
     // Pressed and let go in the middle, arriving with the next frame.
-    eng::FrameEvents::PushClick(middle.x, middle.y);
+    engine()->context().frameEvents().PushClick(middle.x, middle.y);
   }
 
  private:

@@ -171,7 +171,7 @@ class ShopNotice final : public eng::Behaviour {
     auto* label = gameObject()->GetComponent<eng::Text>();
     if (!label) return;
     // The menu's clock may stand still under a panel; the notice goes on real time.
-    if (_left > 0) _left -= eng::Time::unscaledDeltaTime();
+    if (_left > 0) _left -= time().unscaledDeltaTime();
     eng::Color c = label->color();
     c.a = std::clamp(_left / kFadeSeconds, 0.0f, 1.0f);
     label->SetColor(c);

@@ -47,6 +47,13 @@ Replays::Replays(ReplayOptions options) : _options(std::move(options)) {
       _best[std::string(w.scene)] = end->score;
 }
 
+void Replays::Added() {
+  eng::Context& context = engine()->context();
+  _world.UseContext(context);
+  _player.UseContext(context);
+  if (_session) _session->UseContext(context);
+}
+
 Replays::~Replays() { Finish(); }
 
 bool Replays::Has(std::string_view world, Which which) const {
@@ -153,7 +160,7 @@ void Replays::SceneLoading(std::string_view name) {
     e->services().shareSheet = e->standIns().shareSheet;
     e->services().urlOpener = e->standIns().urlOpener;
     e->services().cacheDir.clear();
-    eng::ApplyStart(_pending->start);
+    eng::ApplyStart(_pending->start, e->context());
     _player.Play(std::move(*_pending));
     _pending.reset();
     _watching = true;
@@ -169,7 +176,7 @@ void Replays::SceneLoading(std::string_view name) {
   const eng::Store* store = e ? e->services().store : nullptr;
   if (_session && !_sessionStarted) {
     _sessionStarted = true;
-    _session->Start(eng::StartHere(_options.build, std::string(name), store), {_options.recordFile});
+    _session->Start(eng::StartHere(engine()->context(), _options.build, std::string(name), store), {_options.recordFile});
   }
   EndWorldRun();
   if (!_options.dataDir.empty() && IsWorld(name)) {
@@ -178,7 +185,7 @@ void Replays::SceneLoading(std::string_view name) {
     if (std::string why; !eng::MakeOwnFolder(folder, &why)) eng::LogWarning(kTag, why);
     _worldRun = std::string(name);
     _lastScore = 0;
-    _world.Start(eng::StartHere(_options.build, _worldRun, store),
+    _world.Start(eng::StartHere(engine()->context(), _options.build, _worldRun, store),
                  {PathOf(_options.dataDir, _worldRun, Which::Latest)});
   }
 }
@@ -207,7 +214,7 @@ void Replays::StopWatching() {
   if (_after == After::Menu) {
     _leaving = true;
     // The record may end on a panel that stopped the clock; the menu runs.
-    eng::Time::SetTimeScale(1);
+    engine()->context().time().SetTimeScale(1);
     engine()->LoadScene(scenes::MainMenu);
   } else {
     _ended = true;
@@ -250,7 +257,7 @@ void Replays::BackToRun() {
 
 void Replays::EndFrame() {
   if (eng::GameObject* notice = _refusal.Get()) {
-    _refusalLeft -= eng::Time::unscaledDeltaTime();
+    _refusalLeft -= engine()->context().time().unscaledDeltaTime();
     if (_refusalLeft <= 0) {
       notice->scene()->Destroy(notice);
       _refusal = {};
@@ -290,10 +297,10 @@ bool Replays::KeepDuringReplay(const eng::InputEvent& e) {
       if (e.kind == Kind::KeyDown && !e.repeat && (e.key == eng::Key::Escape || e.key == eng::Key::Back)) Skip();
       return false;
     case Kind::MouseDown:
-      if (!e.fromTouch && e.button == eng::MouseButton::Left) press(eng::WindowToCanvas(e.x, e.y, e.windowId));
+      if (!e.fromTouch && e.button == eng::MouseButton::Left) press(eng::WindowToCanvas(engine()->context().screen(), e.x, e.y, e.windowId));
       return false;
     case Kind::FingerDown:
-      press(eng::TouchToCanvas(e.x, e.y, e.windowId));
+      press(eng::TouchToCanvas(engine()->context().screen(), e.x, e.y, e.windowId));
       return false;
     default:
       return false;

@@ -82,6 +82,8 @@ class Replays final : public eng::EngineSystem {
   eng::RunPlayer& player() { return _player; }
   eng::RunRecorder& worldRecorder() { return _world; }
 
+  /// Hands its recorders and player the engine's context.
+  void Added() override;
   void BeginFrame() override;
   void EndFrame() override;
   void SceneLoading(std::string_view name) override;

@@ -61,7 +61,7 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   std::snprintf(buf, sizeof buf,
                 "\"frames\":%ld,\"gameSeconds\":%.3f,\"score\":%s,\"platforms\":%d,\"deaths\":%d,\"continues\":%d,"
                 "\"livePlatforms\":%d,\"livePlatformsMin\":%d,\"livePlatformsMax\":%d,\"objects\":%d,",
-                engine.frames(), eng::Time::time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues,
+                engine.frames(), engine.context().time().time(), eng::FormatNumber(_score).c_str(), _platforms, _deaths, _continues,
                 _live, _liveMin, _liveMax, _objects);
   // The progression at exit: the crystals held and the achievements unlocked, as stored.
   int crystals = 0, unlocked = 0;

@@ -8,6 +8,7 @@
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "frontend/BackButton.h"
+#include "platform/core/Engine.h"
 #include "platform/core/InputState.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Button.h"
@@ -122,7 +123,7 @@ void AddTutorial(eng::Scene& s, GameObject* canvas, GameObject* player) {
   for (size_t i = 0; i < std::size(kLessons); i++) {
     const std::string name = "Hint" + std::to_string(i + 1);
     const Lesson& lesson = kLessons[i];
-    const char* page[] = {lesson.withoutTilt && !eng::Input::hasTiltSensor() ? lesson.withoutTilt : lesson.text};
+    const char* page[] = {lesson.withoutTilt && !s.engine().context().input().hasTiltSensor() ? lesson.withoutTilt : lesson.text};
     hints.emplace_back(RadioTemplate(s, name.c_str(), page, {.prefs = {}, .tutorial = true, .picture = kLessons[i].picture}));
   }
   auto* tutorial = s.CreateObject("Tutorial")->AddComponent<Tutorial>();

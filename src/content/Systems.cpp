@@ -41,7 +41,7 @@ class FrameTimeTrace final : public eng::EngineSystem {
   void BeginFrame() override { _began = eng::Time::RealSeconds(); }
   void EndFrame() override {
     const eng::Scene* scene = engine()->activeScene();
-    std::fprintf(_out, "%ld %.2f %s\n", eng::Time::frameCount(), (eng::Time::RealSeconds() - _began) * 1000,
+    std::fprintf(_out, "%ld %.2f %s\n", engine()->context().time().frameCount(), (eng::Time::RealSeconds() - _began) * 1000,
                  scene ? scene->name().c_str() : "-");
   }
 
@@ -62,8 +62,9 @@ class SteeringTrace final : public eng::EngineSystem {
     eng::GameObject* player = scene ? scene->FindWithTag(tags::Player) : nullptr;
     if (!player || !player->activeInHierarchy()) return;
     auto* input = engine()->system<eng::InputSystem>();
-    std::fprintf(_out, "%ld %.4f %.4f %.4f %d %.3f\n", eng::Time::frameCount(), eng::Time::RealSeconds(),
-                 player->transform()->position().x, eng::Input::tilt(), input && input->steeringKeysHeld() ? 1 : 0,
+    const eng::Context& context = engine()->context();
+    std::fprintf(_out, "%ld %.4f %.4f %.4f %d %.3f\n", context.time().frameCount(), eng::Time::RealSeconds(),
+                 player->transform()->position().x, context.input().tilt(), input && input->steeringKeysHeld() ? 1 : 0,
                  player->transform()->position().y);
     std::fflush(_out);
   }

@@ -134,7 +134,7 @@ class EndRunLater final : public eng::Behaviour {
   static constexpr eng::Field secondsField{"seconds", &EndRunLater::seconds};
   void Fields(eng::FieldVisitor& v) override { v(*this, secondsField); }
   void Update() override {
-    if (_done || (_elapsed += eng::Time::deltaTime()) < seconds) return;
+    if (_done || (_elapsed += time().deltaTime()) < seconds) return;
     _done = true;
     EventManager::SendPlayerDead();
   }

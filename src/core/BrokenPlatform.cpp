@@ -4,5 +4,5 @@
 
 void BrokenPlatform::Update() {
   // It never stops falling; the clean-up zone below the view removes it.
-  if (_isFalling) transform()->Translate({0, -_fallingSpeed * eng::Time::deltaTime(), 0});
+  if (_isFalling) transform()->Translate({0, -_fallingSpeed * time().deltaTime(), 0});
 }

@@ -15,7 +15,7 @@ void Bullet::OnTriggerEnter2D(eng::Collider2D& other) {
 }
 
 void SpawnBullet::Update() {
-  if (eng::Input::tapBegan()) Shoot();
+  if (input().tapBegan()) Shoot();
 }
 
 void SpawnBullet::Shoot() {

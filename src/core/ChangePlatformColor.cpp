@@ -10,14 +10,14 @@ void ChangePlatformColor::Start() {
   _sprite = gameObject()->GetComponent<eng::SpriteRenderer>();
   _spriteColor = _sprite ? _sprite->color() : eng::Color{};
   _currentColor = _spriteColor;
-  _changeTime = eng::U(1.5f, 5.0f);
-  _changeTimeFactor = eng::U(0.3f, 1.0f);
+  _changeTime = eng::U(random(), 1.5f, 5.0f);
+  _changeTimeFactor = eng::U(random(), 0.3f, 1.0f);
 }
 
 void ChangePlatformColor::LateUpdate() {
   eng::SpriteRenderer* sprite = _sprite.Get();
   ENG_CHECK(sprite, "run", gameObject()->name, "ChangePlatformColor has no sprite renderer to colour");
-  _currentTime += eng::Time::deltaTime();
+  _currentTime += time().deltaTime();
   if (_changeTime <= _currentTime) {
     _stage = (_stage + 1) % static_cast<int>(_colors.size());
     _currentTime = 0;

@@ -52,7 +52,7 @@ void LevelGenerator::Start() {
   _levelWidth = 0.5f / (vx - 0.5f) - TemplateScaleX(_standartPlatform);
   if (eng::GameObject* player = _player.Get()) {
     eng::Vector3 p = player->transform()->position();
-    player->transform()->SetPosition({U(-_levelWidth, _levelWidth), p.y, p.z});
+    player->transform()->SetPosition({U(random(), -_levelWidth, _levelWidth), p.y, p.z});
     p = player->transform()->position();
     // The first platform: not counted, no pick-ups, not remembered as _platform.
     Create(_standartPlatform, {p.x, p.y - 1, 0});
@@ -63,8 +63,8 @@ void LevelGenerator::Start() {
 void LevelGenerator::CreatePlatforms() {
   // Live cap: 80 at the start, one less every 50 platforms.
   if (livePlatforms() > 80 - _platformsCount / 50) return;
-  _spawnPosition.y += U(_minY, _maxY);
-  _spawnPosition.x = U(-_levelWidth, _levelWidth);
+  _spawnPosition.y += U(random(), _minY, _maxY);
+  _spawnPosition.x = U(random(), -_levelWidth, _levelWidth);
   eng::GameObject* tpl = GetPlatform();
   eng::GameObject* platform = tpl ? scene()->Instantiate(*tpl, _spawnPosition) : nullptr;
   if (platform) _placed.emplace_back(platform);
@@ -76,7 +76,7 @@ void LevelGenerator::CreatePlatforms() {
     return;
   }
   if (platform && platform->tag == tags::GreenPlatform && _spawnTool <= 0) {
-    switch (R(3)) {
+    switch (R(random(), 3)) {
       case 0: SpawnJetPack(platform); break;
       case 1: SpawnJumpBoots(platform); break;
       default: CreateCrystal(platform); break;
@@ -92,48 +92,48 @@ void LevelGenerator::CreatePlatforms() {
 eng::GameObject* LevelGenerator::GetPlatform() {
   const bool early = _platformsCount < 31;
   // 1: moving.
-  if ((R(11) == 1 && !early && !_slimeEvent && !_taperingEvent && !_glassEvent && !_transparentEvent) || _movedEvent) {
-    if (R(15) == 1 && !_movedEvent) {
+  if ((R(random(), 11) == 1 && !early && !_slimeEvent && !_taperingEvent && !_glassEvent && !_transparentEvent) || _movedEvent) {
+    if (R(random(), 15) == 1 && !_movedEvent) {
       _movedEventCount = 0;
       _movedEvent = true;
     }
     return _movedPlatform.Get();
   }
   // 2: slime.
-  if ((R(11) == 1 && !early && !_movedEvent && !_taperingEvent && !_glassEvent && !_transparentEvent) || _slimeEvent) {
-    if (R(15) == 1 && !_slimeEvent) {
+  if ((R(random(), 11) == 1 && !early && !_movedEvent && !_taperingEvent && !_glassEvent && !_transparentEvent) || _slimeEvent) {
+    if (R(random(), 15) == 1 && !_slimeEvent) {
       _slimeEventCount = 0;
       _slimeEvent = true;
     }
     if (_slimePlatforms.empty()) return _standartPlatform.Get();
-    return _slimePlatforms[R(static_cast<int>(_slimePlatforms.size()))].Get();
+    return _slimePlatforms[R(random(), static_cast<int>(_slimePlatforms.size()))].Get();
   }
   // 3: shrinking.
-  if ((R(11) == 1 && !early && !_movedEvent && !_slimeEvent && !_glassEvent && !_transparentEvent) || _taperingEvent) {
-    if (R(20) == 1 && !_taperingEvent) {
+  if ((R(random(), 11) == 1 && !early && !_movedEvent && !_slimeEvent && !_glassEvent && !_transparentEvent) || _taperingEvent) {
+    if (R(random(), 20) == 1 && !_taperingEvent) {
       _taperingEventCount = 0;
       _taperingEvent = true;
     }
     return _taperingPlatform.Get();
   }
   // 4: glass (a transparent run does not prevent it).
-  if ((R(13) == 1 && !early && !_movedEvent && !_slimeEvent && !_taperingEvent) || _glassEvent) {
-    if (R(20) == 1 && !_glassEvent) {
+  if ((R(random(), 13) == 1 && !early && !_movedEvent && !_slimeEvent && !_taperingEvent) || _glassEvent) {
+    if (R(random(), 20) == 1 && !_glassEvent) {
       _glassEventCount = 0;
       _glassEvent = true;
     }
     return _glassPlatform.Get();
   }
   // 5: transparent.
-  if ((R(13) == 1 && !early && !_movedEvent && !_slimeEvent && !_taperingEvent && !_glassEvent) || _transparentEvent) {
-    if (R(20) == 1 && !_transparentEvent) {
+  if ((R(random(), 13) == 1 && !early && !_movedEvent && !_slimeEvent && !_taperingEvent && !_glassEvent) || _transparentEvent) {
+    if (R(random(), 20) == 1 && !_transparentEvent) {
       _transparentEventCount = 0;
       _transparentEvent = true;
     }
     return _transparentPlatform.Get();
   }
   if (_platformsCount >= _slowPlatformSpawnRate) {
-    if (R(30) == 1 && _slowPlatformCount >= _slowPlatformSpawnRate) {
+    if (R(random(), 30) == 1 && _slowPlatformCount >= _slowPlatformSpawnRate) {
       _slowPlatformCount = 0;
       return _slowPlatform.Get();
     }
@@ -156,15 +156,15 @@ void LevelGenerator::IncreaseNumbers() {
 }
 
 void LevelGenerator::SpawnEnemy() {
-  if (R(10) != 1 || !(_platformsCount > _enemyCount * _enemySpawnRate + 75)) return;
-  _spawnPosition.y += U(_maxY - 0.3f, _maxY);
-  _spawnPosition.x = U(-_levelWidth, _levelWidth);
+  if (R(random(), 10) != 1 || !(_platformsCount > _enemyCount * _enemySpawnRate + 75)) return;
+  _spawnPosition.y += U(random(), _maxY - 0.3f, _maxY);
+  _spawnPosition.x = U(random(), -_levelWidth, _levelWidth);
   eng::GameObject* created = nullptr;
-  if (_platformsCount > _platformsForPortal && R(3) == 1) {
-    if (!_portals.empty()) created = Create(_portals[R(static_cast<int>(_portals.size()))], _spawnPosition);
+  if (_platformsCount > _platformsForPortal && R(random(), 3) == 1) {
+    if (!_portals.empty()) created = Create(_portals[R(random(), static_cast<int>(_portals.size()))], _spawnPosition);
   } else {
-    if (!_enemys.empty()) created = Create(_enemys[R(static_cast<int>(_enemys.size()))], _spawnPosition);
-    if (R(2) == 1)
+    if (!_enemys.empty()) created = Create(_enemys[R(random(), static_cast<int>(_enemys.size()))], _spawnPosition);
+    if (R(random(), 2) == 1)
       if (eng::GameObject* platform = _platform.Get()) CreateShield(platform);
   }
   if (created) {
@@ -186,9 +186,9 @@ void LevelGenerator::Attach(eng::GameObject* tpl, eng::GameObject* platform, flo
 }
 
 void LevelGenerator::SpawnJetPack(eng::GameObject* platform) {
-  if (R(40) == 1 && _platformsCount > _jetPackCount * _jetSpawnRate + 50) {
+  if (R(random(), 40) == 1 && _platformsCount > _jetPackCount * _jetSpawnRate + 50) {
     CreateJetPack(platform, true);
-  } else if (R(35) == 1 && _platformsCount > _jetPackMiniCount * _jetMiniSpawnRate + 25) {
+  } else if (R(random(), 35) == 1 && _platformsCount > _jetPackMiniCount * _jetMiniSpawnRate + 25) {
     CreateJetPack(platform, false);
   }
 }
@@ -203,7 +203,7 @@ void LevelGenerator::CreateJetPack(eng::GameObject* platform, bool isBig) {
 }
 
 void LevelGenerator::SpawnJumpBoots(eng::GameObject* platform) {
-  if (R(15) == 1 && _platformsCount > _jumpBootsCount * _jumpBootsSpawnRate + 50) CreateJumpBoots(platform);
+  if (R(random(), 15) == 1 && _platformsCount > _jumpBootsCount * _jumpBootsSpawnRate + 50) CreateJumpBoots(platform);
 }
 
 void LevelGenerator::CreateJumpBoots(eng::GameObject* platform) {
@@ -213,7 +213,7 @@ void LevelGenerator::CreateJumpBoots(eng::GameObject* platform) {
 }
 
 void LevelGenerator::CreateCrystal(eng::GameObject* platform) {
-  if (R(100) == 22 && _crystalCount < _crystalMax) {
+  if (R(random(), 100) == 22 && _crystalCount < _crystalMax) {
     _crystalCount++;
     Attach(_crystal.Get(), platform, 0.33f);
   }
@@ -222,7 +222,7 @@ void LevelGenerator::CreateCrystal(eng::GameObject* platform) {
 void LevelGenerator::CreateShield(eng::GameObject* platform) {
   if (platform->tag == tags::TaperingPlatform) return;
   eng::GameObject* tpl = _shield.Get();
-  if (_lifeShieldCount == 0 && services().store->Get(keys::LifeShield) != 1 && R(3) == 2) {
+  if (_lifeShieldCount == 0 && services().store->Get(keys::LifeShield) != 1 && R(random(), 3) == 2) {
     tpl = _lifeShield.Get();
     _lifeShieldCount = 1;
   }
@@ -231,13 +231,13 @@ void LevelGenerator::CreateShield(eng::GameObject* platform) {
 }
 
 void LevelGenerator::SpawnBrokenPlatform() {
-  if (R(11) >= 8) CreateBrokenPlatforms(_spawnPosition);
+  if (R(random(), 11) >= 8) CreateBrokenPlatforms(_spawnPosition);
 }
 
 void LevelGenerator::CreateBrokenPlatforms(eng::Vector3 pos) {
   if (_brokenCount > 150 && scene()->CountActiveWithTag(tags::BrokenPlatform) > 1) return;
   _brokenSpawnPosition = pos;
-  float r = U(-_minY, _minY);
+  float r = U(random(), -_minY, _minY);
   _brokenSpawnPosition.y += r > 0 ? r - 0.2f : -(r + 0.2f);
   float c = pos.x - TemplateScaleX(_standartPlatform) - TemplateScaleX(_brokenPlatform);
   if (pos.x < 0) c = -c;

@@ -11,8 +11,8 @@ void MovedPlatform::Start() {
     halfWidth = 0.5f / (v - 0.5f);
   }
   _screenWidth = halfWidth - transform()->localScale().x;
-  if (eng::R(2) == 1) _vector = {1, 0, 0};
-  _speed = eng::U(0.2f, 1.7f);
+  if (eng::R(random(), 2) == 1) _vector = {1, 0, 0};
+  _speed = eng::U(random(), 0.2f, 1.7f);
 }
 
 void MovedPlatform::Update() {
@@ -21,5 +21,5 @@ void MovedPlatform::Update() {
     _vector = {-1, 0, 0};
   else if (x < -_screenWidth)
     _vector = {1, 0, 0};
-  transform()->Translate(_vector * (eng::Time::deltaTime() * _speed));
+  transform()->Translate(_vector * (time().deltaTime() * _speed));
 }

@@ -41,8 +41,8 @@ void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {
       if (tag == tags::BrokenPlatform) own->SetBool(anims::IsBroken, true);
     }
     if (tag != tags::BrokenPlatform) StartDip();
-    if (tag == tags::SlowPlatform) eng::Time::SetTimeScale(_slow);
-    if (tag != tags::SlowPlatform && eng::Time::timeScale() < 1) eng::Time::SetTimeScale(eng::Time::timeScale() + 0.05f);
+    if (tag == tags::SlowPlatform) time().SetTimeScale(_slow);
+    if (tag != tags::SlowPlatform && time().timeScale() < 1) time().SetTimeScale(time().timeScale() + 0.05f);
     if (tag == tags::GlassPlatform) gameObject()->SetActive(false);
     if (_achievement.empty()) _achievement = tag + std::string(tags::JumpsSuffix);
     EventManager::SendAchievement(_achievement, 1);

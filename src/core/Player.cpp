@@ -32,14 +32,14 @@ void Player::Start() {
 
 void Player::Update() {
   if (IsTeleport) return;
-  if (eng::Input::tapBegan() && !_isShooting && !_isJetPack && !_isTutorial) StartShot();
+  if (input().tapBegan() && !_isShooting && !_isJetPack && !_isTutorial) StartShot();
   if (_isJetPack) JetPackFlight();
   Steer();
 }
 
 void Player::StartShot() {
   // A time scale below 0.5 means the game is paused (the slow platform's 0.65 still shoots).
-  if (_mainMenu || eng::Time::timeScale() < 0.5f) return;
+  if (_mainMenu || time().timeScale() < 0.5f) return;
   _isShooting = true;
   Shoot();
 }
@@ -51,7 +51,7 @@ void Player::Shoot() {
 
 void Player::JetPackFlight() {
   if (eng::Rigidbody2D* rb = _rb.Get()) rb->SetVelocity({rb->velocity().x, 10});
-  transform()->Translate({0, _jetPackSpeed * eng::Time::deltaTime(), 0});
+  transform()->Translate({0, _jetPackSpeed * time().deltaTime(), 0});
 }
 
 void Player::Steer() {
@@ -66,8 +66,8 @@ void Player::Steer() {
 }
 
 float Player::SteeringTilt() const {
-  std::optional<float> pointer = eng::Input::pointerTarget();
-  if (!pointer) return eng::Input::tilt();
+  std::optional<float> pointer = input().pointerTarget();
+  if (!pointer) return input().tilt();
   const eng::Camera* camera = eng::Camera::main(scene());
   if (!camera || _accelerationSpeed <= 0) return 0;
   float dx = camera->ViewportToWorldPoint({*pointer, 0.5f, 0}).x - transform()->position().x;

@@ -56,5 +56,5 @@ void Respawn::RespawnPlayer() {
   }
   if (eng::GameObject* panel = _background.Get()) panel->SetActive(false);
   if (player) player->gameObject()->SetActive(true);
-  eng::Time::SetTimeScale(1);
+  time().SetTimeScale(1);
 }

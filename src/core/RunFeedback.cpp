@@ -33,7 +33,7 @@ void ScorePop::ScoreChange(double, bool isMultiplier) {
 
 void ScorePop::Update() {
   if (_left <= 0) return;
-  _left = std::max(0.0f, _left - eng::Time::unscaledDeltaTime());
+  _left = std::max(0.0f, _left - time().unscaledDeltaTime());
   float k = 1 + kSwell * (_left / kSeconds);
   transform()->SetLocalScale({_scale.x * k, _scale.y * k, _scale.z});
   // A label scales about its box's middle: keep the side its text is aligned to where it was,

@@ -6,7 +6,7 @@
 #include "platform/ui/UiSystem.h"
 
 void BackKey::Update() {
-  if (!eng::Input::backPressed()) return;
+  if (!input().backPressed()) return;
   if (eng::Button* button = Target())
     button->Click();
   else

@@ -8,7 +8,7 @@
 
 void Main::Awake() {
   services().store->Set(keys::LifeShield, 0);
-  eng::Time::SetTimeScale(1);
+  time().SetTimeScale(1);
   eng::Application::SetTargetFrameRate(targetFrameRate);
   eng::Application::SetSleepTimeout(neverSleep);
 }

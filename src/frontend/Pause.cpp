@@ -17,9 +17,9 @@ void Pause::OnDisable() {
 }
 
 void Pause::StartPause() {
-  const float t = eng::Time::timeScale();
+  const float t = time().timeScale();
   if (eng::GameObject* panel = _pauseBackground.Get()) panel->SetActive(t != 0);
-  eng::Time::SetTimeScale(t == 0 ? 1.0f : 0.0f);
+  time().SetTimeScale(t == 0 ? 1.0f : 0.0f);
   // A paused game may be left for good: what the run wrote goes to the file with this frame.
   if (t != 0 && services().store) services().store->SaveNow();
 }
@@ -31,5 +31,5 @@ bool Pause::isPaused() const {
 
 void Pause::FocusChanged(bool focused) {
   // A stopped clock is paused already, or shows the end of the run: leave it as it is.
-  if (!focused && eng::Time::timeScale() != 0) StartPause();
+  if (!focused && time().timeScale() != 0) StartPause();
 }

@@ -69,8 +69,8 @@ std::vector<const MiniQuests::Quest*> MiniQuests::activeQuests() const {
 
 void MiniQuests::GenerateQuests(int textIndex) {
   if (_activeQuests.size() >= _quests.size()) return;
-  int index = eng::Random::Range(0, static_cast<int>(_quests.size()));
-  while (_quests[index].IsActive) index = eng::Random::Range(0, static_cast<int>(_quests.size()));
+  int index = random().Range(0, static_cast<int>(_quests.size()));
+  while (_quests[index].IsActive) index = random().Range(0, static_cast<int>(_quests.size()));
   Quest& quest = _quests[index];
   quest.IsActive = true;
   _activeQuests.push_back(&quest);

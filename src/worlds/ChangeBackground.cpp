@@ -59,7 +59,7 @@ void ChangeBackground::ShowBackground(double score) {
   if (eng::Text* line = _endScore.Get())
     line->SetText(CVSParser::GetTextFromId("ID_SCORE", _langId) + " " + eng::FormatNumber(score));
   if (eng::GameObject* panel = _endGameBackground.Get()) panel->SetActive(true);
-  eng::Time::SetTimeScale(0);
+  time().SetTimeScale(0);
 }
 
 void ChangeBackground::BestScore() {

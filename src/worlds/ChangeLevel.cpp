@@ -31,6 +31,6 @@ void ChangeLevel::ToMenu() { Leave(std::string(scenes::MainMenu)); }
 void ChangeLevel::Leave(const std::string& scene) {
   // Both buttons sit on panels that stopped the clock (the end of a run, pause), and the time
   // scale outlives a scene: the next one must start running, not frozen.
-  eng::Time::SetTimeScale(1);
+  time().SetTimeScale(1);
   engine().LoadScene(scene);
 }

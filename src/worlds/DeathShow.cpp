@@ -92,7 +92,7 @@ void DeathShow::LateUpdate() {
     Finish();
     return;
   }
-  const float dt = eng::Time::unscaledDeltaTime();
+  const float dt = time().unscaledDeltaTime();
   _t += dt;
 
   if (eng::GameObject* ghost = _ghost.Get()) {

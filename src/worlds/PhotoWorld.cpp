@@ -48,6 +48,6 @@ void PhotoWorld::ChangeLevel() {
     next = std::string(scenes::MainMenu);
   }
   // The interlude's own panels may have stopped the clock; the next world must start running.
-  eng::Time::SetTimeScale(1);
+  time().SetTimeScale(1);
   engine().LoadScene(next);
 }

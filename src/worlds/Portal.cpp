@@ -42,7 +42,7 @@ void Portal::Update() {
   const eng::Vector3 d = transform()->position() - t->position();
   const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
   if (squared < 0.01f) return;
-  const float dt = eng::Time::deltaTime();
+  const float dt = time().deltaTime();
   t->SetPosition(t->position() + d * (dt / std::sqrt(squared)));
   // A player facing left has a negative horizontal scale: it drifts in at full size.
   const eng::Vector3 s = t->localScale();

@@ -58,7 +58,7 @@ void Radio::ChangeText() {
   if (!_isEndTalk) return;
   ShowTapInfo(false);
   if (_isEnd) {
-    if (_isTutorial) eng::Time::SetTimeScale(1);
+    if (_isTutorial) time().SetTimeScale(1);
     scene()->Destroy(gameObject());
     if (!_prefs.empty()) services().store->SetInt(_prefs, 1);
     // Closed: a second tap in the same frame (the object goes at the frame's end) does nothing.

@@ -15,7 +15,7 @@ void Tutorial::OnEnable() {
 void Tutorial::Start() {
   // A fall starts the tutorial again in the same frame as the end-of-run panel of that fall stops
   // the clock, and the time scale outlives the scene: the new attempt must run, hint or no hint.
-  eng::Time::SetTimeScale(1);
+  time().SetTimeScale(1);
   CkeckTotorial();
 }
 
@@ -34,7 +34,7 @@ void Tutorial::CkeckTotorial() {
     eng::GameObject* copy = scene()->Instantiate(*hint);
     if (eng::GameObject* canvas = _canvas.Get()) copy->transform()->SetParent(canvas->transform(), false);
   }
-  eng::Time::SetTimeScale(0);
+  time().SetTimeScale(0);
   store.Set(key, 1);
   _tutorialsCount = n + 1;
 }

@@ -49,10 +49,10 @@ void EventRecorder::Dead() { lines.push_back("Dead"); }
 GameWorld::GameWorld(uint64_t seed) : t(seed) {
   eng::AddPhysics(*t.engine, {0, content::kGravity});
   eng::AddAnimation(*t.engine);
-  eng::Time::SetTimeScale(1);
+  t.context().time().SetTimeScale(1);
 }
 
-GameWorld::~GameWorld() { eng::Time::SetTimeScale(1); }
+GameWorld::~GameWorld() { t.context().time().SetTimeScale(1); }
 
 void GameWorld::Build(const std::function<void(eng::Scene&, content::RunTemplates&)>& extra) {
   t.Load([&](eng::Scene& s) {

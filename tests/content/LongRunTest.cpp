@@ -30,7 +30,7 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   TestEngine t(3);
   eng::Services services = t.services();
   services.advertising = &ads;
-  t.engine = std::make_unique<eng::Engine>(services);
+  t.ReplaceEngine(services);
   content::InstallSystems(*t.engine, {});
   t.engine->AddSystem(ads.MakeCard());
   content::Autoplay::Install(*t.engine);

@@ -42,8 +42,8 @@ struct Scenes : ::testing::Test {
   void SetUp() override {
     EventManager::ResetForTests();
     eng::Application::ResetForTests();
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
@@ -51,10 +51,10 @@ struct Scenes : ::testing::Test {
     t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
     EventManager::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void Push(eng::InputEvent::Kind kind, eng::Key key = eng::Key::Other, float x = 0, float y = 0) {
@@ -63,7 +63,7 @@ struct Scenes : ::testing::Test {
     e.key = key;
     e.x = x;
     e.y = y;
-    eng::FrameEvents::Push(e);
+    t.context().frameEvents().Push(e);
   }
   /// Escape pressed and released, and a frame for it.
   void Escape() {
@@ -79,7 +79,7 @@ struct Scenes : ::testing::Test {
   }
   void Click(GameObject* o) {
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    const float x = r.x + r.w / 2, y = static_cast<float>(t.context().screen().height()) - (r.y + r.h / 2);
     Push(eng::InputEvent::Kind::MouseDown, eng::Key::Other, x, y);
     Push(eng::InputEvent::Kind::MouseUp, eng::Key::Other, x, y);
     t.Frames(1);
@@ -101,18 +101,18 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
     if (o->name == "PausePanel") panel = o.get();
   ASSERT_NE(panel, nullptr);
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   Escape();
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(t.engine->quitRequested());
 
   // The pause button, pressed as a person does, and the resume button on the panel.
   ClickOn("PauseButton");
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   ClickOn("ResumeButton");
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf());
 
   // The panel's other button leaves the run for the menu.
@@ -126,7 +126,7 @@ TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   t.Frames(10);
   EventManager::SendPlayerDead();
   t.Frames(1);
-  ASSERT_EQ(eng::Time::timeScale(), 0);
+  ASSERT_EQ(t.context().time().timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
   ASSERT_NE(back, nullptr);
   ASSERT_NE(back->Target(), nullptr);

@@ -77,7 +77,7 @@ struct Game {
     EventManager::ResetForTests();  // before the report subscribes
     eng::Services services = t.services();
     services.advertising = &ads;
-    t.engine = std::make_unique<eng::Engine>(services);
+    t.ReplaceEngine(services);
     content::InstallSystems(*t.engine, {});
     t.engine->AddSystem(ads.MakeCard());
     auto r = std::make_unique<content::RunReport>();
@@ -97,7 +97,7 @@ struct Game {
     engine.system<eng::InputSystem>()->SetScript([bot, &engine] {
       eng::ScriptedInputFrame f = bot->Next(engine);
       const long phase = engine.frames() % 1200;
-      if (phase > 500 && phase < 900 && eng::Time::timeScale() > 0) {
+      if (phase > 500 && phase < 900 && engine.context().time().timeScale() > 0) {
         f.tilt = f.tilt > 0 ? -1.0f : 1.0f;  // away from where the bot aims
         f.tap = false;
       }
@@ -217,7 +217,7 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   EXPECT_EQ(g.t.engine->services().store, &g.t.store);
   EXPECT_EQ(g.t.store.Get(keys::AccelerationSpeed, -1.0f), 0.9f) << "the player's own settings untouched";
   EXPECT_FALSE(g.t.store.HasKey(keys::PlayerSkin));
-  eng::Time::SetTimeScale(1);
+  g.t.context().time().SetTimeScale(1);
   fs::remove_all(dir);
 }
 
@@ -241,7 +241,7 @@ PanelState PanelNow(eng::Scene& scene) {
     if (o->name == "EndGamePanel" && !o->isTemplate()) panel = o.get();
   if (!panel) return p;
   p.shown = panel->activeInHierarchy();
-  p.timeScale = eng::Time::timeScale();
+  p.timeScale = scene.engine().context().time().timeScale();
   auto text = [&](const char* name) {
     eng::GameObject* o = scene.Find(name);
     return o ? o->GetComponent<eng::Text>()->text() : std::string("(none)");
@@ -271,7 +271,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   for (int i = 0; i < 6000 && !watch; i++) {
     g.t.Frames(1);
     eng::GameObject* o = g.t.scene().Find(objects::WatchButton);
-    if (o && o->activeInHierarchy() && eng::Time::timeScale() == 0) watch = o->GetComponent<eng::Button>();
+    if (o && o->activeInHierarchy() && g.t.context().time().timeScale() == 0) watch = o->GetComponent<eng::Button>();
   }
   ASSERT_TRUE(watch) << "no end-of-run panel in 6000 frames";
   g.t.engine->system<eng::InputSystem>()->SetScript(nullptr);  // the bot leaves the panel alone now
@@ -337,8 +337,8 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   auto* score = g.t.scene().FindObjectOfType<Score>();
   ASSERT_TRUE(score);
   g.t.scene().Find(objects::ContinueButton)->GetComponent<eng::Button>()->Click();
-  for (int i = 0; i < 900 && eng::Time::timeScale() == 0; i++) g.t.Frames(1);
-  EXPECT_EQ(eng::Time::timeScale(), 1) << "continued after the advertisement";
+  for (int i = 0; i < 900 && g.t.context().time().timeScale() == 0; i++) g.t.Frames(1);
+  EXPECT_EQ(g.t.context().time().timeScale(), 1) << "continued after the advertisement";
   g.t.Frames(60);
   EXPECT_GT(score->score(), std::stod(scoreBefore));
   // And its record went on with it: what it keeps ends with the score the run reached.
@@ -351,7 +351,7 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   ASSERT_TRUE(latest.record.end);
   EXPECT_GT(latest.record.end->score, std::stod(scoreBefore));
   EXPECT_TRUE(fs::exists(content::Replays::PathOf(data, scenes::World1, content::Replays::Which::Best)));
-  eng::Time::SetTimeScale(1);
+  g.t.context().time().SetTimeScale(1);
 
   // The menu's best-score card of World1 watches the best run kept; a world with none has no button.
   g.t.Frames(2);

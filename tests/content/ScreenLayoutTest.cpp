@@ -297,7 +297,7 @@ TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
   std::string lines;
   for (size_t i = 0; i < rules.size(); i++) lines += i ? "\nH" : "H";
   story->SetText(lines);
-  eng::OffscreenTarget target(eng::Screen::width(), eng::Screen::height());
+  eng::OffscreenTarget target(t.context().screen().width(), t.context().screen().height());
   ASSERT_TRUE(target.ok());
   target.context().Clear({0, 0, 0, 1});
   story->Draw(target.context());
@@ -315,7 +315,7 @@ TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
     inked = any;
   }
   const eng::UiRect r = page->GetComponent<eng::UiElement>()->rect();
-  const float pageTop = static_cast<float>(eng::Screen::height()) - (r.y + r.h);
+  const float pageTop = static_cast<float>(t.context().screen().height()) - (r.y + r.h);
   ASSERT_EQ(baselines.size(), rules.size());
   for (size_t i = 0; i < rules.size(); i++) {
     const float rule = pageTop + rules[i];

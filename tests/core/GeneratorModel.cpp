@@ -64,15 +64,15 @@ void GeneratorModel::StartUp() {
   _spawnPosition = {0, 0, 0};
   _brokenSpawnPosition = {0, 0, 0};
   _levelWidth = 0.5f / (_setup.viewportX - 0.5f) - _setup.standardScaleX;
-  playerX = U(-_levelWidth, _levelWidth);
+  playerX = U(random, -_levelWidth, _levelWidth);
   Place(Kind::Standard, 0, {playerX, _setup.player.y - 1, 0});
   for (int i = 0; i < 80; i++) CreatePlatforms();
 }
 
 void GeneratorModel::CreatePlatforms() {
   if (LivePoints() > 80 - _platformsCount / 50) return;
-  _spawnPosition.y += U(_minY, _maxY);
-  _spawnPosition.x = U(-_levelWidth, _levelWidth);
+  _spawnPosition.y += U(random, _minY, _maxY);
+  _spawnPosition.x = U(random, -_levelWidth, _levelWidth);
   int variant = 0;
   Kind kind = ChoosePlatform(variant);
   _platform = Place(kind, variant, _spawnPosition);
@@ -83,7 +83,7 @@ void GeneratorModel::CreatePlatforms() {
     return;
   }
   if (kind == Kind::Standard && _spawnTool <= 0) {
-    switch (R(3)) {
+    switch (R(random, 3)) {
       case 0: JetPack(_platform); break;
       case 1: Boots(_platform); break;
       case 2: Crystal(_platform); break;
@@ -106,21 +106,21 @@ GeneratorModel::Kind GeneratorModel::ChoosePlatform(int& variant) {
   const bool early = _platformsCount < 31;
   // One row of the choice: the opening draw, then the start-run draw once the row is taken.
   auto take = [&](Run& run, int opening, bool othersOff, int startRun) {
-    int open = R(opening);
+    int open = R(random, opening);
     if (!((open == 1 && !early && othersOff) || run.on)) return false;
-    if (R(startRun) == 1 && !run.on) run = {true, 0};
+    if (R(random, startRun) == 1 && !run.on) run = {true, 0};
     return true;
   };
   if (take(_moved, 11, !_slime.on && !_tapering.on && !_glass.on && !_transparent.on, 15)) return Kind::Moved;
   if (take(_slime, 11, !_moved.on && !_tapering.on && !_glass.on && !_transparent.on, 15)) {
-    variant = R(_setup.slimeVariants);
+    variant = R(random, _setup.slimeVariants);
     return Kind::Slime;
   }
   if (take(_tapering, 11, !_moved.on && !_slime.on && !_glass.on && !_transparent.on, 20)) return Kind::Tapering;
   if (take(_glass, 13, !_moved.on && !_slime.on && !_tapering.on, 20)) return Kind::Glass;
   if (take(_transparent, 13, !_moved.on && !_slime.on && !_tapering.on && !_glass.on, 20)) return Kind::Transparent;
   if (_platformsCount >= 65) {
-    if (R(30) == 1 && _slowPlatformCount >= 65) {
+    if (R(random, 30) == 1 && _slowPlatformCount >= 65) {
       _slowPlatformCount = 0;
       return Kind::Slow;
     }
@@ -143,14 +143,14 @@ void GeneratorModel::Grow() {
 }
 
 void GeneratorModel::Enemy() {
-  if (!(R(10) == 1 && _platformsCount > _enemyCount * 70 + 75)) return;
-  _spawnPosition.y += U(_maxY - 0.3f, _maxY);
-  _spawnPosition.x = U(-_levelWidth, _levelWidth);
-  if (_platformsCount > 400 && R(3) == 1) {
-    Place(Kind::Portal, R(_setup.portalVariants), _spawnPosition);
+  if (!(R(random, 10) == 1 && _platformsCount > _enemyCount * 70 + 75)) return;
+  _spawnPosition.y += U(random, _maxY - 0.3f, _maxY);
+  _spawnPosition.x = U(random, -_levelWidth, _levelWidth);
+  if (_platformsCount > 400 && R(random, 3) == 1) {
+    Place(Kind::Portal, R(random, _setup.portalVariants), _spawnPosition);
   } else {
-    Place(Kind::Enemy, R(_setup.enemyVariants), _spawnPosition);
-    if (R(2) == 1) Shield(_platform);
+    Place(Kind::Enemy, R(random, _setup.enemyVariants), _spawnPosition);
+    if (R(random, 2) == 1) Shield(_platform);
   }
   if (_spawnPosition.x > 0) Place(Kind::Help, 0, {-1.5f, _spawnPosition.y, _spawnPosition.z});
   if (_spawnPosition.x < 0) Place(Kind::Help, 0, {1.5f, _spawnPosition.y, _spawnPosition.z});
@@ -158,11 +158,11 @@ void GeneratorModel::Enemy() {
 }
 
 void GeneratorModel::JetPack(int platform) {
-  if (R(40) == 1 && _platformsCount > _jetPackCount * 230 + 50) {
+  if (R(random, 40) == 1 && _platformsCount > _jetPackCount * 230 + 50) {
     PlaceOn(Kind::JetPack, platform, 0.42f);
     _spawnTool = 10;
     _jetPackCount++;
-  } else if (R(35) == 1 && _platformsCount > _jetPackMiniCount * 100 + 25) {
+  } else if (R(random, 35) == 1 && _platformsCount > _jetPackMiniCount * 100 + 25) {
     PlaceOn(Kind::JetPackMini, platform, 0.33f);
     _spawnTool = 10;
     _jetPackMiniCount++;
@@ -170,14 +170,14 @@ void GeneratorModel::JetPack(int platform) {
 }
 
 void GeneratorModel::Boots(int platform) {
-  if (!(R(15) == 1 && _platformsCount > _jumpBootsCount * 80 + 50)) return;
+  if (!(R(random, 15) == 1 && _platformsCount > _jumpBootsCount * 80 + 50)) return;
   _spawnTool = 10;
   _jumpBootsCount++;
   PlaceOn(Kind::JumpBoots, platform, 0.35f);
 }
 
 void GeneratorModel::Crystal(int platform) {
-  if (!(R(100) == 22 && _crystalCount < 5)) return;
+  if (!(R(random, 100) == 22 && _crystalCount < 5)) return;
   _crystalCount++;
   PlaceOn(Kind::Crystal, platform, 0.33f);
 }
@@ -185,7 +185,7 @@ void GeneratorModel::Crystal(int platform) {
 void GeneratorModel::Shield(int platform) {
   if (made[platform].kind == Kind::Tapering) return;
   Kind kind = Kind::Shield;
-  if (_lifeShieldCount == 0 && !_setup.lifeShieldHeld && R(3) == 2) {
+  if (_lifeShieldCount == 0 && !_setup.lifeShieldHeld && R(random, 3) == 2) {
     kind = Kind::LifeShield;
     _lifeShieldCount = 1;
   }
@@ -194,11 +194,11 @@ void GeneratorModel::Shield(int platform) {
 }
 
 void GeneratorModel::Broken() {
-  if (R(11) < 8) return;
+  if (R(random, 11) < 8) return;
   Vector3 pos = _spawnPosition;
   if (_brokenCount > 150 && Live(Kind::Broken) > 1) return;
   _brokenSpawnPosition = pos;
-  float r = U(-_minY, _minY);
+  float r = U(random, -_minY, _minY);
   _brokenSpawnPosition.y += r > 0 ? r - 0.2f : -(r + 0.2f);
   float c = pos.x - _setup.standardScaleX - _setup.brokenScaleX;
   if (pos.x < 0) c = -c;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
 
 class GeneratorModel {
  public:
@@ -68,6 +69,8 @@ class GeneratorModel {
   static std::string Name(Kind kind);
 
   std::vector<Made> made;
+  /// The model's own random source, seeded as the generator's engine is.
+  eng::Random random;
   /// Every enough-platforms event, in order.
   std::vector<int> stages;
   float playerX = 0;

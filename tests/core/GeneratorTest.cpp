@@ -587,7 +587,7 @@ TEST(LevelGenerator, EveryObjectIsTheOneAPlainAccountOfTheDrawsMakes) {
       from.portalVariants = u.portals;
       from.lifeShieldHeld = u.lifeShieldHeld;
       GeneratorModel model(from);
-      eng::Random::InitState(seed);
+      model.random.InitState(seed);
       model.StartUp();
       for (int i = 0; i < climb; i++) {
         model.Sweep();

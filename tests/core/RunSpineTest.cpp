@@ -115,19 +115,19 @@ TEST_F(Run, JumpBootsAddTheirForceAndSoundBeforeThePlatform) {
 
 TEST_F(Run, SevenLandingsRestoreTheTimeScaleFromTheSlowPlatform) {
   Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { content::PlaceCopy(s, t.standard, {0, 0, 0}); });
-  eng::Time::SetTimeScale(0.65f);
+  w.t.context().time().SetTimeScale(0.65f);
   for (int landing = 1; landing <= 8; landing++) {
     ASSERT_TRUE(WaitForLanding("GreenPlatform", 600)) << landing;
     float expected = landing >= 7 ? 1.0f : 0.65f + 0.05f * landing;
-    EXPECT_NEAR(eng::Time::timeScale(), expected, 1e-5f) << landing;
+    EXPECT_NEAR(w.t.context().time().timeScale(), expected, 1e-5f) << landing;
   }
-  EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+  EXPECT_EQ(w.t.context().time().timeScale(), 1.0f);
 }
 
 TEST_F(Run, ASlowPlatformSlowsTheGame) {
   Start({0, 1.5f, 0}, [&](eng::Scene& s, auto& t) { content::PlaceCopy(s, t.slow, {0, 0, 0}); });
   ASSERT_TRUE(WaitForLanding("SlowPlatform"));
-  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.65f);
+  EXPECT_FLOAT_EQ(w.t.context().time().timeScale(), 0.65f);
 }
 
 TEST_F(Run, AGlassPlatformBouncesOnce) {
@@ -314,10 +314,10 @@ TEST_F(Run, TheTiltFactorComesFromTheStoredSensitivity) {
     w2.Build([&](eng::Scene& s, auto& t) { ch = content::BuildCharacter(s, t, {0, 0, 0}); });
     w2.Frames(1);
     EXPECT_FLOAT_EQ(ch->GetComponent<Player>()->accelerationSpeed(), c.factor);
-    eng::Input::SetTilt(0.4f);
+    w2.t.context().input().SetTilt(0.4f);
     w2.Frames(1);
     EXPECT_NEAR(ch->GetComponent<eng::Rigidbody2D>()->velocity().x, 0.4f * c.factor, 1e-3f);
-    eng::Input::SetTilt(0);
+    w2.t.context().input().SetTilt(0);
   }
 }
 
@@ -329,29 +329,29 @@ TEST_F(Run, TurningNeedsATiltBeyondFiveHundredths) {
                {0.06f, true}};
   Start({0, 0, 0}, [](auto&, auto&) {});
   for (auto& c : cases) {
-    eng::Input::SetTilt(c.tilt);
+    w.t.context().input().SetTilt(c.tilt);
     w.Frames(1);
     EXPECT_EQ(player->lookRight(), c.facesRight) << c.tilt;
     EXPECT_EQ(character->transform()->localScale().x > 0, c.facesRight) << c.tilt;
   }
-  eng::Input::SetTilt(0);
+  w.t.context().input().SetTilt(0);
 }
 
 /// The character on a floor in a world steered by the real input system, fed key events.
 struct Steering : Run {
   void SetUp() override {
-    eng::FrameEvents::Clear();
+    w.t.context().frameEvents().Clear();
     w.t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
     w.t.engine->AddSystem(std::make_unique<eng::InputSystem>(false));
     Start({0, 0, 0}, [](auto&, auto&) {});
     body()->gravityScale = 0;
   }
-  void TearDown() override { eng::FrameEvents::Clear(); }
+  void TearDown() override { w.t.context().frameEvents().Clear(); }
   void Key(eng::Key key, bool down) {
     eng::InputEvent e;
     e.kind = down ? eng::InputEvent::Kind::KeyDown : eng::InputEvent::Kind::KeyUp;
     e.key = key;
-    eng::FrameEvents::Push(e);
+    w.t.context().frameEvents().Push(e);
   }
   float x() { return character->transform()->position().x; }
 };
@@ -388,7 +388,7 @@ TEST_F(Run, ThePointerIsATargetTheCharacterStopsShortOf) {
   eng::Camera* camera = eng::Camera::main(&w.scene());
   ASSERT_TRUE(camera);
   auto pointAt = [&](float worldX) {
-    eng::Input::SetPointerTarget(camera->WorldToViewportPoint({worldX, 0, 0}).x);
+    w.t.context().input().SetPointerTarget(camera->WorldToViewportPoint({worldX, 0, 0}).x);
   };
   // Close enough already: no drift at all.
   pointAt(Player::kPointerDeadZone * 0.9f);
@@ -406,11 +406,11 @@ TEST_F(Run, ThePointerIsATargetTheCharacterStopsShortOf) {
   EXPECT_EQ(body()->velocity().x, 0);
 
   // Without a pointer target, the tilt steers again.
-  eng::Input::SetPointerTarget(std::nullopt);
-  eng::Input::SetTilt(0.2f);
+  w.t.context().input().SetPointerTarget(std::nullopt);
+  w.t.context().input().SetTilt(0.2f);
   w.Frames(1);
   EXPECT_NEAR(body()->velocity().x, 0.2f * player->accelerationSpeed(), 1e-3f);
-  eng::Input::SetTilt(0);
+  w.t.context().input().SetTilt(0);
 }
 
 TEST(RunTaps, ShotsAreRefusedWhilePausedFlyingInTheTutorialOrInTheMenu) {
@@ -436,11 +436,11 @@ TEST(RunTaps, ShotsAreRefusedWhilePausedFlyingInTheTutorialOrInTheMenu) {
       GameObject* pack = w.scene().Instantiate(*w.templates.jetPack, {3, 3, 0});
       ch->GetComponent<Player>()->OnTriggerEnter2D(*pack->GetComponent<eng::Collider2D>());
     }
-    eng::Time::SetTimeScale(c.timeScale);
-    eng::Input::SetTapBegan(true);
+    w.t.context().time().SetTimeScale(c.timeScale);
+    w.t.context().input().SetTapBegan(true);
     ch->GetComponent<Player>()->Update();
-    eng::Input::SetTapBegan(false);
-    eng::Time::SetTimeScale(1);
+    w.t.context().input().SetTapBegan(false);
+    w.t.context().time().SetTimeScale(1);
     EXPECT_EQ(w.scene().CountActiveWithTag(tags::Bullet), c.bullets) << c.name;
   }
 }

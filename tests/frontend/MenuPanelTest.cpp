@@ -171,7 +171,7 @@ struct Pausing : ::testing::Test {
 
   void SetUp() override {
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
@@ -183,7 +183,7 @@ struct Pausing : ::testing::Test {
   }
   void TearDown() override {
     eng::Application::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
 };
 
@@ -201,11 +201,11 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Time::SetTimeScale(c.before);
+    t.context().time().SetTimeScale(c.before);
     panel->SetActive(c.panelBefore);
     for (auto [scale, shown] : c.presses) {
       pause->StartPause();
-      EXPECT_EQ(eng::Time::timeScale(), scale);
+      EXPECT_EQ(t.context().time().timeScale(), scale);
       EXPECT_EQ(panel->activeSelf(), shown);
       EXPECT_EQ(pause->isPaused(), shown);
     }
@@ -214,10 +214,10 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
 
 TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::ReportFocus(true);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "the player resumes, not the focus";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "the player resumes, not the focus";
   EXPECT_TRUE(panel->activeSelf());
 
   // A stopped clock stays as it is: paused already, or the end of the run showing.
@@ -225,27 +225,27 @@ TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
   EXPECT_TRUE(panel->activeSelf());
   eng::Application::ReportFocus(true);
   pause->StartPause();  // resume
-  eng::Time::SetTimeScale(0);  // the end-of-run panel
+  t.context().time().SetTimeScale(0);  // the end-of-run panel
   eng::Application::ReportFocus(false);
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(t.context().time().timeScale(), 0);
 }
 
 TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
   pause->gameObject()->SetActive(false);
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   eng::Application::ReportFocus(true);
   pause->gameObject()->SetActive(true);
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 0) << "on again, it listens again";
+  EXPECT_EQ(t.context().time().timeScale(), 0) << "on again, it listens again";
   eng::Application::ReportFocus(true);
   pause->StartPause();
 
   // The scene goes: the listener must go with it (a call into the freed Pause would crash).
   t.Load([](eng::Scene&) {});
   eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
 }
 
 }  // namespace

@@ -278,12 +278,12 @@ TEST(SettingsBadInput, StoredValuesAreHeldToTheSlidersRanges) {
       for (eng::AudioSource* a : scene.Sources()) EXPECT_FLOAT_EQ(a->volume, c.used) << what;
     } else {
       EXPECT_FLOAT_EQ(scene.character->GetComponent<Player>()->accelerationSpeed(), c.used) << what;
-      eng::Input::SetTilt(0.4f);
+      scene.w.t.context().input().SetTilt(0.4f);
       scene.w.Frames(2);
       const float vx = scene.character->GetComponent<eng::Rigidbody2D>()->velocity().x;
       EXPECT_TRUE(std::isfinite(vx)) << what;
       EXPECT_NEAR(vx, 0.4f * c.used, 1e-3f) << what;
-      eng::Input::SetTilt(0);
+      scene.w.t.context().input().SetTilt(0);
     }
     // Only shown: the stored value stays as it was until the player moves the slider.
     std::visit(
@@ -330,12 +330,12 @@ TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
 TEST(Main, DropsAHeldLifeShieldAndFixesTheApplicationSettings) {
   TestEngine t;
   t.store.Set(keys::LifeShield, 1);
-  eng::Time::SetTimeScale(0.65f);
+  t.context().time().SetTimeScale(0.65f);
   eng::Application::SetTargetFrameRate(30);
   eng::Application::SetSleepTimeout(0);
   t.Load([](eng::Scene& s) { s.CreateObject("Main")->AddComponent<Main>(); });
   EXPECT_EQ(t.store.Get(keys::LifeShield, -1), 0);
-  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(t.context().time().timeScale(), 1);
   EXPECT_EQ(eng::Application::targetFrameRate(), 60);
   EXPECT_EQ(eng::Application::sleepTimeout(), -1);
 }

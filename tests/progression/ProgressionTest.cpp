@@ -197,7 +197,7 @@ struct QuestsTest : ::testing::Test {
   std::vector<eng::Text*> labels;
 
   void Build(uint64_t seed = 1, int labelCount = 3) {
-    eng::Random::InitState(seed);
+    w.t.context().random().InitState(seed);
     w.t.Load([&](eng::Scene& s) {
       std::vector<eng::Ref<eng::Text>> refs;
       for (int i = 0; i < labelCount; i++) {

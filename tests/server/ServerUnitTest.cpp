@@ -194,8 +194,9 @@ TEST(CheckBeforePlaying, NamesWhatIsWrongWithARecord) {
   }
   // The day's own seed and world pass.
   eng::RunRecord daily = SmallRecord("World7", 250);
-  eng::Random::InitState(DailyFor("2027-01-04").seed);
-  eng::Random::GetState(daily.start.random);
+  eng::Random random;
+  random.InitState(DailyFor("2027-01-04").seed);
+  random.GetState(daily.start.random);
   RunInfo k = claim;
   k.world = "World7";
   k.daily = "2027-01-04";

@@ -79,7 +79,7 @@ struct ContinueRun {
     EventManager::SendPlayerDead();
     w.Frames(1);
   }
-  bool OnPanel() { return panel->activeSelf() && !character->activeSelf() && eng::Time::timeScale() == 0; }
+  bool OnPanel() { return panel->activeSelf() && !character->activeSelf() && w.t.context().time().timeScale() == 0; }
   /// What the offer's two pictures show.
   std::string Offer() {
     auto* icon = button->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>();
@@ -94,7 +94,7 @@ struct ContinueRun {
   void ExpectBackInTheRun() {
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(character->activeSelf());
-    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_EQ(w.t.context().time().timeScale(), 1);
     EXPECT_LT(w.RunUntil([&] { return player()->isJetPack(); }, 10), 10) << "the small jet pack is taken at once";
   }
 };
@@ -339,7 +339,7 @@ TEST(Continue, TheBotContinuesEachDeathByWatchingTheAdvertisementToItsEnd) {
   TestEngine t;
   eng::Services services = t.services();
   services.advertising = &ads;
-  t.engine = std::make_unique<eng::Engine>(services);
+  t.ReplaceEngine(services);
   content::InstallSystems(*t.engine, {});
   t.engine->AddSystem(ads.MakeCard());
   content::Autoplay::Install(*t.engine);
@@ -358,7 +358,7 @@ TEST(Continue, TheBotContinuesEachDeathByWatchingTheAdvertisementToItsEnd) {
     }
     EXPECT_EQ(probe.raises, death) << "after " << frames << " frames";
     EXPECT_GE(shownFrames, 5 * 60 - 1) << "watched to the end";
-    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_EQ(t.context().time().timeScale(), 1);
     t.Frames(120);
     EXPECT_EQ(probe.raises, death) << "once per death";
   }
@@ -419,7 +419,7 @@ TEST(ChangeLevelPlay, AWorldRecordsItselfSoPlayThereStartsItAgain) {
   w.Frames(1);
   Named(w.scene(), "PlayAgainButton")->GetComponent<eng::Button>()->Click();
   w.Frames(1);
-  EXPECT_EQ(eng::Time::timeScale(), 1) << "the world played again starts running, not frozen like the panel";
+  EXPECT_EQ(w.t.context().time().timeScale(), 1) << "the world played again starts running, not frozen like the panel";
   EventManager::SendPlayerDead();
   w.Frames(1);
   Named(w.scene(), "MenuButton")->GetComponent<eng::Button>()->Click();

@@ -41,7 +41,7 @@ struct StoryPanel : ::testing::Test {
 
   void SetUp() override {
     EventManager::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     eng::AddAnimation(*t.engine);
   }
   void TearDown() override { EventManager::ResetForTests(); }
@@ -289,8 +289,8 @@ struct StoryMenu : ::testing::Test {
   TestEngine t{3};
   void SetUp() override {
     EventManager::ResetForTests();
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::SystemOptions options;
     content::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
@@ -298,7 +298,7 @@ struct StoryMenu : ::testing::Test {
     t.store.Set(keys::StartInfo, 1);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     EventManager::ResetForTests();
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
@@ -311,13 +311,13 @@ struct StoryMenu : ::testing::Test {
     GameObject* o = ActiveNamed(name);
     ASSERT_NE(o, nullptr) << name;
     eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    const float x = r.x + r.w / 2, y = static_cast<float>(eng::Screen::height()) - (r.y + r.h / 2);
+    const float x = r.x + r.w / 2, y = static_cast<float>(t.context().screen().height()) - (r.y + r.h / 2);
     for (auto kind : {eng::InputEvent::Kind::MouseDown, eng::InputEvent::Kind::MouseUp}) {
       eng::InputEvent e;
       e.kind = kind;
       e.x = x;
       e.y = y;
-      eng::FrameEvents::Push(e);
+      t.context().frameEvents().Push(e);
     }
     t.Frames(1);
   }
@@ -326,7 +326,7 @@ struct StoryMenu : ::testing::Test {
       eng::InputEvent e;
       e.kind = kind;
       e.key = eng::Key::Escape;
-      eng::FrameEvents::Push(e);
+      t.context().frameEvents().Push(e);
     }
     t.Frames(1);
   }

@@ -94,27 +94,27 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
 
     std::vector<std::pair<int, int>> steps;  // the opacities each step shows, in 1/255
     std::vector<long> at;                    // the frame of each step, the swap last
-    const long from = eng::Time::frameCount();
-    const double began = eng::Time::time();
+    const long from = w.t.context().time().frameCount();
+    const double began = w.t.context().time().time();
     auto shown = [](eng::Image* i) { return static_cast<int>(std::lround(i->color().a * 255)); };
-    while (first->sprite != want && eng::Time::frameCount() - from < 400) {
+    while (first->sprite != want && w.t.context().time().frameCount() - from < 400) {
       w.Frames(1);
       if (first->sprite == want) break;
       std::pair<int, int> now{shown(first), shown(second)};
       if (steps.empty() ? now != std::pair{255, 0} : now != steps.back()) {
         steps.push_back(now);
-        at.push_back(eng::Time::frameCount());
+        at.push_back(w.t.context().time().frameCount());
       }
     }
     ASSERT_EQ(first->sprite, want) << "the fade ended";
-    at.push_back(eng::Time::frameCount());
+    at.push_back(w.t.context().time().frameCount());
     std::vector<std::pair<int, int>> expected;
     for (int k = 1; k <= 84; k++) expected.push_back({255 - 3 * k, 3 * k});
     EXPECT_EQ(steps, expected);
     ASSERT_EQ(at.size(), 85u);
     const long each = at[0] - from;
     for (size_t k = 1; k < at.size(); k++) EXPECT_EQ(at[k] - at[k - 1], each) << "step " << k + 1;
-    EXPECT_GE(eng::Time::time() - began, 85 * 0.04 - 1e-6);
+    EXPECT_GE(w.t.context().time().time() - began, 85 * 0.04 - 1e-6);
     EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1}));
     EXPECT_EQ(second->color(), (eng::Color{1, 1, 1, 0}));
     EXPECT_EQ(second->sprite, want);
@@ -138,10 +138,10 @@ TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
     p.Build(c.lang, "World3");
     EventManager::SendShowScore(1234);
     EXPECT_TRUE(p.panel->activeSelf());
-    EXPECT_EQ(eng::Time::timeScale(), 0);
+    EXPECT_EQ(p.w.t.context().time().timeScale(), 0);
     EXPECT_EQ(p.scoreLine->text(), c.scoreText);
     EXPECT_EQ(p.bestLine->text(), c.bestText);
-    eng::Time::SetTimeScale(1);
+    p.w.t.context().time().SetTimeScale(1);
   }
 }
 
@@ -225,7 +225,7 @@ struct Show : ::testing::Test {
     EventManager::SendPlayerDead();
     EventManager::SendShowScore(score);
     panel->SetActive(true);
-    eng::Time::SetTimeScale(0);
+    w.t.context().time().SetTimeScale(0);
   }
 };
 
@@ -266,7 +266,7 @@ TEST_F(Show, AHitCharacterFlashesAndFallsBeforeThePanelSlidesInOnRealTime) {
     // A continuation hides the panel: the show ends and leaves the panel as it was built.
     panel->SetActive(false);
     character->SetActive(true);
-    eng::Time::SetTimeScale(1);
+    w.t.context().time().SetTimeScale(1);
     w.Frames(2);
     EXPECT_FALSE(show->showing());
   }

@@ -53,7 +53,7 @@ std::string Text(const char* id) { return CVSParser::GetTextFromId(id, 0); }
 struct Shown {
   explicit Shown(std::vector<const char*> ids, content::RadioStyle style) {
     EventManager::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     GameObject* tmpl = nullptr;
     t.Load([&](eng::Scene& s) {
       content::BuildCanvas(s);
@@ -66,7 +66,7 @@ struct Shown {
     for (size_t i = 0; i < ids.size(); i++) pages.emplace_back(Below(message, "Page" + std::to_string(i + 1)));
     t.Frames(1);
   }
-  ~Shown() { eng::Time::SetTimeScale(1); }
+  ~Shown() { t.context().time().SetTimeScale(1); }
   bool open() { return Live(t.scene(), "Message") == 1; }
   int pageShown() {
     int shown = -1;
@@ -107,7 +107,7 @@ TEST(Radio, TurnsItsPagesAndClosesInBothModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Shown r(std::vector<const char*>(ids, ids + c.pages), {.prefs = c.prefs, .tutorial = c.tutorial, .picture = {}});
-    if (c.tutorial) eng::Time::SetTimeScale(0);  // the hint that showed it paused the game
+    if (c.tutorial) r.t.context().time().SetTimeScale(0);  // the hint that showed it paused the game
     for (int page = 0; page < c.pages; page++) {
       SCOPED_TRACE("page " + std::to_string(page + 1));
       EXPECT_EQ(r.pageShown(), page);
@@ -130,17 +130,17 @@ TEST(Radio, TurnsItsPagesAndClosesInBothModes) {
       EXPECT_EQ(r.t.store.GetInt(c.prefs), 1);
     }
     EXPECT_EQ(r.t.store.HasKey(keys::StartInfo), std::string(c.prefs) == keys::StartInfo.name) << "only its own key";
-    EXPECT_EQ(eng::Time::timeScale(), 1.0f) << "a hint closing sets the game going, a story leaves it running";
+    EXPECT_EQ(r.t.context().time().timeScale(), 1.0f) << "a hint closing sets the game going, a story leaves it running";
   }
 }
 
 TEST(Radio, AStoryPageStandsInGameTimeAndAPausedGameHoldsIt) {
   Shown r({"ID_RADIO_END_1", "ID_RADIO_END_2"}, {});
-  eng::Time::SetTimeScale(0);
+  r.t.context().time().SetTimeScale(0);
   r.t.Frames(kStand * 2);
   r.Tap();
   EXPECT_EQ(r.pageShown(), 0) << "no game time has passed";
-  eng::Time::SetTimeScale(1);
+  r.t.context().time().SetTimeScale(1);
   r.t.Frames(kStand + 1);
   r.Tap();
   EXPECT_EQ(r.pageShown(), 1);
@@ -216,19 +216,19 @@ struct FirstStart : ::testing::Test {
   TestEngine t{3};
   void SetUp() override {
     EventManager::ResetForTests();
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
     content::InstallSystems(*t.engine, {});
     content::RegisterScenes(*t.engine);
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     EventManager::ResetForTests();
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void ClickOn(GameObject* o) {
     const eng::UiRect r = o->GetComponent<eng::UiElement>()->rect();
-    eng::FrameEvents::PushClick(r.x + r.w / 2, r.y + r.h / 2);
+    t.context().frameEvents().PushClick(r.x + r.w / 2, r.y + r.h / 2);
     t.Frames(1);
   }
   /// The first-start message on the menu's canvas, or null.
@@ -288,10 +288,10 @@ TEST_F(FirstStart, BackOverTheMessageIsATapOnItNotTheMenusBack) {
 struct TutorialScene {
   TutorialScene() {
     EventManager::ResetForTests();
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
   }
   ~TutorialScene() {
-    eng::Time::SetTimeScale(1);
+    t.context().time().SetTimeScale(1);
     EventManager::ResetForTests();
   }
   void Start() {
@@ -369,11 +369,11 @@ TEST(Tutorial, ShowsEachHintOnceAtItsMarkerAndPausesForIt) {
       SCOPED_TRACE("after marker " + std::to_string(step));
       if (step > 0) s.ClimbTo(heights[step - 1]);
       EXPECT_EQ(s.Hints(), c.shownAt[step]);
-      EXPECT_EQ(eng::Time::timeScale(), c.shownAt[step].empty() ? 1.0f : 0.0f) << "paused while a hint is up";
+      EXPECT_EQ(s.t.context().time().timeScale(), c.shownAt[step].empty() ? 1.0f : 0.0f) << "paused while a hint is up";
       for (int n : c.shownAt[step]) EXPECT_EQ(s.t.store.Get(keys::TutorialCount(n)), 1);
       EXPECT_EQ(s.MarkersLeft(), static_cast<int>(heights.size() - step)) << "a passed marker is gone";
       s.CloseHints();
-      EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+      EXPECT_EQ(s.t.context().time().timeScale(), 1.0f);
     }
     // One more marker than there are hints: nothing, and it is still used up.
     GameObject* extra = s.t.scene().CreateObject("Extra");
@@ -385,7 +385,7 @@ TEST(Tutorial, ShowsEachHintOnceAtItsMarkerAndPausesForIt) {
     s.t.Frames(1);
     s.ClimbTo(heights.back() + 10);
     EXPECT_EQ(s.Hints(), std::vector<int>{});
-    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    EXPECT_EQ(s.t.context().time().timeScale(), 1.0f);
     EXPECT_EQ(s.tutorial()->tutorialsCount(), 6);
     EXPECT_EQ(s.MarkersLeft(), 0);
   }
@@ -402,7 +402,7 @@ TEST(TutorialHints, NameTheKeysAndTheMouseWhereThereIsNoTiltSensor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sensor);
     TutorialScene s;
-    eng::Input::SetTiltSensor(c.sensor);
+    s.t.context().input().SetTiltSensor(c.sensor);
     s.Start();
     auto textsOf = [&](const char* hint) {
       for (auto& o : s.t.scene().objects())
@@ -453,7 +453,6 @@ TEST(TutorialZone, CountsOnlyTaggedAreasAndIsOnTheTutorialsPlayer) {
 TEST(Tutorial, AFallStartsItAgainRunning) {
   for (int seen : {0, 5}) {
     SCOPED_TRACE(std::to_string(seen) + " hints seen");
-    eng::Time::SetTimeScale(1);
     TestEngine world;
     content::InstallSystems(*world.engine, {});
     content::RegisterScenes(*world.engine);
@@ -466,7 +465,7 @@ TEST(Tutorial, AFallStartsItAgainRunning) {
       if (o->GetComponent<eng::Collider2D>() && o->tag.find("Platform") != std::string::npos) o->SetActive(false);
     world.Frames(150);
     ASSERT_EQ(world.engine->scenesLoaded().size(), 2u) << "the fall started the tutorial again";
-    EXPECT_EQ(eng::Time::timeScale(), 1.0f) << "hint 1, seen before the fall, does not pause it again";
+    EXPECT_EQ(world.context().time().timeScale(), 1.0f) << "hint 1, seen before the fall, does not pause it again";
     GameObject* player = world.scene().FindWithTag(tags::Player);
     ASSERT_NE(player, nullptr);
     const float y = player->transform()->position().y;
@@ -474,7 +473,6 @@ TEST(Tutorial, AFallStartsItAgainRunning) {
     EXPECT_NE(player->transform()->position().y, y) << "the character moves";
     world.engine.reset();
   }
-  eng::Time::SetTimeScale(1);
 }
 
 }  // namespace

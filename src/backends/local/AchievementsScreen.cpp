@@ -39,7 +39,7 @@ AchievementsScreen::~AchievementsScreen() {
 }
 
 void AchievementsScreen::BeginFrame() {
-  if (_source.advance) _source.advance(Time::unscaledDeltaTime());
+  if (_source.advance) _source.advance(engine()->context().time().unscaledDeltaTime());
 }
 
 bool AchievementsScreen::shown() const { return _source.shown(); }

@@ -173,7 +173,7 @@ class LocalAdCard final : public EngineSystem, public Overlay {
  public:
   explicit LocalAdCard(LocalAdvertising& service) : _service(service) {}
 
-  void BeginFrame() override { _service.Advance(Time::unscaledDeltaTime()); }
+  void BeginFrame() override { _service.Advance(engine()->context().time().unscaledDeltaTime()); }
   bool shown() const override { return _service.showing(); }
 
   void DrawOverlay(DrawContext& ctx) override {
@@ -233,7 +233,7 @@ class LocalAdCard final : public EngineSystem, public Overlay {
     auto* band = header->AddComponent<Image>();
     band->SetColor(Color{look.shade.r, look.shade.g, look.shade.b, 0.55f});
     AnchorTo(header, Anchor::Top, Anchor::Top, {0, 0});
-    band->size = {static_cast<float>(Screen::width()), 190};
+    band->size = {static_cast<float>(engine()->context().screen().width()), 190};
     _title = AddText(header, "Title", {370, 64}, 40, look.ink);
     AnchorTo(_title, Anchor::TopLeft, Anchor::TopLeft, {30, -26});
     _countdown = AddText(header, "Countdown", {370, 44}, 28, look.ink);

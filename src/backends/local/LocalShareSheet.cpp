@@ -34,7 +34,7 @@ namespace {
 class ShareNotice final : public EngineSystem, public Overlay {
  public:
   explicit ShareNotice(LocalShareSheet& sheet, LocalShareSheet::Core& core) : _sheet(sheet), _core(core) {}
-  void BeginFrame() override { _sheet.Advance(Time::unscaledDeltaTime()); }
+  void BeginFrame() override { _sheet.Advance(engine()->context().time().unscaledDeltaTime()); }
   bool shown() const override { return !_core.notice.empty(); }
   void DrawOverlay(DrawContext& ctx) override {
     if (!shown() || !engine()) return;

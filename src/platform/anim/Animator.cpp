@@ -21,6 +21,7 @@ constexpr long kMaxPassesPerTick = 64;
 /// Ticks the scene's enabled animators after Update.
 class AnimationModule final : public SceneModule {
  public:
+  explicit AnimationModule(const Time& time) : _time(time) {}
   void Add(Animator* a) { _animators.push_back(a); }
   // Every animator leaves before it is disabled or freed: the list holds only live ones.
   void Remove(Animator* a) {
@@ -31,7 +32,7 @@ class AnimationModule final : public SceneModule {
   }
 
   void AfterUpdate() override {
-    float dt = Time::deltaTime();
+    float dt = _time.deltaTime();
     _walking = true;
     // Animators enabled by an animation event start ticking next frame.
     size_t count = _animators.size();
@@ -49,6 +50,7 @@ class AnimationModule final : public SceneModule {
     _removed = false;
   }
   bool _removed = false;
+  const Time& _time;
   std::vector<Animator*> _animators;
   bool _walking = false;
 };
@@ -434,7 +436,9 @@ void Animator::OnDisable() { Unregister(); }
 void Animator::OnDestroy() { Unregister(); }
 
 void AddAnimation(Engine& engine) {
-  engine.AddModuleFactory([](Scene&) -> std::unique_ptr<SceneModule> { return std::make_unique<AnimationModule>(); });
+  engine.AddModuleFactory([](Scene& scene) -> std::unique_ptr<SceneModule> {
+    return std::make_unique<AnimationModule>(scene.engine().context().time());
+  });
 }
 
 }  // namespace eng

@@ -2,28 +2,11 @@
 
 #include <cmath>
 
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace eng {
-namespace {
-constexpr int kDefaultWidth = 540;
-constexpr int kDefaultHeight = 960;
-int gScreenWidth = kDefaultWidth;
-int gScreenHeight = kDefaultHeight;
-
-// Moves on whenever a camera starts or stops counting (enabled on an active object, or no longer):
-// the only times the main camera of a scene can change, as objects never change their order.
-uint64_t gCameraEpoch = 1;
-
-// The last answer of Camera::main, kept while the epoch stays.
-struct MainCache {
-  const Scene* scene = nullptr;
-  Ref<Camera> camera;
-  uint64_t epoch = 0;
-};
-MainCache gMain;
-
-}  // namespace
 
 bool Plane::Raycast(const Ray& ray, float& enter) const {
   float denom = normal.x * ray.direction.x + normal.y * ray.direction.y + normal.z * ray.direction.z;
@@ -36,27 +19,14 @@ bool Plane::Raycast(const Ray& ray, float& enter) const {
   return enter > 0;
 }
 
-int Screen::width() { return gScreenWidth; }
-int Screen::height() { return gScreenHeight; }
-
-void Screen::SetSize(int width, int height) {
-  if (width <= 0 || height <= 0) return;
-  gScreenWidth = width;
-  gScreenHeight = height;
-}
-
-void Screen::Reset() {
-  gScreenWidth = kDefaultWidth;
-  gScreenHeight = kDefaultHeight;
-}
-
 Camera* Camera::main(const Scene* scene) {
   if (!scene) return nullptr;
   // While a scene is being built its hooks wait, so the epoch says nothing yet: walk afresh and
   // keep nothing.
   const bool keep = !scene->building();
-  if (keep && gMain.scene == scene && gMain.epoch == gCameraEpoch)
-    if (Camera* c = gMain.camera.Get(); c && c->isActiveAndEnabled() && c->gameObject()->scene() == scene) return c;
+  MainCameraCache& kept = scene->engine().context().mainCamera();
+  if (keep && kept.scene == scene && kept.answeredAt == kept.epoch)
+    if (Camera* c = kept.camera.Get(); c && c->isActiveAndEnabled() && c->gameObject()->scene() == scene) return c;
   Camera* found = nullptr;
   for (auto& o : scene->objects()) {
     if (!o->activeInHierarchy()) continue;
@@ -65,17 +35,17 @@ Camera* Camera::main(const Scene* scene) {
       break;
     }
   }
-  if (keep) gMain = {scene, found, gCameraEpoch};
+  if (keep) {
+    kept.scene = scene;
+    kept.camera = found;
+    kept.answeredAt = kept.epoch;
+  }
   return found;
 }
 
-void Camera::OnEnable() { gCameraEpoch++; }
-void Camera::OnDisable() { gCameraEpoch++; }
-
-void Camera::ResetMainCache() {
-  gMain = {};
-  gCameraEpoch = 1;
-}
+// The only times the main camera of a scene can change, as objects never change their order.
+void Camera::OnEnable() { context().mainCamera().epoch++; }
+void Camera::OnDisable() { context().mainCamera().epoch++; }
 
 // The camera's rotation is ignored: the game's camera only ever moves.
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

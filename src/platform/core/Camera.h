@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Screen.h"
 
 namespace eng {
 
@@ -21,18 +22,6 @@ struct Plane {
   float distance = 0;
   /// Where `ray` meets the plane: true with `enter` > 0 when it does so in front of its origin.
   bool Raycast(const Ray& ray, float& enter) const;
-};
-
-/// The logical screen the game draws on.
-class Screen {
- public:
-  /// Logical canvas size in pixels (540 x 960 unless a Renderer set another).
-  static int width();
-  static int height();
-  /// Set by the Renderer from its canvas size; sizes that are not positive are ignored.
-  static void SetSize(int width, int height);
-  /// Back to 540 x 960 (ResetEngineStatics).
-  static void Reset();
 };
 
 class Camera final : public Component {
@@ -51,11 +40,9 @@ class Camera final : public Component {
   /// for none, or for no scene). The renderer draws through the same one the game asks for. The
   /// answer is kept until a camera is enabled or disabled somewhere.
   static Camera* main(const Scene* scene);
-  /// Forgets the kept answer (ResetEngineStatics).
-  static void ResetMainCache();
 
-  int pixelWidth() const { return Screen::width(); }
-  int pixelHeight() const { return Screen::height(); }
+  int pixelWidth() const { return screen().width(); }
+  int pixelHeight() const { return screen().height(); }
   float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
   /// Where a world point falls in the view (0 to 1 across it); z is its depth from the camera.

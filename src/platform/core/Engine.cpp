@@ -123,8 +123,6 @@ Engine::Engine(const Services& services) : _services(services), _serial(++gEngin
   if (!_services.gameService) _services.gameService = _standIns.gameService;
   if (!_services.appServices) _services.appServices = _standIns.appServices;
   if (!_services.shareSheet) _services.shareSheet = _standIns.shareSheet;
-  Time::Reset();
-  Input::Reset();
 }
 
 Engine::~Engine() { Shutdown(); }
@@ -132,6 +130,11 @@ Engine::~Engine() { Shutdown(); }
 Engine& Component::engine() const { return scene()->engine(); }
 Services& Component::services() const { return scene()->engine().services(); }
 Context& Component::context() const { return scene()->engine().context(); }
+Time& Component::time() const { return context().time(); }
+Input& Component::input() const { return context().input(); }
+Random& Component::random() const { return context().random(); }
+Screen& Component::screen() const { return context().screen(); }
+FrameEvents& Component::frameEvents() const { return context().frameEvents(); }
 
 void Engine::Shutdown() {
   if (_scene) {
@@ -169,6 +172,7 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   system->_engine = this;
   if (auto* overlay = dynamic_cast<Overlay*>(system.get())) _overlays.push_back(overlay);
   _systems.push_back(std::move(system));
+  _systems.back()->Added();
 }
 
 void Engine::LoadScene(std::string_view name) {
@@ -216,14 +220,14 @@ void Engine::SwitchTo(const std::string& name, const SceneBuilder& builder) {
 }
 
 void Engine::Frame(double dt) {
-  Time::BeginFrame(dt);
+  _context->time().BeginFrame(dt);
   for (auto& s : _systems) s->BeginFrame();
   // What other threads handed over meets the game here, before its first hook of the frame.
   _mainThread.Drain();
   if (Scene* scene = _scene.get()) {
     scene->StartPending();
     // The fixed step counts scaled game time: at time scale 0 physics stands still.
-    _fixedAccumulator += dt * Time::timeScale();
+    _fixedAccumulator += dt * _context->time().timeScale();
     int steps = 0;
     while (_fixedAccumulator >= kFixedStep - 1e-9 && steps < kMaxFixedSteps) {
       scene->FixedStep(Time::fixedDeltaTime());

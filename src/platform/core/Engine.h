@@ -28,6 +28,8 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   /// The engine the system was added to (null before).
   Engine* engine() const { return _engine; }
+  /// Once, when the system was added to its engine (engine() is set from here on).
+  virtual void Added() {}
   /// Before the frame's game work (poll input here).
   virtual void BeginFrame() {}
   /// Draw the scene (after LateUpdate).

@@ -2,14 +2,9 @@
 
 #include <vector>
 
-#include "platform/core/Camera.h"
-#include "platform/core/FrameEvents.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/InputState.h"
 #include "platform/core/Object.h"
 #include "platform/core/QuitSignals.h"
-#include "platform/core/Random.h"
-#include "platform/core/Time.h"
 
 namespace eng {
 namespace {
@@ -32,13 +27,6 @@ void AddStaticsReset(void (*reset)(), bool onlyWithNoObjectAlive) {
 }
 
 void ResetEngineStatics() {
-  Input::Reset();
-  Input::SetTiltSensor(false);
-  FrameEvents::Clear();
-  Time::Reset();
-  Screen::Reset();
-  Camera::ResetMainCache();
-  Random::Reset();
   QuitSignals::Reset();
   // Ids and counts that live objects still hold stay as they are (a test that keeps one world
   // while it makes another, say).

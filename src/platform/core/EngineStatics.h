@@ -3,9 +3,8 @@
 
 namespace eng {
 
-/// Puts back what a fresh process starts with: the input state and this frame's events, the
-/// time, the screen size and the main camera kept, the random source and, when no object is alive,
-/// the object ids and the hierarchy count; then the state of the engine libraries above the core
+/// Puts back what a fresh process starts with: when no object is alive, the object ids and the
+/// hierarchy count; then the state of the engine libraries above the core
 /// that are linked in (the application's state and focus listeners, the fonts and glyph atlases,
 /// the body count and the physics warnings). Call it with no engine running and every renderer
 /// that drew a label gone (test fixtures do, in their set-up).

@@ -9,21 +9,36 @@
 
 namespace eng {
 
+class Screen;
+
 class FrameEvents {
  public:
+  /// Clicks are placed on `screen` (its height turns a canvas y into the window's).
+  explicit FrameEvents(const Screen& screen) : _screen(screen) {}
+  FrameEvents(const FrameEvents&) = delete;
+  FrameEvents& operator=(const FrameEvents&) = delete;
+
   /// Queues an event for the next frame (tests, scripted input).
-  static void Push(const InputEvent& event);
+  void Push(const InputEvent& event) { _pending.push_back(event); }
   /// Queues a press and its release at (x, y) of the canvas, y up (as UI rects are given), for the
   /// next frame: a click or a tap there (the bot, scripted presses, tests).
-  static void PushClick(float x, float y);
+  void PushClick(float x, float y);
   /// This frame's events, in arrival order.
-  static const std::vector<InputEvent>& Current();
-  static bool Consumed(size_t index);
+  const std::vector<InputEvent>& Current() const { return _current; }
+  bool Consumed(size_t index) const { return index < _consumed.size() && _consumed[index]; }
   /// Marks event `index` as handled (a press on a control is not also a tap).
-  static void Consume(size_t index);
+  void Consume(size_t index) {
+    if (index < _consumed.size()) _consumed[index] = true;
+  }
   /// Moves the queued events into this frame (the event pump calls it first thing in a frame).
-  static void BeginFrame();
-  static void Clear();
+  void BeginFrame();
+  void Clear();
+
+ private:
+  const Screen& _screen;
+  std::vector<InputEvent> _pending;
+  std::vector<InputEvent> _current;
+  std::vector<bool> _consumed;
 };
 
 }  // namespace eng

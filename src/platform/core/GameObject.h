@@ -21,7 +21,12 @@ namespace eng {
 
 class Context;
 class Engine;
+class FrameEvents;
 class GameObject;
+class Input;
+class Random;
+class Screen;
+class Time;
 class Transform;
 class Scene;
 struct Services;
@@ -51,6 +56,13 @@ class Component : public Object {
   Services& services() const;
   /// What the engine keeps for its game: `context()` (the clock, input state, random source, ...).
   Context& context() const;
+  /// Parts of the context: the clock (`time().deltaTime()`), the player's input, the random
+  /// source, the logical screen and this frame's events.
+  Time& time() const;
+  Input& input() const;
+  Random& random() const;
+  Screen& screen() const;
+  FrameEvents& frameEvents() const;
 
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);

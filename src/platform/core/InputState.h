@@ -17,28 +17,35 @@ class Input {
 
   /// Tilt along the screen's horizontal axis, about -1..1 (positive: right side down). 0 while
   /// the pointer steers (see pointerTarget).
-  static float tilt();
+  float tilt() const { return _tilt; }
   /// While the mouse steers: where it points across the view, 0 (left edge) to 1 (right edge).
   /// Only while the pointer is inside the view and has moved lately; clicks never set it. The
   /// game steers toward it from where its character is.
-  static std::optional<float> pointerTarget();
+  std::optional<float> pointerTarget() const { return _pointer; }
   /// A tap began this frame (not on a user-interface control).
-  static bool tapBegan();
+  bool tapBegan() const { return _tap; }
   /// Escape or a phone's back key was pressed this frame (not its auto-repeat). The engine only
   /// reports it: what it means (pause, close a panel, leave) is the game's to decide.
-  static bool backPressed();
+  bool backPressed() const { return _back; }
   /// The device has a tilt sensor the player steers with (a phone); false on a desktop, where the
   /// keys, a stick or the mouse steer, so that hints can say which.
-  static bool hasTiltSensor();
+  bool hasTiltSensor() const { return _sensor; }
 
   // Engine side: the input layer sets these once per frame.
-  static void SetTilt(float tilt);
-  static void SetPointerTarget(std::optional<float> viewportX);
-  static void SetTapBegan(bool began);
-  static void SetBackPressed(bool pressed);
-  static void SetTiltSensor(bool present);
+  void SetTilt(float tilt) { _tilt = tilt; }
+  void SetPointerTarget(std::optional<float> viewportX) { _pointer = viewportX; }
+  void SetTapBegan(bool began) { _tap = began; }
+  void SetBackPressed(bool pressed) { _back = pressed; }
+  void SetTiltSensor(bool present) { _sensor = present; }
   /// Clears the frame's input; the device's sensor stays known.
-  static void Reset();
+  void Reset();
+
+ private:
+  float _tilt = 0;
+  std::optional<float> _pointer;
+  bool _tap = false;
+  bool _back = false;
+  bool _sensor = false;
 };
 
 }  // namespace eng

@@ -2,17 +2,11 @@
 
 namespace eng {
 namespace {
-// xoshiro128** seeded through splitmix64: small, fast and well distributed.
-struct State {
-  uint32_t s[4] = {0x9e3779b9u, 0x243f6a88u, 0xb7e15162u, 0x85a308d3u};
-};
-State& S() {
-  static State st;
-  return st;
-}
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-uint32_t Next() {
-  uint32_t* s = S().s;
+}  // namespace
+
+uint32_t Random::Next() {
+  uint32_t* s = _s;
   uint32_t result = Rotl(s[1] * 5, 7) * 9;
   uint32_t t = s[1] << 9;
   s[2] ^= s[0];
@@ -23,10 +17,9 @@ uint32_t Next() {
   s[3] = Rotl(s[3], 11);
   return result;
 }
-}  // namespace
 
 void Random::InitState(uint64_t seed) {
-  for (uint32_t& word : S().s) {
+  for (uint32_t& word : _s) {
     seed += 0x9e3779b97f4a7c15ull;
     uint64_t z = seed;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -35,14 +28,12 @@ void Random::InitState(uint64_t seed) {
   }
 }
 
-void Random::Reset() { S() = State{}; }
-
-void Random::GetState(uint32_t out[4]) {
-  for (int i = 0; i < 4; i++) out[i] = S().s[i];
+void Random::GetState(uint32_t out[4]) const {
+  for (int i = 0; i < 4; i++) out[i] = _s[i];
 }
 
 void Random::SetState(const uint32_t in[4]) {
-  for (int i = 0; i < 4; i++) S().s[i] = in[i];
+  for (int i = 0; i < 4; i++) _s[i] = in[i];
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {

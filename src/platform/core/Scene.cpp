@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -253,10 +254,10 @@ void Scene::StartPending() {
 }
 
 void Scene::FixedStep(float dt) {
-  Time::EnterFixedStep();
+  _engine.context().time().EnterFixedStep();
   RunPhase(kFixedPhase, [](Behaviour* b) { b->FixedUpdate(); });
   for (auto& m : _modules) m->FixedStep(dt);
-  Time::LeaveFixedStep();
+  _engine.context().time().LeaveFixedStep();
 }
 
 void Scene::Update() {
@@ -323,9 +324,9 @@ void Scene::Schedule(RoutineEntry& e) {
   auto& p = e.handle.promise();
   e.wait = p.wait;
   switch (p.wait) {
-    case WaitKind::Seconds: e.wakeAt = Time::time() + p.seconds; break;
-    case WaitKind::Realtime: e.wakeAt = Time::unscaledTime() + p.seconds; break;
-    default: e.wakeAt = Time::time(); break;
+    case WaitKind::Seconds: e.wakeAt = _engine.context().time().time() + p.seconds; break;
+    case WaitKind::Realtime: e.wakeAt = _engine.context().time().unscaledTime() + p.seconds; break;
+    default: e.wakeAt = _engine.context().time().time(); break;
   }
 }
 
@@ -378,7 +379,7 @@ void Scene::CompactRoutines() {
 }
 
 void Scene::AddInvoke(Behaviour* owner, OpThunk op, float delay) {
-  _invokes.push_back(InvokeEntry{Ref<Behaviour>(owner), op, Time::time() + delay, false});
+  _invokes.push_back(InvokeEntry{Ref<Behaviour>(owner), op, _engine.context().time().time() + delay, false});
 }
 
 void Scene::CancelInvokes(const Behaviour* owner) {
@@ -387,8 +388,8 @@ void Scene::CancelInvokes(const Behaviour* owner) {
 }
 
 void Scene::RunRoutines() {
-  double now = Time::time() + kWakeSlack;
-  double nowUnscaled = Time::unscaledTime() + kWakeSlack;
+  double now = _engine.context().time().time() + kWakeSlack;
+  double nowUnscaled = _engine.context().time().unscaledTime() + kWakeSlack;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; i++) {
     RoutineEntry& e = _routines[i];

@@ -6,20 +6,20 @@ namespace eng {
 class Time {
  public:
   /// Scaled duration of this frame, seconds; inside FixedUpdate, the fixed step.
-  static float deltaTime();
-  static float unscaledDeltaTime();
+  float deltaTime() const { return _inFixed ? fixedDeltaTime() : _delta; }
+  float unscaledDeltaTime() const { return _unscaledDelta; }
   /// This frame's step exactly as the frame loop passed it, seconds (a record of the run keeps it).
-  static double frameStep();
+  double frameStep() const { return _step; }
   /// The fixed physics step in scaled game time: 1/60 s.
   static float fixedDeltaTime() { return 1.0f / 60.0f; }
-  static float timeScale();
+  float timeScale() const { return _scale; }
   /// 0 stops waits, fixed steps and physics; 0.65 slows them.
-  static void SetTimeScale(float scale);
+  void SetTimeScale(float scale);
   /// Scaled game time since the engine started, as of this frame.
-  static double time();
-  static double unscaledTime();
+  double time() const { return _time; }
+  double unscaledTime() const { return _unscaledTime; }
   /// Frames run so far.
-  static long frameCount();
+  long frameCount() const { return _frames; }
 
   /// Seconds on a steady real-time clock (frame pacing).
   static double RealSeconds();
@@ -27,10 +27,20 @@ class Time {
   static void SleepReal(double seconds);
 
   // Engine side.
-  static void Reset();
-  static void BeginFrame(double unscaledDt);
-  static void EnterFixedStep();
-  static void LeaveFixedStep();
+  void Reset() { *this = Time{}; }
+  void BeginFrame(double unscaledDt);
+  void EnterFixedStep() { _inFixed = true; }
+  void LeaveFixedStep() { _inFixed = false; }
+
+ private:
+  double _time = 0;
+  double _unscaledTime = 0;
+  float _delta = 0;
+  float _unscaledDelta = 0;
+  double _step = 0;
+  float _scale = 1;
+  long _frames = 0;
+  bool _inFixed = false;
 };
 
 }  // namespace eng

@@ -130,10 +130,10 @@ void EventPump::BeginFrame() {
       // the game decides what they do (pause a run, close a panel, leave from the menu).
       if (e.kind == InputEvent::Kind::Quit) _quit = true;
       if (_keep && e.kind != InputEvent::Kind::Quit && !_keep(e)) continue;
-      FrameEvents::Push(e);
+      engine()->context().frameEvents().Push(e);
     }
   }
-  FrameEvents::BeginFrame();
+  engine()->context().frameEvents().BeginFrame();
 }
 
 }  // namespace eng

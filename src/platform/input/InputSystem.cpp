@@ -49,7 +49,7 @@ float ApplyDeadZone(float v, float deadZone, float full) {
   return std::copysign(std::min((a - deadZone) / (full - deadZone), 1.0f), v);
 }
 
-int LogicalWidthOf(uint32_t windowId) {
+int LogicalWidthOf(uint32_t windowId, const Screen& screen) {
   if (windowId != 0) {
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
       // With a logical render size SDL reports mouse positions in logical pixels.
@@ -63,7 +63,7 @@ int LogicalWidthOf(uint32_t windowId) {
       if (ww > 0) return ww;
     }
   }
-  return Screen::width();
+  return screen.width();
 }
 
 }  // namespace
@@ -159,8 +159,11 @@ InputSystem::InputSystem(bool openDevices) : _impl(std::make_unique<Impl>()) {
   _impl->subsystems = true;
   _impl->OpenAccelerometer();
   if (_impl->accel) _source = TiltSource::Accelerometer;
-  Input::SetTiltSensor(_impl->accel != nullptr);
   // Controllers already plugged in also arrive as "device added" events.
+}
+
+void InputSystem::Added() {
+  if (_impl->subsystems) engine()->context().input().SetTiltSensor(_impl->accel != nullptr);
 }
 
 InputSystem::~InputSystem() {
@@ -219,8 +222,8 @@ float InputSystem::TiltFromAccelerometer(float ax, float ay, float az) {
 
 void InputSystem::BeginFrame() {
   Impl& m = *_impl;
-  const float dt = Time::unscaledDeltaTime();
-  const auto& events = FrameEvents::Current();
+  const float dt = engine()->context().time().unscaledDeltaTime();
+  const auto& events = engine()->context().frameEvents().Current();
   using Kind = InputEvent::Kind;
   bool tap = false;
 
@@ -232,14 +235,14 @@ void InputSystem::BeginFrame() {
     if (e.kind == Kind::FocusGained) Application::ReportFocus(true);
     if (e.kind == Kind::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back)) back = true;
   }
-  Input::SetBackPressed(back);
+  engine()->context().input().SetBackPressed(back);
 
   if (m.script) {
     ScriptedInputFrame f = m.script();
     _source = TiltSource::Script;
-    Input::SetTilt(f.tilt);
-    Input::SetPointerTarget(std::nullopt);
-    Input::SetTapBegan(f.tap);
+    engine()->context().input().SetTilt(f.tilt);
+    engine()->context().input().SetPointerTarget(std::nullopt);
+    engine()->context().input().SetTapBegan(f.tap);
     return;
   }
 
@@ -268,7 +271,7 @@ void InputSystem::BeginFrame() {
       m.PointerGone();
       continue;
     }
-    if (FrameEvents::Consumed(i)) {
+    if (engine()->context().frameEvents().Consumed(i)) {
       // A click on a control: the way the pointer went to it was not steering.
       if (e.kind == Kind::MouseDown && !e.fromTouch) m.PointerRests();
       continue;
@@ -311,7 +314,7 @@ void InputSystem::BeginFrame() {
         break;
       case Kind::MouseMove:
         if (!e.fromTouch) {
-          float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId), 1));
+          float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId, engine()->context().screen()), 1));
           // Over the letterbox bars the pointer is in the window but not in the view.
           m.pointerInView = e.x >= 0 && e.x <= width;
           m.pointerViewX = e.x / width;
@@ -377,9 +380,9 @@ void InputSystem::BeginFrame() {
     case TiltSource::None:
     case TiltSource::Script: break;
   }
-  Input::SetTilt(tilt);
-  Input::SetPointerTarget(target);
-  Input::SetTapBegan(tap);
+  engine()->context().input().SetTilt(tilt);
+  engine()->context().input().SetPointerTarget(target);
+  engine()->context().input().SetTapBegan(tap);
 }
 
 }  // namespace eng

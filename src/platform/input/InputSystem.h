@@ -45,6 +45,8 @@ class InputSystem final : public EngineSystem {
  public:
   explicit InputSystem(bool openDevices);
   ~InputSystem() override;
+  /// Tells the engine's input state whether the device has a tilt sensor.
+  void Added() override;
   void BeginFrame() override;
   void SceneLoaded(Scene&) override;
 

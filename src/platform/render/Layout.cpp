@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 namespace {
@@ -29,15 +31,15 @@ bool InRun(const GameObject& child) { return child.activeSelf() && !child.GetCom
 /// The per-frame check of a layout: while nothing it read has changed it costs a few loads; else
 /// it takes the signature again and applies when that differs from the one applied.
 template <class SignatureOf, class ApplyNow>
-void LookAgain(LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
-  if (watch.Unchanged()) return;
-  watch.Record();
+void LookAgain(const Screen& screen, LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
+  if (watch.Unchanged(screen)) return;
+  watch.Record(screen);
   uint64_t sig = signature();
   watch.End();
   if (sig == applied) return;
   apply();
   // Placing may have sized things (a fill): watch what holds now.
-  watch.Record();
+  watch.Record(screen);
   signature();
   watch.End();
 }
@@ -50,7 +52,8 @@ void SetLocalXY(GameObject& o, Vector2 centre) {
 /// The box `object` sits in: its parent's, or the screen at the root.
 LayoutBox ParentBox(const GameObject& object) {
   if (Transform* parent = object.transform()->parent()) return ChildBox(*parent->gameObject());
-  return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const Screen& screen = object.scene()->engine().context().screen();
+  return {0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
 }  // namespace
@@ -70,8 +73,10 @@ Vector2 LayoutSize(const GameObject& object) {
 
 LayoutBox ChildBox(const GameObject& object) {
   // A canvas's children are placed in screen pixels, from its bottom-left corner.
-  if (object.GetComponent<Canvas>() && !object.GetComponent<UiElement>())
-    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (object.GetComponent<Canvas>() && !object.GetComponent<UiElement>()) {
+    const Screen& screen = object.scene()->engine().context().screen();
+    return {0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+  }
   Vector2 size = LayoutSize(object);
   return {-size.x / 2, -size.y / 2, size.x, size.y};
 }
@@ -107,7 +112,7 @@ uint64_t Anchored::Signature() {
 }
 
 void Anchored::LateUpdate() {
-  LookAgain(_watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
+  LookAgain(screen(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 void Anchored::Fields(FieldVisitor& v) {
@@ -185,14 +190,14 @@ uint64_t Stack::Signature() const {
 }
 
 void Stack::LateUpdate() {
-  LookAgain(_watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
+  LookAgain(screen(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 // ---- LayoutWatch ---------------------------------------------------------------------------
 
-bool LayoutWatch::Unchanged() const {
+bool LayoutWatch::Unchanged(const Screen& screen) const {
   if (!_valid || _structure != GameObject::structureEpoch() || _hierarchy != Transform::hierarchyEpoch() ||
-      _screenW != Screen::width() || _screenH != Screen::height())
+      _screenW != screen.width() || _screenH != screen.height())
     return false;
   for (const auto& [element, size] : _sizes) {
     const UiElement* e = element.Get();
@@ -201,12 +206,12 @@ bool LayoutWatch::Unchanged() const {
   return true;
 }
 
-void LayoutWatch::Record() {
+void LayoutWatch::Record(const Screen& screen) {
   _sizes.clear();
   _structure = GameObject::structureEpoch();
   _hierarchy = Transform::hierarchyEpoch();
-  _screenW = Screen::width();
-  _screenH = Screen::height();
+  _screenW = screen.width();
+  _screenH = screen.height();
   _outer = gWatch;
   gWatch = this;
 }

@@ -54,10 +54,10 @@ struct Insets {
 /// of walking the boxes again.
 class LayoutWatch {
  public:
-  /// True when nothing recorded has changed since Record ended.
-  bool Unchanged() const;
+  /// True when nothing recorded has changed since Record ended (`screen` among it).
+  bool Unchanged(const Screen& screen) const;
   /// Sizes read by layout code between Record and End are remembered.
-  void Record();
+  void Record(const Screen& screen);
   void End();
 
  private:

@@ -90,7 +90,7 @@ void ParticleBurst::Emit() {
 }
 
 void ParticleBurst::Update() {
-  const float dt = unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+  const float dt = unscaledTime ? time().unscaledDeltaTime() : time().deltaTime();
   for (Piece& p : _pieces) {
     GameObject* o = p.object.Get();
     if (!o) {

@@ -363,9 +363,10 @@ Renderer::Renderer(RendererOptions options) : _impl(std::make_unique<Impl>()) {
     options.height = 960;
   }
   _impl->options = std::move(options);
-  Screen::SetSize(_impl->options.width, _impl->options.height);
   if (!_impl->options.headless) _impl->OpenWindow();
 }
+
+void Renderer::Added() { engine()->context().screen().SetSize(_impl->options.width, _impl->options.height); }
 
 Renderer::~Renderer() {
   const std::string& path = _impl->options.screenshotPath;
@@ -391,7 +392,7 @@ void Renderer::SetPaused(bool paused) { _impl->paused = paused; }
 void Renderer::BeginFrame() {
   Impl& m = *_impl;
   if (!m.window) return;
-  for (const InputEvent& e : FrameEvents::Current()) {
+  for (const InputEvent& e : engine()->context().frameEvents().Current()) {
     if (e.kind != InputEvent::Kind::KeyDown || e.repeat) continue;
     bool altEnter = (e.key == Key::Return || e.key == Key::KeypadEnter) && e.alt;
     if (e.key != Key::F11 && !altEnter) continue;

@@ -32,6 +32,8 @@ class Renderer final : public EngineSystem {
 
   /// False when the window could not be made (no display); the reason is logged.
   bool ok() const;
+  /// Gives the engine's screen the canvas size.
+  void Added() override;
   void BeginFrame() override;
   void Render(Scene& scene) override;
   bool KeepRunning() override;

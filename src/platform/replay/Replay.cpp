@@ -11,14 +11,14 @@
 
 namespace eng {
 
-RecordStart StartHere(std::string build, std::string scene, const Store* store) {
+RecordStart StartHere(const Context& context, std::string build, std::string scene, const Store* store) {
   RecordStart s;
   s.build = std::move(build);
   s.scene = std::move(scene);
-  Random::GetState(s.random);
-  s.timeScale = Time::timeScale();
-  s.screenWidth = Screen::width();
-  s.screenHeight = Screen::height();
+  context.random().GetState(s.random);
+  s.timeScale = context.time().timeScale();
+  s.screenWidth = context.screen().width();
+  s.screenHeight = context.screen().height();
   if (store)
     store->ForEach([&s](std::string_view key, const int* i, const float* f, const std::string* text) {
       RecordedSetting setting{std::string(key), 0};
@@ -38,9 +38,9 @@ void ApplySettings(const RecordStart& start, Store& store) {
   }
 }
 
-void ApplyStart(const RecordStart& start) {
-  Random::SetState(start.random);
-  Time::SetTimeScale(start.timeScale);
+void ApplyStart(const RecordStart& start, Context& context) {
+  context.random().SetState(start.random);
+  context.time().SetTimeScale(start.timeScale);
 }
 
 // --- recording ---
@@ -111,28 +111,28 @@ void RunRecorder::Stop(std::optional<RecordEnd> end) {
 void RunRecorder::BeginFrame() {
   if (!_recording) return;
   RecordedFrame f;
-  f.step = Time::frameStep();
+  f.step = _context->time().frameStep();
   // Back on the record's grid before anything reads it, so that what is kept is what was read.
-  f.tilt = OnInputGrid(Input::tilt());
-  Input::SetTilt(f.tilt);
-  if (std::optional<float> p = Input::pointerTarget()) {
+  f.tilt = OnInputGrid(_context->input().tilt());
+  _context->input().SetTilt(f.tilt);
+  if (std::optional<float> p = _context->input().pointerTarget()) {
     f.pointer = OnInputGrid(*p);
-    Input::SetPointerTarget(f.pointer);
+    _context->input().SetPointerTarget(f.pointer);
   }
-  f.tap = Input::tapBegan();
-  f.back = Input::backPressed();
+  f.tap = _context->input().tapBegan();
+  f.back = _context->input().backPressed();
 
   _events.clear();
   using Kind = InputEvent::Kind;
   using RK = RecordedEvent::Kind;
-  for (const InputEvent& e : FrameEvents::Current()) {
+  for (const InputEvent& e : _context->frameEvents().Current()) {
     switch (e.kind) {
       case Kind::MouseDown:
       case Kind::MouseUp: {
         // Touches also come as mouse events; the finger's own events are kept.
         if (e.fromTouch || e.button != MouseButton::Left) break;
         _mouseHeld = e.kind == Kind::MouseDown;
-        Vector2 p = WindowToCanvas(e.x, e.y, e.windowId);
+        Vector2 p = WindowToCanvas(_context->screen(), e.x, e.y, e.windowId);
         _events.push_back({e.kind == Kind::MouseDown ? RK::PointerDown : RK::PointerUp, p.x, p.y});
         break;
       }
@@ -140,14 +140,14 @@ void RunRecorder::BeginFrame() {
         // Only a drag moves anything of the interface (a slider); steering by the mouse is in
         // the pointer's target.
         if (!e.fromTouch && _mouseHeld) {
-          Vector2 p = WindowToCanvas(e.x, e.y, e.windowId);
+          Vector2 p = WindowToCanvas(_context->screen(), e.x, e.y, e.windowId);
           _events.push_back({RK::PointerMove, p.x, p.y});
         }
         break;
       case Kind::FingerDown:
       case Kind::FingerUp:
       case Kind::FingerMove: {
-        Vector2 p = TouchToCanvas(e.x, e.y, e.windowId);
+        Vector2 p = TouchToCanvas(_context->screen(), e.x, e.y, e.windowId);
         RK k = e.kind == Kind::FingerDown ? RK::PointerDown : e.kind == Kind::FingerUp ? RK::PointerUp : RK::PointerMove;
         _events.push_back({k, p.x, p.y});
         break;
@@ -191,7 +191,7 @@ std::optional<double> RunPlayer::NextStep() const {
 void RunPlayer::PushEvents(size_t frame) {
   if (frame >= _record.frames.size()) return;
   const RecordedFrame& f = _record.frames[frame];
-  const float height = static_cast<float>(Screen::height());
+  const float height = static_cast<float>(_context->screen().height());
   for (uint32_t i = 0; i < f.eventCount; i++) {
     const RecordedEvent& r = _record.events[f.firstEvent + i];
     InputEvent e;
@@ -207,7 +207,7 @@ void RunPlayer::PushEvents(size_t frame) {
     e.windowId = 0;
     e.x = r.x;
     e.y = height - r.y;
-    FrameEvents::Push(e);
+    _context->frameEvents().Push(e);
   }
 }
 
@@ -215,10 +215,10 @@ void RunPlayer::BeginFrame() {
   _inFrame = false;
   if (!_playing || _next >= _record.frames.size()) return;
   const RecordedFrame& f = _record.frames[_next];
-  Input::SetTilt(f.tilt);
-  Input::SetPointerTarget(f.pointer);
-  Input::SetTapBegan(f.tap);
-  Input::SetBackPressed(f.back);
+  _context->input().SetTilt(f.tilt);
+  _context->input().SetPointerTarget(f.pointer);
+  _context->input().SetTapBegan(f.tap);
+  _context->input().SetBackPressed(f.back);
   _inFrame = true;
 }
 

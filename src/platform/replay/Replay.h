@@ -22,13 +22,13 @@ namespace eng {
 
 class Store;
 
-/// What a run started now starts from: the random source, the time scale, the logical screen and
-/// every setting in `store` (none when it is null).
-RecordStart StartHere(std::string build, std::string scene, const Store* store);
+/// What a run started now in `context` starts from: the random source, the time scale, the logical
+/// screen and every setting in `store` (none when it is null).
+RecordStart StartHere(const Context& context, std::string build, std::string scene, const Store* store);
 /// Puts the settings of `start` into `store` (a throw-away copy, for playback).
 void ApplySettings(const RecordStart& start, Store& store);
-/// Puts the random source and the time scale where `start` had them.
-void ApplyStart(const RecordStart& start);
+/// Puts the random source and the time scale of `context` where `start` had them.
+void ApplyStart(const RecordStart& start, Context& context);
 
 class RunRecorder final : public EngineSystem {
  public:
@@ -49,13 +49,18 @@ class RunRecorder final : public EngineSystem {
   /// Frames recorded since Start.
   long frames() const { return _frames; }
   RecordWriter& writer() { return *_writer; }
+  /// The engine context it records from: its engine's, once it is added to one; a system that
+  /// keeps a recorder of its own hands it its engine's.
+  void UseContext(Context& context) { _context = &context; }
 
+  void Added() override { UseContext(engine()->context()); }
   void BeginFrame() override;
 
  private:
   void HandOver(std::string block);
   void StopAtLimit(const char* what);
 
+  Context* _context = nullptr;
   std::unique_ptr<RecordWriter> _writer;
   bool _recording = false;
   std::vector<std::string> _paths;
@@ -83,13 +88,18 @@ class RunPlayer final : public EngineSystem {
   /// Frames played so far.
   size_t played() const { return _next; }
   const RunRecord& record() const { return _record; }
+  /// The engine context it plays into: its engine's, once it is added to one; a system that keeps
+  /// a player of its own hands it its engine's.
+  void UseContext(Context& context) { _context = &context; }
 
+  void Added() override { UseContext(engine()->context()); }
   void BeginFrame() override;
   void EndFrame() override;
 
  private:
   void PushEvents(size_t frame);
 
+  Context* _context = nullptr;
   RunRecord _record;
   bool _playing = false;
   size_t _next = 0;

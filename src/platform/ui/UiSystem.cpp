@@ -14,9 +14,13 @@
 namespace eng {
 namespace {
 
-Vector2 LogicalSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Vector2 LogicalSize(const Screen& screen) {
+  return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+}
 
-Vector2 LogicalToCanvas(Vector2 logical) { return {logical.x, static_cast<float>(Screen::height()) - logical.y}; }
+Vector2 LogicalToCanvas(const Screen& screen, Vector2 logical) {
+  return {logical.x, static_cast<float>(screen.height()) - logical.y};
+}
 
 // A renderer with a logical size rescales the pointer events before they are polled: a mouse
 // position comes in logical pixels, a touch as 0..1 over the logical surface, bars excluded.
@@ -29,7 +33,7 @@ bool PointersAreLogical(SDL_Window* window) {
 }
 
 // Window coordinates (y down) to the logical surface (y down).
-Vector2 WindowToLogical(float x, float y, SDL_Window* window) {
+Vector2 WindowToLogical(const Screen& screen, float x, float y, SDL_Window* window) {
   if (!window || PointersAreLogical(window)) return {x, y};
   if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
     float lx = x, ly = y;
@@ -38,7 +42,7 @@ Vector2 WindowToLogical(float x, float y, SDL_Window* window) {
   }
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  return LetterboxToLogical({x, y}, {static_cast<float>(w), static_cast<float>(h)}, LogicalSize());
+  return LetterboxToLogical({x, y}, {static_cast<float>(w), static_cast<float>(h)}, LogicalSize(screen));
 }
 
 // The nearest enabled Button or Slider on the element's object or above it.
@@ -68,22 +72,24 @@ Vector2 LetterboxToLogical(Vector2 point, Vector2 window, Vector2 logical) {
   return {(point.x - offset.x) / scale, (point.y - offset.y) / scale};
 }
 
-Vector2 WindowToCanvas(float x, float y) { return LogicalToCanvas(WindowToLogical(x, y, SDL_GetMouseFocus())); }
-
-Vector2 WindowToCanvas(float x, float y, uint32_t windowID) {
-  // SDL_GetWindowFromID answers null for 0 and before video is up (headless runs).
-  return LogicalToCanvas(WindowToLogical(x, y, windowID ? SDL_GetWindowFromID(windowID) : nullptr));
+Vector2 WindowToCanvas(const Screen& screen, float x, float y) {
+  return LogicalToCanvas(screen, WindowToLogical(screen, x, y, SDL_GetMouseFocus()));
 }
 
-Vector2 TouchToCanvas(float nx, float ny, uint32_t windowID) {
+Vector2 WindowToCanvas(const Screen& screen, float x, float y, uint32_t windowID) {
+  // SDL_GetWindowFromID answers null for 0 and before video is up (headless runs).
+  return LogicalToCanvas(screen, WindowToLogical(screen, x, y, windowID ? SDL_GetWindowFromID(windowID) : nullptr));
+}
+
+Vector2 TouchToCanvas(const Screen& screen, float nx, float ny, uint32_t windowID) {
   SDL_Window* window = windowID ? SDL_GetWindowFromID(windowID) : nullptr;
   if (!window || PointersAreLogical(window)) {
-    const Vector2 size = LogicalSize();
-    return LogicalToCanvas({nx * size.x, ny * size.y});
+    const Vector2 size = LogicalSize(screen);
+    return LogicalToCanvas(screen, {nx * size.x, ny * size.y});
   }
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  return LogicalToCanvas(WindowToLogical(nx * static_cast<float>(w), ny * static_cast<float>(h), window));
+  return LogicalToCanvas(screen, WindowToLogical(screen, nx * static_cast<float>(w), ny * static_cast<float>(h), window));
 }
 
 UiSystem::Hit UiSystem::HitTest(Scene& scene, Vector2 p) {
@@ -140,32 +146,32 @@ bool UiSystem::RouteToOverlay() {
   _pressed = nullptr;
   _pressedElement = nullptr;
   _captured = false;
-  const auto& events = FrameEvents::Current();
+  const auto& events = engine()->context().frameEvents().Current();
   using Kind = InputEvent::Kind;
   for (size_t i = 0; i < events.size(); i++) {
-    if (FrameEvents::Consumed(i)) continue;
+    if (engine()->context().frameEvents().Consumed(i)) continue;
     const InputEvent& e = events[i];
     switch (e.kind) {
       case Kind::MouseDown:
       case Kind::MouseUp:
-        FrameEvents::Consume(i);
+        engine()->context().frameEvents().Consume(i);
         if (e.fromTouch || e.button != MouseButton::Left) break;
         if (e.kind == Kind::MouseDown)
-          top->OverlayPointerDown(WindowToCanvas(e.x, e.y, e.windowId));
+          top->OverlayPointerDown(WindowToCanvas(engine()->context().screen(), e.x, e.y, e.windowId));
         else
-          top->OverlayPointerUp(WindowToCanvas(e.x, e.y, e.windowId));
+          top->OverlayPointerUp(WindowToCanvas(engine()->context().screen(), e.x, e.y, e.windowId));
         break;
       case Kind::FingerDown:
-        FrameEvents::Consume(i);
-        top->OverlayPointerDown(TouchToCanvas(e.x, e.y, e.windowId));
+        engine()->context().frameEvents().Consume(i);
+        top->OverlayPointerDown(TouchToCanvas(engine()->context().screen(), e.x, e.y, e.windowId));
         break;
       case Kind::FingerUp:
-        FrameEvents::Consume(i);
-        top->OverlayPointerUp(TouchToCanvas(e.x, e.y, e.windowId));
+        engine()->context().frameEvents().Consume(i);
+        top->OverlayPointerUp(TouchToCanvas(engine()->context().screen(), e.x, e.y, e.windowId));
         break;
       case Kind::MouseMove:
       case Kind::FingerMove:
-        FrameEvents::Consume(i);  // no steering by the mouse under the card either
+        engine()->context().frameEvents().Consume(i);  // no steering by the mouse under the card either
         break;
       default:
         break;
@@ -179,10 +185,10 @@ void UiSystem::BeginFrame() {
   if (RouteToOverlay()) return;
   Scene* scene = engine() ? engine()->activeScene() : nullptr;
   if (!scene) return;
-  const auto& events = FrameEvents::Current();
+  const auto& events = engine()->context().frameEvents().Current();
   using Kind = InputEvent::Kind;
   for (size_t i = 0; i < events.size(); i++) {
-    if (FrameEvents::Consumed(i)) continue;
+    if (engine()->context().frameEvents().Consumed(i)) continue;
     const InputEvent& e = events[i];
     bool down = false, up = false, move = false, mouse = false;
     int64_t finger = 0;
@@ -195,12 +201,12 @@ void UiSystem::BeginFrame() {
         down = e.kind == Kind::MouseDown;
         up = !down;
         mouse = true;
-        p = WindowToCanvas(e.x, e.y, e.windowId);
+        p = WindowToCanvas(engine()->context().screen(), e.x, e.y, e.windowId);
         break;
       case Kind::MouseMove:
         if (e.fromTouch) continue;
         move = mouse = true;
-        p = WindowToCanvas(e.x, e.y, e.windowId);
+        p = WindowToCanvas(engine()->context().screen(), e.x, e.y, e.windowId);
         break;
       case Kind::FingerDown:
       case Kind::FingerUp:
@@ -209,7 +215,7 @@ void UiSystem::BeginFrame() {
         up = e.kind == Kind::FingerUp;
         move = e.kind == Kind::FingerMove;
         finger = e.finger;
-        p = TouchToCanvas(e.x, e.y, e.windowId);
+        p = TouchToCanvas(engine()->context().screen(), e.x, e.y, e.windowId);
         break;
       default:
         continue;
@@ -218,7 +224,7 @@ void UiSystem::BeginFrame() {
     if (down) {
       // The latest press on the UI wins: a lost release never leaves a control stuck.
       if (PointerDown(*scene, p)) {
-        FrameEvents::Consume(i);
+        engine()->context().frameEvents().Consume(i);
         _captured = true;
         _capturedMouse = mouse;
         _capturedFinger = finger;
@@ -230,12 +236,12 @@ void UiSystem::BeginFrame() {
       }
     } else if (up && isCaptured) {
       PointerUp(*scene, p);
-      FrameEvents::Consume(i);
+      engine()->context().frameEvents().Consume(i);
       _captured = false;
     } else if (move && isCaptured && dynamic_cast<Slider*>(_pressed.Get())) {
       // Only a slider's drag is the UI's; other motion still steers.
       PointerMove(*scene, p);
-      FrameEvents::Consume(i);
+      engine()->context().frameEvents().Consume(i);
     }
   }
 }

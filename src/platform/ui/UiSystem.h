@@ -44,13 +44,14 @@ class UiSystem final : public EngineSystem {
   std::vector<Canvas*> _canvases;
 };
 
-/// Converts a mouse position in window coordinates to canvas coordinates (y up), letterbox
-/// considered, for the window under the mouse (or as logical coordinates when there is no window).
-Vector2 WindowToCanvas(float x, float y);
+/// Converts a mouse position in window coordinates to canvas coordinates (y up) of `screen`,
+/// letterbox considered, for the window under the mouse (or as logical coordinates when there is
+/// no window).
+Vector2 WindowToCanvas(const Screen& screen, float x, float y);
 /// The same for the window `windowID` (0 or an unknown id: the coordinates are logical already).
-Vector2 WindowToCanvas(float x, float y, uint32_t windowID);
+Vector2 WindowToCanvas(const Screen& screen, float x, float y, uint32_t windowID);
 /// Converts a touch position (0..1 over the window `windowID`) to canvas coordinates.
-Vector2 TouchToCanvas(float nx, float ny, uint32_t windowID);
+Vector2 TouchToCanvas(const Screen& screen, float nx, float ny, uint32_t windowID);
 /// A point in a window of `window` size to the logical surface of `logical` size shown in it,
 /// centred and scaled to fit (the bars outside map beyond 0..logical). Both y down.
 Vector2 LetterboxToLogical(Vector2 point, Vector2 window, Vector2 logical);

@@ -92,7 +92,7 @@ TEST(AchievementsScreen, ALongLineIsDrawnInsideItsRow) {
   Shown shown;
   shown.ids = {"Reach the top of every world without a single fall"};
   eng::AchievementsScreen& screen = AddScreen(t, shown, {1, 1, 1, 1});
-  eng::OffscreenTarget target(eng::Screen::width(), eng::Screen::height());
+  eng::OffscreenTarget target(t.context().screen().width(), t.context().screen().height());
   ASSERT_TRUE(target.ok());
   screen.DrawOverlay(target.context());  // lays the card out
 
@@ -102,7 +102,7 @@ TEST(AchievementsScreen, ALongLineIsDrawnInsideItsRow) {
   std::vector<unsigned char> rgb;
   ASSERT_TRUE(target.ReadRGB(rgb));
   const eng::UiRect r = line->rect();
-  const float sx = static_cast<float>(target.pixelWidth()) / eng::Screen::width();
+  const float sx = static_cast<float>(target.pixelWidth()) / t.context().screen().width();
   const float x0 = r.x * sx - 1, x1 = (r.x + r.w) * sx + 1;
   int lit = 0, outside = 0, left = 1 << 20, right = -1;
   for (int y = 0; y < target.pixelHeight(); y++)

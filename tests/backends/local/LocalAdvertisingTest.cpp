@@ -30,8 +30,8 @@ constexpr eng::Color kRed{1, 0, 0, 1};
 struct Local {
   /// `draw`: every frame is drawn (slow in software: only for the tests that look at pixels).
   explicit Local(eng::LocalAdOptions options = {}, bool draw = false) : ads(std::move(options)) {
-    eng::FrameEvents::Clear();
-    eng::Screen::SetSize(540, 960);
+    t.context().frameEvents().Clear();
+    t.context().screen().SetSize(540, 960);
     t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
     t.engine->AddSystem(std::make_unique<eng::UiSystem>());
     t.engine->AddSystem(std::make_unique<eng::InputSystem>(false));
@@ -53,11 +53,11 @@ struct Local {
       under = o->AddComponent<eng::Button>();
     });
     under->onClick.AddListener(under, [this] { clicks++; });
-    eng::Time::SetTimeScale(0);  // the game stands still behind an advertisement
+    t.context().time().SetTimeScale(0);  // the game stands still behind an advertisement
   }
   ~Local() {
-    eng::FrameEvents::Clear();
-    eng::Time::SetTimeScale(1);
+    t.context().frameEvents().Clear();
+    t.context().time().SetTimeScale(1);
   }
 
   /// A loaded advertisement whose rewards are counted, with the thread each came on.
@@ -74,9 +74,9 @@ struct Local {
     e.x = x;
     e.y = 960 - y;  // the window's y runs down
     e.kind = eng::InputEvent::Kind::MouseDown;
-    eng::FrameEvents::Push(e);
+    t.context().frameEvents().Push(e);
     e.kind = eng::InputEvent::Kind::MouseUp;
-    eng::FrameEvents::Push(e);
+    t.context().frameEvents().Push(e);
     t.Frames(1);
   }
   eng::Color Centre() {
@@ -150,8 +150,8 @@ TEST(LocalAdvertising, TheCardTakesEveryPressAndItsCloseButtonEndsItWithoutARewa
   l.t.Frames(1);
   for (eng::Vector2 p : {eng::Vector2{270, 480}, eng::Vector2{60, 900}, eng::Vector2{270, 40}}) {
     l.Click(p.x, p.y);
-    EXPECT_TRUE(eng::FrameEvents::Consumed(0) && eng::FrameEvents::Consumed(1));
-    EXPECT_FALSE(eng::Input::tapBegan()) << "a press on the card is not a tap";
+    EXPECT_TRUE(l.t.context().frameEvents().Consumed(0) && l.t.context().frameEvents().Consumed(1));
+    EXPECT_FALSE(l.t.context().input().tapBegan()) << "a press on the card is not a tap";
   }
   EXPECT_EQ(l.clicks, 1) << "nothing under the card reacts";
   EXPECT_TRUE(l.ads.showing());

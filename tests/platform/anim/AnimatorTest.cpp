@@ -280,12 +280,12 @@ TEST(Animator, TimeScaleZeroFreezesPoseTimeAndEvents) {
   r.t.Frames(20);
   float x = r.body->transform()->localPosition().x;
   float time = r.anim->stateTime();
-  eng::Time::SetTimeScale(0);
+  r.t.context().time().SetTimeScale(0);
   r.t.Frames(60);
   EXPECT_FLOAT_EQ(r.body->transform()->localPosition().x, x);
   EXPECT_FLOAT_EQ(r.anim->stateTime(), time);
   EXPECT_EQ(r.heroProbe->pings, 0);
-  eng::Time::SetTimeScale(1);
+  r.t.context().time().SetTimeScale(1);
   r.t.Frames(20);
   EXPECT_EQ(r.heroProbe->pings, 1);
 }

@@ -251,9 +251,9 @@ TEST(Lifecycle, TimeScaleZeroStopsFixedStepsButNotUpdates) {
   gLog.clear();
   TestEngine t;
   t.Load([](eng::Scene& s) { AddProbe(s.CreateObject("a"), "A"); });
-  eng::Time::SetTimeScale(0);
+  t.context().time().SetTimeScale(0);
   t.Frames(3);
-  eng::Time::SetTimeScale(1);
+  t.context().time().SetTimeScale(1);
   int fixed = 0, updates = 0;
   for (auto& line : gLog) {
     fixed += line == "A:FixedUpdate";

@@ -31,7 +31,7 @@ struct Waiter : eng::Behaviour {
   eng::Routine WaitOnce(float seconds) {
     FrameGuard guard;
     co_await eng::WaitForSeconds(seconds);
-    wokeAt.push_back(eng::Time::frameCount());
+    wokeAt.push_back(time().frameCount());
   }
   // A chain: each step waits 0.1 s and starts the next while time remains.
   eng::Routine Tick(float remaining) {
@@ -42,7 +42,7 @@ struct Waiter : eng::Behaviour {
   }
   eng::Routine EndOfFrame() {
     co_await eng::WaitForEndOfFrame();
-    wokeAt.push_back(-eng::Time::frameCount());
+    wokeAt.push_back(-time().frameCount());
   }
 };
 
@@ -59,12 +59,12 @@ TEST_P(RoutineScale, WaitsCountScaledGameTime) {
   TestEngine t;
   Waiter* w = nullptr;
   t.Load([&](eng::Scene& s) { w = s.CreateObject("w")->AddComponent<Waiter>(); });
-  eng::Time::SetTimeScale(c.scale);
+  t.context().time().SetTimeScale(c.scale);
   t.Frames(1);
-  long started = eng::Time::frameCount();
+  long started = t.context().time().frameCount();
   w->StartCoroutine(w->WaitOnce(0.1f));
   t.Frames(c.frames);
-  eng::Time::SetTimeScale(1);
+  t.context().time().SetTimeScale(1);
   if (c.expectedWake < 0) {
     EXPECT_TRUE(w->wokeAt.empty());
   } else {
@@ -128,7 +128,7 @@ TEST(Routines, ChainsRunEveryStepAndEndOfFrameWaitsForTheDrawnFrame) {
   EXPECT_TRUE(w->wokeAt.empty());
   t.Frames(1);
   ASSERT_EQ(w->wokeAt.size(), 1u);
-  EXPECT_EQ(w->wokeAt[0], -eng::Time::frameCount()) << "resumed within the same frame";
+  EXPECT_EQ(w->wokeAt[0], -t.context().time().frameCount()) << "resumed within the same frame";
 }
 
 TEST(Invoke, CallsANamedOperationAfterTheDelayButNotOnADestroyedOwner) {
@@ -161,8 +161,8 @@ struct Nest : eng::Behaviour {
   long readyAt = -1;  // Update sets `ready` from this frame on
   int checks = 0;
 
-  void Update() override { ready = readyAt >= 0 && eng::Time::frameCount() >= readyAt; }
-  void Mark(const char* what) { trace.push_back(std::string(what) + "@" + std::to_string(eng::Time::frameCount() - origin)); }
+  void Update() override { ready = readyAt >= 0 && time().frameCount() >= readyAt; }
+  void Mark(const char* what) { trace.push_back(std::string(what) + "@" + std::to_string(time().frameCount() - origin)); }
 
   eng::Routine Leaf(float seconds) {
     FrameGuard guard;
@@ -221,7 +221,7 @@ struct NestFixture {
   NestFixture() {
     t.Load([&](eng::Scene& s) { n = s.CreateObject("n")->AddComponent<Nest>(); });
     t.Frames(1);
-    n->origin = eng::Time::frameCount();
+    n->origin = t.context().time().frameCount();
   }
 };
 
@@ -308,13 +308,13 @@ TEST(WaitUntil, ResumesInTheFirstFrameThePredicateHolds) {
   EXPECT_EQ(f.n->trace, (std::vector<std::string>{"ready@10"}));
 
   // Held at time scale 0 too: it waits on a condition, not on time.
-  eng::Time::SetTimeScale(0);
+  f.t.context().time().SetTimeScale(0);
   f.n->trace.clear();
-  f.n->readyAt = eng::Time::frameCount() + 3;
+  f.n->readyAt = f.t.context().time().frameCount() + 3;
   f.t.Frames(1);
   f.n->StartCoroutine(f.n->UntilReady());
   f.t.Frames(5);
-  eng::Time::SetTimeScale(1);
+  f.t.context().time().SetTimeScale(1);
   EXPECT_EQ(f.n->trace, (std::vector<std::string>{"ready@13"}));
 }
 
@@ -330,11 +330,11 @@ TEST(WaitUntil, APredicateThatStopsItsOwnRoutineIsSafe) {
 TEST(WaitForSecondsRealtime, CountsTheFramesUnscaledTimeWhileTheGameIsPaused) {
   for (float scale : {0.0f, 0.65f, 2.0f}) {
     NestFixture f;
-    eng::Time::SetTimeScale(scale);
+    f.t.context().time().SetTimeScale(scale);
     f.n->StartCoroutine(f.n->Realtime(0.1f));
     f.n->StartCoroutine(f.n->Scaled(0.1f));
     f.t.Frames(6);
-    eng::Time::SetTimeScale(1);
+    f.t.context().time().SetTimeScale(1);
     if (scale == 0) {
       EXPECT_EQ(f.n->trace, (std::vector<std::string>{"real@6"})) << "the scaled wait is held";
     } else {

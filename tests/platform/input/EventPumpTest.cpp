@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "TestEngine.h"
 #include "platform/core/FrameEvents.h"
 #include "platform/input/EventPump.h"
 #include "platform/input/internal/SdlInput.h"
@@ -157,26 +159,26 @@ class PollingPump : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    eng::FrameEvents::Clear();
   }
-  void TearDown() override {
-    eng::FrameEvents::Clear();
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-  }
-  /// Queues `events` on SDL, runs a pump once; returns whether it lets the game run on.
-  static bool Pump(std::vector<SDL_Event> events, bool poll = true) {
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+  /// Queues `events` on SDL, runs a new pump of the test's engine once; returns whether it lets
+  /// the game run on.
+  bool Pump(std::vector<SDL_Event> events, bool poll = true) {
     for (SDL_Event& e : events) EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    eng::EventPump pump(poll);
-    pump.BeginFrame();
-    return pump.KeepRunning();
+    auto owned = std::make_unique<eng::EventPump>(poll);
+    eng::EventPump* pump = owned.get();
+    t.engine->AddSystem(std::move(owned));
+    pump->BeginFrame();
+    return pump->KeepRunning();
   }
+  TestEngine t;
 };
 
 TEST_F(PollingPump, HandsOverWhatTheEngineReadsInOrder) {
   EXPECT_TRUE(Pump({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT), OfType(SDL_TEXTINPUT),
                     KeyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT, SDLK_LEFT)}));
   std::vector<Kind> kinds;
-  for (const eng::InputEvent& e : eng::FrameEvents::Current()) kinds.push_back(e.kind);
+  for (const eng::InputEvent& e : t.context().frameEvents().Current()) kinds.push_back(e.kind);
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::KeyDown, Kind::KeyUp})) << "events the engine has no use for are dropped";
 }
 
@@ -200,10 +202,10 @@ TEST_F(PollingPump, OnlyClosingTheWindowStopsTheGame) {
 TEST_F(PollingPump, AHeadlessPumpLeavesSdlsQueueAlone) {
   eng::InputEvent pushed;
   pushed.kind = Kind::MouseMove;
-  eng::FrameEvents::Push(pushed);
+  t.context().frameEvents().Push(pushed);
   EXPECT_TRUE(Pump({OfType(SDL_QUIT)}, /*poll=*/false));
-  ASSERT_EQ(eng::FrameEvents::Current().size(), 1u);
-  EXPECT_EQ(eng::FrameEvents::Current()[0].kind, Kind::MouseMove) << "the pushed event, and only it";
+  ASSERT_EQ(t.context().frameEvents().Current().size(), 1u);
+  EXPECT_EQ(t.context().frameEvents().Current()[0].kind, Kind::MouseMove) << "the pushed event, and only it";
   EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1) << "SDL's quit is still queued";
 }
 

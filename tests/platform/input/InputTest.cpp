@@ -72,14 +72,15 @@ class ConsumeAll final : public eng::EngineSystem {
   bool active = false;
   void BeginFrame() override {
     if (!active) return;
-    for (size_t i = 0; i < eng::FrameEvents::Current().size(); i++) eng::FrameEvents::Consume(i);
+    eng::FrameEvents& events = engine()->context().frameEvents();
+    for (size_t i = 0; i < events.Current().size(); i++) events.Consume(i);
   }
 };
 
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
     t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
     auto consumer = std::make_unique<ConsumeAll>();
@@ -91,13 +92,13 @@ class InputTest : public ::testing::Test {
     t.Load([](eng::Scene&) {});
   }
   void TearDown() override {
-    eng::FrameEvents::Clear();
+    t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
   }
 
   /// Runs one frame with `events`, as the event pump hands them over.
   void Frame(std::initializer_list<SDL_Event> events = {}) {
-    for (const SDL_Event& e : events) eng::FrameEvents::Push(eng::ToInputEvent(e));
+    for (const SDL_Event& e : events) t.context().frameEvents().Push(eng::ToInputEvent(e));
     t.Frames(1);
   }
 
@@ -110,27 +111,27 @@ TEST_F(InputTest, KeysClimbToTheirFullTiltInATenthAndStopOnRelease) {
   const float full = eng::Input::kDesktopFullTilt;
   Frame({Key(SDL_SCANCODE_RIGHT, true)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
-  EXPECT_NEAR(eng::Input::tilt(), full / 6, 1e-4) << "a sixth of the way in the first 1/60 s";
+  EXPECT_NEAR(t.context().input().tilt(), full / 6, 1e-4) << "a sixth of the way in the first 1/60 s";
   t.Frames(5);
-  EXPECT_NEAR(eng::Input::tilt(), full, 1e-4) << "full after 0.1 s";
+  EXPECT_NEAR(t.context().input().tilt(), full, 1e-4) << "full after 0.1 s";
   t.Frames(30);
-  EXPECT_NEAR(eng::Input::tilt(), full, 1e-4) << "and no further";
+  EXPECT_NEAR(t.context().input().tilt(), full, 1e-4) << "and no further";
 
   Frame({Key(SDL_SCANCODE_RIGHT, false)});
-  EXPECT_EQ(eng::Input::tilt(), 0) << "the frame the key is let go";
+  EXPECT_EQ(t.context().input().tilt(), 0) << "the frame the key is let go";
 
   // Turning round starts the other way from rest, not from the full tilt of the first key.
   Frame({Key(SDL_SCANCODE_LEFT, true)});
   t.Frames(10);
   Frame({Key(SDL_SCANCODE_LEFT, false), Key(SDL_SCANCODE_D, true)});
-  EXPECT_NEAR(eng::Input::tilt(), full / 6, 1e-4);
+  EXPECT_NEAR(t.context().input().tilt(), full / 6, 1e-4);
 
   // A press and release inside one frame still makes one frame's step.
   Frame({Key(SDL_SCANCODE_D, false)});
   Frame({Key(SDL_SCANCODE_A, true), Key(SDL_SCANCODE_A, false)});
-  EXPECT_NEAR(eng::Input::tilt(), -full / 6, 1e-4);
+  EXPECT_NEAR(t.context().input().tilt(), -full / 6, 1e-4);
   Frame();
-  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_EQ(t.context().input().tilt(), 0);
 }
 
 TEST_F(InputTest, HeldKeysGiveTheirDirection) {
@@ -147,12 +148,12 @@ TEST_F(InputTest, HeldKeysGiveTheirDirection) {
       {{SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, -full},
   };
   for (const Case& c : cases) {
-    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(eng::ToInputEvent(Key(k, true)));
+    for (SDL_Scancode k : c.held) t.context().frameEvents().Push(eng::ToInputEvent(Key(k, true)));
     t.Frames(60);
-    EXPECT_NEAR(eng::Input::tilt(), c.tilt, 1e-4) << "keys held: " << c.held.size();
-    for (SDL_Scancode k : c.held) eng::FrameEvents::Push(eng::ToInputEvent(Key(k, false)));
+    EXPECT_NEAR(t.context().input().tilt(), c.tilt, 1e-4) << "keys held: " << c.held.size();
+    for (SDL_Scancode k : c.held) t.context().frameEvents().Push(eng::ToInputEvent(Key(k, false)));
     t.Frames(1);
-    EXPECT_EQ(eng::Input::tilt(), 0);
+    EXPECT_EQ(t.context().input().tilt(), 0);
   }
 }
 
@@ -162,46 +163,46 @@ TEST_F(InputTest, AKeyReleaseIsNeverLost) {
   Frame({Key(SDL_SCANCODE_LEFT, false)});
   ui->active = false;
   t.Frames(60);
-  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_EQ(t.context().input().tilt(), 0);
 
   Frame({Key(SDL_SCANCODE_D, true)});
   Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)});  // no release arrives while unfocused
   t.Frames(60);
-  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_EQ(t.context().input().tilt(), 0);
 }
 
 TEST_F(InputTest, TheSourceUsedLastWins) {
-  const int w = eng::Screen::width();
+  const int w = t.context().screen().width();
   Frame({Key(SDL_SCANCODE_RIGHT, true)});
   t.Frames(60);
-  ASSERT_NEAR(eng::Input::tilt(), eng::Input::kDesktopFullTilt, 1e-4);
+  ASSERT_NEAR(t.context().input().tilt(), eng::Input::kDesktopFullTilt, 1e-4);
 
   Frame({MouseMotion(w / 4)});
   Frame({MouseMotion(w * 3 / 8)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse);
-  EXPECT_EQ(eng::Input::tilt(), 0) << "the pointer is a target, not a tilt";
-  ASSERT_TRUE(eng::Input::pointerTarget());
-  EXPECT_NEAR(*eng::Input::pointerTarget(), 0.375f, 1e-3);
+  EXPECT_EQ(t.context().input().tilt(), 0) << "the pointer is a target, not a tilt";
+  ASSERT_TRUE(t.context().input().pointerTarget());
+  EXPECT_NEAR(*t.context().input().pointerTarget(), 0.375f, 1e-3);
   Frame({Key(SDL_SCANCODE_RIGHT, true, /*repeat=*/true)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Mouse) << "auto-repeat is not new input";
   Frame({MouseMotion(w / 2, SDL_TOUCH_MOUSEID)});
-  EXPECT_NEAR(*eng::Input::pointerTarget(), 0.375f, 1e-3) << "a touch's synthetic mouse copy does not steer";
+  EXPECT_NEAR(*t.context().input().pointerTarget(), 0.375f, 1e-3) << "a touch's synthetic mouse copy does not steer";
 
   Frame({LeftStickX(32767)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Gamepad);
-  EXPECT_FALSE(eng::Input::pointerTarget());
-  EXPECT_FLOAT_EQ(eng::Input::tilt(), eng::Input::kDesktopFullTilt);
+  EXPECT_FALSE(t.context().input().pointerTarget());
+  EXPECT_FLOAT_EQ(t.context().input().tilt(), eng::Input::kDesktopFullTilt);
   Frame({LeftStickX(1000)});  // back inside the dead zone: still the stick, centred
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Gamepad);
-  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_EQ(t.context().input().tilt(), 0);
 
   Frame({Key(SDL_SCANCODE_LEFT, true)});  // Right is still held too
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
 }
 
 TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
-  const int w = eng::Screen::width();
-  auto target = [] { return eng::Input::pointerTarget(); };
+  const int w = t.context().screen().width();
+  auto target = [this] { return t.context().input().pointerTarget(); };
   auto window = [](eng::InputEvent::Kind kind) {
     eng::InputEvent e;
     e.kind = kind;
@@ -219,21 +220,21 @@ TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
   EXPECT_TRUE(target()) << "any move while steering keeps it going";
   t.Frames(10);
   EXPECT_FALSE(target()) << "a pointer lying still for over a second lets go";
-  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_EQ(t.context().input().tilt(), 0);
 
   // A pointer at rest needs a real move to steer again: the slip of a click does not do.
   Frame({MouseMotion(w / 4 + 4), MouseDown(SDL_BUTTON_LEFT)});
-  EXPECT_TRUE(eng::Input::tapBegan());
+  EXPECT_TRUE(t.context().input().tapBegan());
   EXPECT_FALSE(target()) << "a click with a slip of a few pixels";
   Frame({MouseMotion(w / 4 + 12)});
   ASSERT_TRUE(target());
 
-  eng::FrameEvents::Push(window(eng::InputEvent::Kind::PointerLeft));
+  t.context().frameEvents().Push(window(eng::InputEvent::Kind::PointerLeft));
   t.Frames(1);
   EXPECT_FALSE(target()) << "a pointer that left the window";
-  EXPECT_EQ(eng::Input::tilt(), 0) << "and no full-speed drift in its place";
+  EXPECT_EQ(t.context().input().tilt(), 0) << "and no full-speed drift in its place";
 
-  eng::FrameEvents::Push(window(eng::InputEvent::Kind::PointerEntered));
+  t.context().frameEvents().Push(window(eng::InputEvent::Kind::PointerEntered));
   Frame({MouseMotion(w / 2 - 12)});
   EXPECT_FALSE(target()) << "where it came in is a place, not a move";
   Frame({MouseMotion(w / 2)});
@@ -251,12 +252,12 @@ TEST_F(InputTest, ThePointerSteersOnlyInsideTheViewAndWhileItMoves) {
   EXPECT_FALSE(target());
   Frame({MouseMotion(w / 2 + 3)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Keys);
-  EXPECT_LT(eng::Input::tilt(), 0);
+  EXPECT_LT(t.context().input().tilt(), 0);
 }
 
 TEST_F(InputTest, APointerSteersOnlyOnceItMovesDuringTheScene) {
-  const int w = eng::Screen::width();
-  auto target = [] { return eng::Input::pointerTarget(); };
+  const int w = t.context().screen().width();
+  auto target = [this] { return t.context().input().pointerTarget(); };
 
   // A window opening under a pointer at rest reports where it lies, once, and maybe again.
   Frame({MouseMotion(w / 4)});
@@ -312,9 +313,9 @@ TEST_F(InputTest, TapsLastOneFrame) {
   };
   for (const Case& c : cases) {
     Frame({c.event});
-    EXPECT_EQ(eng::Input::tapBegan(), c.tap) << c.name;
+    EXPECT_EQ(t.context().input().tapBegan(), c.tap) << c.name;
     Frame();
-    EXPECT_FALSE(eng::Input::tapBegan()) << c.name << ", a frame later";
+    EXPECT_FALSE(t.context().input().tapBegan()) << c.name << ", a frame later";
   }
 }
 
@@ -338,22 +339,22 @@ TEST_F(InputTest, EscapeAndTheBackKeyAreTheBackCommandForOneFrame) {
   };
   for (const Case& c : cases) {
     Frame({c.event});
-    EXPECT_EQ(eng::Input::backPressed(), c.back) << c.name;
+    EXPECT_EQ(t.context().input().backPressed(), c.back) << c.name;
     Frame();
-    EXPECT_FALSE(eng::Input::backPressed()) << c.name << ", a frame later";
+    EXPECT_FALSE(t.context().input().backPressed()) << c.name << ", a frame later";
   }
   input->SetScript([] { return eng::ScriptedInputFrame{}; });
   Frame({command(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true)});
-  EXPECT_TRUE(eng::Input::backPressed()) << "the player's back press counts while the bot steers";
+  EXPECT_TRUE(t.context().input().backPressed()) << "the player's back press counts while the bot steers";
 }
 
 TEST_F(InputTest, EventsTheUserInterfaceTookAreNotInput) {
   ui->active = true;
   Frame({Finger(SDL_FINGERDOWN), MouseDown(SDL_BUTTON_LEFT), MouseMotion(0)});
-  EXPECT_FALSE(eng::Input::tapBegan());
-  EXPECT_FALSE(eng::Input::pointerTarget());
+  EXPECT_FALSE(t.context().input().tapBegan());
+  EXPECT_FALSE(t.context().input().pointerTarget());
   EXPECT_EQ(input->lastSource(), eng::TiltSource::None);
-  EXPECT_EQ(eng::Input::tilt(), 0);
+  EXPECT_EQ(t.context().input().tilt(), 0);
 }
 
 TEST_F(InputTest, StickHasADeadZone) {
@@ -372,10 +373,10 @@ TEST_F(InputTest, StickHasADeadZone) {
   const float full = eng::Input::kDesktopFullTilt;
   for (const Case& c : cases) {
     Frame({LeftStickX(c.value)});
-    EXPECT_NEAR(eng::Input::tilt(), c.tilt * full, 1e-3) << "axis value " << c.value;
+    EXPECT_NEAR(t.context().input().tilt(), c.tilt * full, 1e-3) << "axis value " << c.value;
   }
   Frame({LeftStickX(32767, SDL_CONTROLLER_AXIS_LEFTY)});
-  EXPECT_NEAR(eng::Input::tilt(), -full, 1e-3) << "only the horizontal axis steers";
+  EXPECT_NEAR(t.context().input().tilt(), -full, 1e-3) << "only the horizontal axis steers";
 }
 
 TEST(TiltFromAccelerometer, MapsTheAngleOfTheScreensHorizontalAxis) {
@@ -435,17 +436,17 @@ TEST_F(InputTest, AScriptOverridesDevicesUntilCleared) {
   });
   Frame({Key(SDL_SCANCODE_LEFT, true), MouseMotion(0), MouseDown(SDL_BUTTON_LEFT)});
   EXPECT_EQ(input->lastSource(), eng::TiltSource::Script);
-  EXPECT_FLOAT_EQ(eng::Input::tilt(), 0.3f);
-  EXPECT_TRUE(eng::Input::tapBegan());
+  EXPECT_FLOAT_EQ(t.context().input().tilt(), 0.3f);
+  EXPECT_TRUE(t.context().input().tapBegan());
   Frame({Finger(SDL_FINGERDOWN)});
-  EXPECT_FALSE(eng::Input::tapBegan()) << "taps come from the script alone";
+  EXPECT_FALSE(t.context().input().tapBegan()) << "taps come from the script alone";
   EXPECT_EQ(calls, 2);
 
   input->SetScript(nullptr);
   Frame();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(input->lastSource(), eng::TiltSource::None);
-  EXPECT_EQ(eng::Input::tilt(), 0) << "the key pressed under the script is not held";
+  EXPECT_EQ(t.context().input().tilt(), 0) << "the key pressed under the script is not held";
 }
 
 TEST_F(InputTest, WindowFocusIsReported) {

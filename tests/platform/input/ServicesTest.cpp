@@ -76,39 +76,61 @@ TEST(Services, AnEmptyTableRunsAndSaysWhatIsMissing) {
   EXPECT_FALSE(eng::Application::OpenURL(none, "https://example.com")) << "a table without an opener";
 }
 
+// What one engine does to its clock, input, random source, screen, frame events and main camera
+// is its own: another engine beside it starts as a fresh one and stays so.
+TEST(Context, EachEngineKeepsItsOwnClockInputRandomSourceScreenAndEvents) {
+  TestEngine a(7), b(7);
+  eng::Random fresh;
+  fresh.InitState(7);
+  const float firstDraw = fresh.value();
+  eng::Camera* camA = nullptr;
+  a.Load([&](eng::Scene& s) { camA = s.CreateObject("Camera")->AddComponent<eng::Camera>(); });
+  b.Load([](eng::Scene& s) { s.CreateObject("Camera")->AddComponent<eng::Camera>(); });
+  ASSERT_EQ(eng::Camera::main(&a.scene()), camA);
+  a.context().time().SetTimeScale(0.25f);
+  a.context().input().SetTilt(0.5f);
+  a.context().input().SetTapBegan(true);
+  a.context().input().SetTiltSensor(true);
+  a.context().screen().SetSize(100, 200);
+  a.context().frameEvents().Push(eng::InputEvent{});
+  a.context().random().value();
+  a.Frames(3);
+  camA->SetEnabled(false);
+  EXPECT_EQ(eng::Camera::main(&a.scene()), nullptr);
+
+  const eng::Context& c = b.context();
+  EXPECT_EQ(c.time().timeScale(), 1);
+  EXPECT_EQ(c.time().frameCount(), 0);
+  EXPECT_EQ(c.input().tilt(), 0);
+  EXPECT_FALSE(c.input().tapBegan());
+  EXPECT_FALSE(c.input().hasTiltSensor());
+  EXPECT_EQ(c.screen().width(), 540);
+  EXPECT_EQ(c.screen().height(), 960);
+  b.Frames(1);
+  EXPECT_TRUE(c.frameEvents().Current().empty()) << "the other engine's events stay with it";
+  EXPECT_EQ(b.context().random().value(), firstDraw) << "the same seed, untouched by the other's draws";
+  EXPECT_NE(eng::Camera::main(&b.scene()), nullptr) << "a camera turned off elsewhere changes nothing here";
+  EXPECT_EQ(a.context().time().frameCount(), 3);
+  EXPECT_FLOAT_EQ(a.context().time().time(), 3 * 0.25 / 60);
+}
+
 TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
   eng::ResetEngineStatics();
-  const float firstDraw = eng::Random::value();
   {
     TestEngine t;
     t.Load([](eng::Scene& s) { s.CreateObject("one"); });
     t.Frames(3);
   }
-  eng::Input::SetTilt(0.5f);
-  eng::Input::SetTapBegan(true);
-  eng::FrameEvents::Push(eng::InputEvent{});
-  eng::Time::SetTimeScale(0.25f);
-  eng::Screen::SetSize(100, 200);
   eng::Application::SetTargetFrameRate(30);
   eng::Application::ReportFocus(false);
   int heard = 0;
   eng::Application::OnFocusChanged([&](bool) { heard++; });
-  eng::Random::InitState(99);
 
   eng::ResetEngineStatics();
-  EXPECT_EQ(eng::Input::tilt(), 0);
-  EXPECT_FALSE(eng::Input::tapBegan());
-  eng::FrameEvents::BeginFrame();
-  EXPECT_TRUE(eng::FrameEvents::Current().empty()) << "events pushed before the reset are gone";
-  EXPECT_EQ(eng::Time::timeScale(), 1);
-  EXPECT_EQ(eng::Time::frameCount(), 0);
-  EXPECT_EQ(eng::Screen::width(), 540);
-  EXPECT_EQ(eng::Screen::height(), 960);
   EXPECT_EQ(eng::Application::targetFrameRate(), 60);
   EXPECT_TRUE(eng::Application::isFocused());
   eng::Application::ReportFocus(false);
   EXPECT_EQ(heard, 0) << "listeners from before are dropped";
-  EXPECT_EQ(eng::Random::value(), firstDraw) << "the random source starts over";
   EXPECT_EQ(eng::CreatedObjectCount(), 0u);
 
   // With no object alive, ids come out as in a fresh process; old handles stay null.

@@ -50,7 +50,7 @@ class Mover final : public eng::Behaviour {
   ENG_COMPONENT(Mover)
  public:
   Vector3 speed;
-  void Update() override { transform()->Translate(speed * eng::Time::deltaTime()); }
+  void Update() override { transform()->Translate(speed * time().deltaTime()); }
 };
 
 /// Deactivates whatever enters it.

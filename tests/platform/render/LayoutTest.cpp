@@ -24,13 +24,13 @@ struct Layout : ::testing::Test {
   GameObject* canvas = nullptr;
 
   void SetUp() override {
-    eng::Screen::SetSize(540, 960);
+    t.context().screen().SetSize(540, 960);
     scene = &t.Load([&](eng::Scene& s) {
       canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
     });
   }
-  void TearDown() override { eng::Screen::SetSize(540, 960); }
+  void TearDown() override { t.context().screen().SetSize(540, 960); }
   GameObject* Box(GameObject* parent, const char* name, Vector2 size) {
     GameObject* o = scene->CreateObject(name, parent->transform());
     o->AddComponent<eng::Image>()->size = size;
@@ -211,7 +211,7 @@ TEST_F(Layout, LayoutFollowsSizesVisibilityTheScreenAndCopies) {
   b->SetActive(false);
   t.Frames(1);
   EXPECT_EQ(XY(c), (Vector2{0, 45}));
-  eng::Screen::SetSize(600, 1000);
+  t.context().screen().SetSize(600, 1000);
   t.Frames(1);
   EXPECT_EQ(XY(label), (Vector2{540, 970}));
 

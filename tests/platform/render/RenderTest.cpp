@@ -703,12 +703,12 @@ TEST(Renderer, WindowDrawsCapturesAndTogglesFullscreen) {
       {"Alt+keypad Enter toggles too", key(SDLK_KP_ENTER, KMOD_RALT), true},
   };
   for (const Step& s : steps) {
-    eng::FrameEvents::Push(eng::ToInputEvent(s.event));
-    eng::FrameEvents::BeginFrame();  // what the event pump does first thing in a frame
+    t.context().frameEvents().Push(eng::ToInputEvent(s.event));
+    t.context().frameEvents().BeginFrame();  // what the event pump does first thing in a frame
     renderer->BeginFrame();
     EXPECT_EQ(renderer->fullscreen(), s.fullscreen) << s.what;
   }
-  eng::FrameEvents::Clear();
+  t.context().frameEvents().Clear();
 }
 
 TEST(Renderer, TheScreenIsCapturedAtTheSizeTheWindowShowsIt) {

@@ -315,8 +315,9 @@ TEST(Replay, ARecordedFramePlaysBackAsTheSameInputAtTheSameFrame) {
   struct Probe final : eng::EngineSystem {
     std::vector<Seen> seen;
     void BeginFrame() override {
-      seen.push_back({eng::Input::tilt(), eng::Input::pointerTarget(), eng::Input::tapBegan(), eng::Input::backPressed(),
-                      eng::FrameEvents::Current()});
+      const eng::Context& c = engine()->context();
+      seen.push_back({c.input().tilt(), c.input().pointerTarget(), c.input().tapBegan(), c.input().backPressed(),
+                      c.frameEvents().Current()});
     }
   };
   const double steps[] = {1.0 / 60, 0.020001, 0.011, 0.05, 1.0 / 60, 0.02};
@@ -328,25 +329,25 @@ TEST(Replay, ARecordedFramePlaysBackAsTheSameInputAtTheSameFrame) {
     t.engine->AddSystem(std::unique_ptr<eng::RunRecorder>(rec));
     auto* probe = new Probe;
     t.engine->AddSystem(std::unique_ptr<Probe>(probe));
-    rec->Start(eng::StartHere("test", "Empty", nullptr), {path});
+    rec->Start(eng::StartHere(t.context(), "test", "Empty", nullptr), {path});
     for (int i = 0; i < 6; i++) {
       // What an input system would have set this frame, off the grid on purpose.
-      eng::Input::SetTilt(0.1f * i + 1e-6f);
-      eng::Input::SetPointerTarget(i % 2 ? std::optional<float>(0.3f + 0.01f * i) : std::nullopt);
-      eng::Input::SetTapBegan(i == 2);
-      eng::Input::SetBackPressed(i == 4);
+      t.context().input().SetTilt(0.1f * i + 1e-6f);
+      t.context().input().SetPointerTarget(i % 2 ? std::optional<float>(0.3f + 0.01f * i) : std::nullopt);
+      t.context().input().SetTapBegan(i == 2);
+      t.context().input().SetBackPressed(i == 4);
       if (i == 3) {
         eng::InputEvent e;
         e.kind = eng::InputEvent::Kind::MouseDown;
         e.x = 100;
         e.y = 200;
-        eng::FrameEvents::Push(e);
+        t.context().frameEvents().Push(e);
         e.kind = eng::InputEvent::Kind::MouseMove;
-        eng::FrameEvents::Push(e);  // held: a drag
+        t.context().frameEvents().Push(e);  // held: a drag
         e.kind = eng::InputEvent::Kind::MouseUp;
-        eng::FrameEvents::Push(e);
+        t.context().frameEvents().Push(e);
         e.kind = eng::InputEvent::Kind::MouseMove;
-        eng::FrameEvents::Push(e);  // let go: steering, not the interface's
+        t.context().frameEvents().Push(e);  // let go: steering, not the interface's
       }
       t.engine->Frame(steps[i]);
     }
@@ -366,7 +367,7 @@ TEST(Replay, ARecordedFramePlaysBackAsTheSameInputAtTheSameFrame) {
   player->Play(r.record);
   for (int i = 0; std::optional<double> step = player->NextStep(); i++) {
     EXPECT_EQ(*step, steps[i]);
-    eng::Input::SetTilt(-9);  // the player's own input, which the record replaces
+    t.context().input().SetTilt(-9);  // the player's own input, which the record replaces
     t.engine->Frame(*step);
   }
   EXPECT_TRUE(player->finished());

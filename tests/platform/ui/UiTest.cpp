@@ -441,7 +441,8 @@ TEST(WindowToCanvas, GoesThroughTheWindowsLetterboxAndFlipsY) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
   SDL_RenderSetLogicalSize(renderer, 540, 960);  // bars 270 wide on both sides
-  eng::Screen::SetSize(540, 960);
+  eng::Screen screen;
+  screen.SetSize(540, 960);
   const Uint32 id = SDL_GetWindowID(window);
 
   // A click and a touch 100 px into the picture, 200 px down, as SDL's queue hands them over: the
@@ -464,8 +465,8 @@ TEST(WindowToCanvas, GoesThroughTheWindowsLetterboxAndFlipsY) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     const eng::InputEvent in = eng::ToInputEvent(e);
-    if (in.kind == eng::InputEvent::Kind::MouseDown) seen.push_back(eng::WindowToCanvas(in.x, in.y, in.windowId));
-    if (in.kind == eng::InputEvent::Kind::FingerDown) seen.push_back(eng::TouchToCanvas(in.x, in.y, in.windowId));
+    if (in.kind == eng::InputEvent::Kind::MouseDown) seen.push_back(eng::WindowToCanvas(screen, in.x, in.y, in.windowId));
+    if (in.kind == eng::InputEvent::Kind::FingerDown) seen.push_back(eng::TouchToCanvas(screen, in.x, in.y, in.windowId));
   }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
@@ -483,19 +484,19 @@ TEST(WindowToCanvas, GoesThroughTheWindowsLetterboxAndFlipsY) {
 class UiRouting : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::FrameEvents::Clear();
-    eng::Screen::SetSize(540, 960);
+    t.context().frameEvents().Clear();
+    t.context().screen().SetSize(540, 960);
     t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
     t.engine->AddSystem(std::make_unique<eng::UiSystem>());
   }
-  void TearDown() override { eng::FrameEvents::Clear(); }
+  void TearDown() override { t.context().frameEvents().Clear(); }
 
   /// Pushes `events` and runs one frame; returns which of them the UI consumed.
   std::vector<bool> Run(const std::vector<SDL_Event>& events) {
-    for (const SDL_Event& e : events) eng::FrameEvents::Push(eng::ToInputEvent(e));
+    for (const SDL_Event& e : events) t.context().frameEvents().Push(eng::ToInputEvent(e));
     t.Frames(1);
     std::vector<bool> consumed;
-    for (size_t i = 0; i < events.size(); i++) consumed.push_back(eng::FrameEvents::Consumed(i));
+    for (size_t i = 0; i < events.size(); i++) consumed.push_back(t.context().frameEvents().Consumed(i));
     return consumed;
   }
 

@@ -25,8 +25,9 @@ eng::RunRecord FromInput(const uint8_t* data, size_t size) {
   r.start.screenWidth = 540;
   r.start.screenHeight = 960;
   r.start.settings = {{"LifeShield", size > 1 ? data[1] % 2 : 0}, {"Crystal", 20}};
-  eng::Random::InitState(size > 1 ? data[1] : 1);
-  eng::Random::GetState(r.start.random);
+  eng::Random random;
+  random.InitState(size > 1 ? data[1] : 1);
+  random.GetState(r.start.random);
   // Three bytes a frame, at most 240 frames (four seconds): tilt, what is pressed, where.
   for (size_t i = 2; i + 2 < size && r.frames.size() < 240; i += 3) {
     eng::RecordedFrame f;
