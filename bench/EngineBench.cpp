@@ -14,7 +14,6 @@
 #include "content/Scenes.h"
 #include "content/Systems.h"
 #include "core/Contract.h"
-#include "core/EventManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -196,7 +195,6 @@ void BM_World1BotFrame(benchmark::State& state) {
   state.counters["steady_allocs_per_frame"] =
       steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  EventManager::ResetForTests();
 }
 // A fixed length: a longer run would end (a fall, or the end of the climb) and time an idle scene.
 BENCHMARK(BM_World1BotFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);

@@ -31,21 +31,20 @@ void Report(benchmark::State& state, long before) {
 }
 
 void BM_RaiseEvent(benchmark::State& state) {
-  EventManager::ResetForTests();
+  EventManager bus;
   std::vector<std::unique_ptr<ScoreProbe>> probes;
   for (int64_t i = 0; i < state.range(0); ++i) {
     probes.push_back(std::make_unique<ScoreProbe>());
-    EventManager::OnScoreChange.Subscribe<&ScoreProbe::OnScore>(probes.back().get());
+    bus.OnScoreChange.Subscribe<&ScoreProbe::OnScore>(probes.back().get());
   }
-  EventManager::CollectGarbage();
+  bus.CollectGarbage();
   double score = 1;
   const long before = Allocations();
   for (auto _ : state) {
-    EventManager::SendScoreChange(score, false);
+    bus.SendScoreChange(score, false);
     score += 1;
   }
   Report(state, before);
-  EventManager::ResetForTests();
 }
 
 void BM_PlainFunctions(benchmark::State& state) {

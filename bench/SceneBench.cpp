@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     toWorldNext.push_back(w.next);
     toMenu.push_back(m.frame);
     toMenuNext.push_back(m.next);
-    EventManager::CollectGarbage();
+    EventManager::Of(*engine).CollectGarbage();
     rss.push_back(ResidentKiB());
     blocks.push_back(gLiveBlocks.load());
     objects.push_back(static_cast<long>(eng::LiveObjectCount()));
@@ -176,6 +176,5 @@ int main(int argc, char** argv) {
               rss.back() - rss.front(), maxRss - rss.front(), blocks.back() - blocks.front(), maxBlocks - blocks.front(),
               objects.back() - objects.front());
   engine.reset();
-  EventManager::ResetForTests();
   return 0;
 }

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         // here are far less time than the pictures get in play.
         run(180);
         for (int stage : {100, 200, 300, 400}) {
-          EventManager::SendEnoughPlatforms(stage);
+          EventManager::Of(*engine).SendEnoughPlatforms(stage);
           run(240);  // the fade lasts 85 steps of 0.04 s
         }
       }
@@ -159,7 +159,6 @@ int main(int argc, char** argv) {
   if (passes == 0) {
     std::printf("ended before a whole pass\n");
     engine.reset();
-    EventManager::ResetForTests();
     return 1;
   }
 
@@ -179,7 +178,6 @@ int main(int argc, char** argv) {
   if (passes < 2) {
     std::printf("later passes: none (pass at least 2)\n");
     engine.reset();
-    EventManager::ResetForTests();
     return 0;
   }
   // The later passes only: the first one's pictures were read and rasterised for the first time.
@@ -208,6 +206,5 @@ int main(int argc, char** argv) {
   std::printf("goal, every load with its next frame no dearer than World1's (later medians, 10%% for noise): %s\n",
               loadsOk ? "met" : "NOT met");
   engine.reset();
-  EventManager::ResetForTests();
   return 0;
 }

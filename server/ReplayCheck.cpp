@@ -21,9 +21,9 @@ namespace {
 /// whether another scene was asked for (the run's end: a portal, play again, the menu).
 class RunEndWatch final : public eng::EngineSystem, public eng::Object {
  public:
-  RunEndWatch() {
-    _onDead = EventManager::OnPlayerDead.Subscribe<&RunEndWatch::OnDead>(this);
-    _onContinue = EventManager::OnRewardedAdsRespawn.Subscribe<&RunEndWatch::OnContinue>(this);
+  explicit RunEndWatch(EventManager& events) {
+    _onDead = events.OnPlayerDead.Subscribe<&RunEndWatch::OnDead>(this);
+    _onContinue = events.OnRewardedAdsRespawn.Subscribe<&RunEndWatch::OnContinue>(this);
   }
   void SceneLoading(std::string_view) override {
     if (_started) _left = true;
@@ -64,7 +64,7 @@ ReplayOutcome PlayRecord(eng::RunRecord record, const std::string& scratchDir) {
   so.headless = true;
   content::InstallSystems(engine, so);
   services.InstallSystems(engine);
-  auto watch = std::make_unique<RunEndWatch>();
+  auto watch = std::make_unique<RunEndWatch>(EventManager::Of(engine));
   RunEndWatch* w = watch.get();
   engine.AddSystem(std::move(watch));
   content::ReplayOptions ro;

@@ -97,7 +97,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (leaving) return;
     if (!ready() || !Module._orvanta_web_back) { trap(); return; }
     Module.orvantaBackPending = performance.now();
-    Module._orvanta_web_back();
+    Module._orvanta_web_back(Module.orvantaPage || 0);
     trap();
   });
   // Called when the game's frames end: a back press just before it left the game.
@@ -118,7 +118,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (!ready() || !Module._orvanta_web_focus) return;
     if (sideways.matches === reported) return;
     reported = sideways.matches;
-    Module._orvanta_web_focus(reported ? 0 : 1);
+    Module._orvanta_web_focus(Module.orvantaPage || 0, reported ? 0 : 1);
   }
   if (sideways.addEventListener) sideways.addEventListener('change', turned);
   else sideways.addListener(turned);

@@ -160,7 +160,7 @@ Module.arguments = Array.from(new URLSearchParams(location.search).getAll('arg')
     told = true;
     var show = function () {
       var id = kind === 'other-tab' ? 1 : 0;
-      var text = Module._orvanta_web_storage_text ? UTF8ToString(Module._orvanta_web_storage_text(id)) : '';
+      var text = Module._orvanta_web_storage_text ? UTF8ToString(Module._orvanta_web_storage_text(Module.orvantaPage || 0, id)) : '';
       var note = document.getElementById('storage-note');
       if (!note || !text) return;
       note.textContent = text;
@@ -177,7 +177,7 @@ Module.arguments = Array.from(new URLSearchParams(location.search).getAll('arg')
 (function () {
   function hidden() {
     if (typeof runtimeInitialized !== 'undefined' && runtimeInitialized && Module._orvanta_web_page_hidden)
-      Module._orvanta_web_page_hidden();
+      Module._orvanta_web_page_hidden(Module.orvantaPage || 0);
   }
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') hidden();

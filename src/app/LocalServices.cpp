@@ -14,10 +14,10 @@
 namespace {
 
 /// The achievement's line on the game service's screen: its description in the player's language.
-std::string AchievementLine(const std::string& id, int language) {
+std::string AchievementLine(CVSParser& table, const std::string& id, int language) {
   for (size_t i = 0; i < Achievements::kTable.size(); i++)
     if (GameServiceAchievements::ServiceId(static_cast<int>(i)) == id) {
-      std::string text = CVSParser::GetTextFromId(content::AchievementDescriptionId(i), language);
+      std::string text = table.GetTextFromId(content::AchievementDescriptionId(i), language);
       // The cards' descriptions lead into a count; here there is none.
       while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
       return text.empty() ? std::string(Achievements::kTable[i].name) : text;
@@ -58,8 +58,8 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   options.look.texts = [this] {
     const int language = _store.Get(keys::LangId);
     eng::AdCardTexts texts;
-    texts.title = CVSParser::GetTextFromId("ID_AD_TITLE", language);
-    texts.countdown = CVSParser::GetTextFromId("ID_AD_COUNTDOWN", language);
+    texts.title = _texts.GetTextFromId("ID_AD_TITLE", language);
+    texts.countdown = _texts.GetTextFromId("ID_AD_COUNTDOWN", language);
     return texts;
   };
   _ads = std::make_unique<eng::LocalAdvertising>(std::move(options));
@@ -82,7 +82,7 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
   eng::LocalShareOptions share;
   share.card = "Ui/Panel";
   share.ink = content::palette::Ink;
-  share.texts = [this] { return CVSParser::GetTextFromId("ID_SHARE_NOTICE", _store.Get(keys::LangId)); };
+  share.texts = [this] { return _texts.GetTextFromId("ID_SHARE_NOTICE", _store.Get(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;
 }
@@ -90,9 +90,9 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
 eng::GameServiceTexts LocalServices::ServiceTexts() {
   const int language = _store.Get(keys::LangId);
   eng::GameServiceTexts texts;
-  texts.title = CVSParser::GetTextFromId("ID_SERVICE_ACHIEVEMENTS", language);
-  texts.empty = CVSParser::GetTextFromId("ID_SERVICE_NONE", language);
-  texts.name = [language](const std::string& id) { return AchievementLine(id, language); };
+  texts.title = _texts.GetTextFromId("ID_SERVICE_ACHIEVEMENTS", language);
+  texts.empty = _texts.GetTextFromId("ID_SERVICE_NONE", language);
+  texts.name = [this, language](const std::string& id) { return AchievementLine(_texts, id, language); };
   return texts;
 }
 

@@ -12,6 +12,7 @@
 #include "backends/local/LocalAppServices.h"
 #include "backends/local/LocalGameService.h"
 #include "backends/local/LocalShareSheet.h"
+#include "frontend/CVSParser.h"
 #include "platform/input/BrowserUrlOpener.h"
 #if !defined(__EMSCRIPTEN__)
 #include "backends/online/OnlineGameService.h"
@@ -59,6 +60,9 @@ class LocalServices {
   eng::GameServiceTexts ServiceTexts();
 
   eng::Store _store;
+  // The texts of the cards and screens drawn here: a table of their own, as they are built before
+  // any engine and outlive it.
+  CVSParser _texts;
   eng::BrowserUrlOpener _opener;
   std::unique_ptr<eng::LocalAdvertising> _ads;
   std::unique_ptr<eng::LocalGameService> _games;

@@ -14,28 +14,21 @@
 namespace web {
 namespace {
 
-struct Loop {
-  std::function<bool()> frame;
-  std::function<int()> finish;
-  bool drawn = false;
-  bool sized = false;
-};
-
-struct Hooks {
-  std::function<std::string()> hidden;
-  std::function<std::string(int)> storageText;
-  std::function<float()> timeScale;
-  std::function<std::string(const std::string&)> setting;
-  eng::Context* context = nullptr;  // of the engine the page's gestures go to
-  std::string text;  // the last text handed to the page
-};
-
-Hooks& H() {
-  static Hooks hooks;
-  return hooks;
+void PushKey(Page& page, eng::InputEvent::Kind kind, eng::Key key) {
+  eng::InputEvent e;
+  e.kind = kind;
+  e.key = key;
+  page.Push(e);
 }
 
-void Step(void* arg) {
+}  // namespace
+
+Page::Page() {
+  // The page's scripts name this game by its address in every call.
+  EM_ASM({ Module.orvantaPage = $0; }, this);
+}
+
+void Page::Step(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
   // SDL sizes the canvas to the page on a resize (a resizable window fills its canvas's CSS box):
   // asked before the first frame, so that its pictures are drawn once, at the size they stay.
@@ -72,75 +65,81 @@ void Step(void* arg) {
   }, status);
 }
 
-void PushKey(eng::InputEvent::Kind kind, eng::Key key) {
-  eng::InputEvent e;
-  e.kind = kind;
-  e.key = key;
-  if (H().context) H().context->frameEvents().Push(e);
-}
-
-}  // namespace
-
-void RunFrames(std::function<bool()> frame, std::function<int()> finish) {
-  static Loop loop;
-  loop = Loop{std::move(frame), std::move(finish)};
+void Page::RunFrames(std::function<bool()> frame, std::function<int()> finish) {
+  _loop = Loop{std::move(frame), std::move(finish)};
   // Frame rate 0: the browser's own (its display's refresh, paused while the page is hidden).
   // The simulated endless loop leaves main without unwinding its stack: what main made lives on.
-  emscripten_set_main_loop_arg(Step, &loop, 0, 1);
+  emscripten_set_main_loop_arg(Step, &_loop, 0, 1);
 }
 
 void SaveDataFolder() {
   EM_ASM({ if (Module.orvantaSaveData) Module.orvantaSaveData(); });
 }
 
-void OnPageHidden(std::function<std::string()> save) { H().hidden = std::move(save); }
-void OnStorageText(std::function<std::string(int)> text) { H().storageText = std::move(text); }
-void UseContext(eng::Context& context) { H().context = &context; }
-void OnTimeScale(std::function<float()> timeScale) { H().timeScale = std::move(timeScale); }
-void OnSetting(std::function<std::string(const std::string&)> setting) { H().setting = std::move(setting); }
-
-
-void KeepNow() {
-  if (H().hidden) {
-    const std::string file = H().hidden();
+void Page::KeepNow() {
+  if (_hidden) {
+    const std::string file = _hidden();
     if (!file.empty()) EM_ASM({ if (Module.orvantaKeepNow) Module.orvantaKeepNow(UTF8ToString($0)); }, file.c_str());
   }
   SaveDataFolder();
 }
 
+void Page::Push(const eng::InputEvent& e) {
+  if (_context) _context->frameEvents().Push(e);
+}
+
+float Page::Tilt() const { return _context ? _context->input().tilt() : 0.0f; }
+
+const char* Page::StorageText(int which) {
+  _text = _storageText ? _storageText(which) : std::string();
+  return _text.c_str();
+}
+
+const char* Page::Setting(const char* key) {
+  _text = _setting && key ? _setting(key) : std::string();
+  return _text.c_str();
+}
+
 }  // namespace web
 
+// The page's calls, each with Module.orvantaPage: null (0) while main has not made the page yet,
+// when a hidden page still copies the data folder and nothing else happens.
+
 // Called by web/pre.js on visibilitychange to hidden and on pagehide.
-extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_page_hidden() { web::KeepNow(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_page_hidden(web::Page* page) {
+  if (page) page->KeepNow();
+  else web::SaveDataFolder();
+}
 
 // The back gesture (web/phone.js): the back key, as a phone's own back key reaches the game.
-extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_back() {
-  web::PushKey(eng::InputEvent::Kind::KeyDown, eng::Key::Back);
-  web::PushKey(eng::InputEvent::Kind::KeyUp, eng::Key::Back);
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_back(web::Page* page) {
+  if (!page) return;
+  web::PushKey(*page, eng::InputEvent::Kind::KeyDown, eng::Key::Back);
+  web::PushKey(*page, eng::InputEvent::Kind::KeyUp, eng::Key::Back);
 }
 
 // The phone turned on its side (0) or upright again (1): the game loses or gets back its focus.
-extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_focus(int focused) {
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanta_web_focus(web::Page* page, int focused) {
+  if (!page) return;
   eng::InputEvent e;
   e.kind = focused ? eng::InputEvent::Kind::FocusGained : eng::InputEvent::Kind::FocusLost;
-  if (H().context) H().context->frameEvents().Push(e);
+  page->Push(e);
 }
 
 // For the page's checks: the game's clock scale, and a stored setting as the game holds it now.
-extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_time_scale() {
-  return web::H().timeScale ? web::H().timeScale() : 1.0f;
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_time_scale(web::Page* page) {
+  return page ? page->TimeScale() : 1.0f;
 }
 
 // The tilt the game steers by this frame (negative: to the left).
-extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt() { return H().context ? H().context->input().tilt() : 0.0f; }
+extern "C" EMSCRIPTEN_KEEPALIVE float orvanta_web_tilt(web::Page* page) { return page ? page->Tilt() : 0.0f; }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_setting(const char* key) {
-  web::H().text = web::H().setting && key ? web::H().setting(key) : std::string();
-  return web::H().text.c_str();
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_setting(web::Page* page, const char* key) {
+  return page ? page->Setting(key) : "";
 }
 
-// The text the page shows when nothing can be kept (see web::OnStorageText); valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_storage_text(int which) {
-  web::H().text = web::H().storageText ? web::H().storageText(which) : std::string();
-  return web::H().text.c_str();
+// The text the page shows when nothing can be kept (see Page::OnStorageText); valid until the next
+// call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanta_web_storage_text(web::Page* page, int which) {
+  return page ? page->StorageText(which) : "";
 }

@@ -8,38 +8,74 @@
 
 namespace eng {
 class Context;
+struct InputEvent;
 }
 
 namespace web {
-
-/// The engine the page's gestures (keys, focus) go to and whose tilt it reads.
-void UseContext(eng::Context& context);
-
-/// Calls `frame` on each animation frame of the page until it returns false, then `finish` once,
-/// whose value is the exit status. Never returns: main is left without its objects being
-/// destroyed, since the page goes on running them.
-void RunFrames(std::function<bool()> frame, std::function<int()> finish);
 
 /// Copies the data folder to IndexedDB, in the background. A request made while a copy runs
 /// starts one more after it, so the last state always reaches the browser's storage.
 void SaveDataFolder();
 
-/// `save` runs when the page is hidden or left (the tab goes to the background, the phone locks,
-/// the page closes): the page's frames stop then, so it commits what was written at once and
-/// returns a whole settings file, which the page keeps in its synchronous storage there and then;
-/// the data folder is copied after it.
-void OnPageHidden(std::function<std::string()> save);
+/// What the page's scripts call back into, for the one game of the page: made by main, which
+/// keeps it for the page's life (main is never left), and handed to the scripts as
+/// Module.orvantaPage, which they pass back with each call.
+class Page {
+ public:
+  Page();
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
 
-/// Does now what a hidden page does: `save`, the settings file to the synchronous storage, the
-/// data folder to IndexedDB.
-void KeepNow();
+  /// The engine the page's gestures (keys, focus) go to and whose tilt it reads.
+  void UseContext(eng::Context& context) { _context = &context; }
 
-/// What the page tells the player when the browser keeps no data: `text(0)` (no storage, or a
-/// full one) and `text(1)` (another tab saved later data), in the player's language.
-void OnStorageText(std::function<std::string(int)> text);
+  /// Calls `frame` on each animation frame of the page until it returns false, then `finish` once,
+  /// whose value is the exit status. Never returns: main is left without its objects being
+  /// destroyed, since the page goes on running them.
+  void RunFrames(std::function<bool()> frame, std::function<int()> finish);
 
-/// For the page's checks: the game's clock scale, and a stored setting's text as the game holds it.
-void OnTimeScale(std::function<float()> timeScale);
-void OnSetting(std::function<std::string(const std::string&)> setting);
+  /// `save` runs when the page is hidden or left (the tab goes to the background, the phone locks,
+  /// the page closes): the page's frames stop then, so it commits what was written at once and
+  /// returns a whole settings file, which the page keeps in its synchronous storage there and
+  /// then; the data folder is copied after it.
+  void OnPageHidden(std::function<std::string()> save) { _hidden = std::move(save); }
+
+  /// Does now what a hidden page does: `save`, the settings file to the synchronous storage, the
+  /// data folder to IndexedDB.
+  void KeepNow();
+
+  /// What the page tells the player when the browser keeps no data: `text(0)` (no storage, or a
+  /// full one) and `text(1)` (another tab saved later data), in the player's language.
+  void OnStorageText(std::function<std::string(int)> text) { _storageText = std::move(text); }
+
+  /// For the page's checks: the game's clock scale, and a stored setting's text as the game holds it.
+  void OnTimeScale(std::function<float()> timeScale) { _timeScale = std::move(timeScale); }
+  void OnSetting(std::function<std::string(const std::string&)> setting) { _setting = std::move(setting); }
+
+  // For the page's calls (WebPage.cpp).
+  /// Hands the engine an event of the page's (a key, focus), once it has one.
+  void Push(const eng::InputEvent& e);
+  float Tilt() const;
+  const char* StorageText(int which);
+  float TimeScale() const { return _timeScale ? _timeScale() : 1.0f; }
+  const char* Setting(const char* key);
+
+ private:
+  struct Loop {
+    std::function<bool()> frame;
+    std::function<int()> finish;
+    bool drawn = false;
+    bool sized = false;
+  };
+  static void Step(void* loop);
+
+  Loop _loop;
+  eng::Context* _context = nullptr;
+  std::function<std::string()> _hidden;
+  std::function<std::string(int)> _storageText;
+  std::function<float()> _timeScale;
+  std::function<std::string(const std::string&)> _setting;
+  std::string _text;  // the last text handed to the page
+};
 
 }  // namespace web

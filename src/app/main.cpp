@@ -20,6 +20,7 @@
 #include "content/Replays.h"
 #include "content/Report.h"
 #include "content/Systems.h"
+#include "core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/OwnFiles.h"
@@ -36,7 +37,6 @@
 #if defined(__EMSCRIPTEN__)
 #include "app/WebPage.h"
 #include "core/Contract.h"
-#include "core/EventManager.h"
 #include "frontend/CVSParser.h"
 #endif
 
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   // The run's figures are kept only when they are asked for.
   content::RunReport* runReport = nullptr;
   if (cl.report) {
-    auto report = std::make_unique<content::RunReport>();
+    auto report = std::make_unique<content::RunReport>(EventManager::Of(engine));
     runReport = report.get();
     engine.AddSystem(std::move(report));
   }
@@ -223,27 +223,28 @@ int main(int argc, char** argv) {
 #if defined(__EMSCRIPTEN__)
     // The page's animation frames pace the game; a hidden page gets none, so it saves at once, and
     // hands the page the whole settings file (the backup just taken) to keep there and then.
-    web::OnPageHidden([&services] {
+    web::Page page;
+    page.OnPageHidden([&services] {
       services.store().Backup();
       std::error_code ec;
       const std::filesystem::path backup =
           std::filesystem::path(services.store().Path()).replace_filename("prefs.backup.sqlite3");
       return std::filesystem::exists(backup, ec) ? backup.string() : std::string();
     });
-    web::OnStorageText([&services](int which) {
-      return CVSParser::GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
-                                      services.store().Get(keys::LangId));
+    page.OnStorageText([&services, &engine](int which) {
+      return CVSParser::Of(engine).GetTextFromId(which == 1 ? "ID_SAVED_ELSEWHERE" : "ID_NO_STORAGE",
+                                                 services.store().Get(keys::LangId));
     });
-    web::UseContext(engine.context());
-    web::OnTimeScale([&engine] { return engine.context().time().timeScale(); });
-    web::OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
+    page.UseContext(engine.context());
+    page.OnTimeScale([&engine] { return engine.context().time().timeScale(); });
+    page.OnSetting([&services](const std::string& key) { return services.store().GetString(key); });
     // A run's result is kept the moment it is decided (the end-of-run panel), as when the page
     // hides, not at the next commit a couple of seconds later: a closed tab loses nothing.
     static RunResultSaver saver;
-    EventManager::OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
+    EventManager::Of(engine).OnShowScore.Subscribe<&RunResultSaver::Decided>(&saver);
     long frames = 0;
     double last = eng::Time::RealSeconds();
-    web::RunFrames(
+    page.RunFrames(
         [&]() {
           if ((cl.frames >= 0 && frames >= cl.frames) || !engine.KeepRunning() || replays->ended()) return false;
           double now = eng::Time::RealSeconds();
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
           frames++;
           if (saver.due) {
             saver.due = false;
-            web::KeepNow();
+            page.KeepNow();
           }
           return true;
         },

@@ -266,7 +266,7 @@ void Autoplay::PressButtons(eng::Engine& engine, eng::Scene& scene, std::initial
 
 bool Autoplay::ReadRadio(eng::Scene& scene) {
   Radio* radio = nullptr;
-  for (Radio* r : Radio::enabledRadios())
+  for (Radio* r : Radio::enabledRadios(scene.engine()))
     if (r->scene() == &scene) {
       radio = r;
       break;

@@ -61,14 +61,14 @@ std::shared_ptr<eng::AnimatorController> ShowHide(std::string_view show, float s
 
 /// The figure's group slides out to the left, with a little wind-up, and comes back.
 std::shared_ptr<const eng::AnimatorController> FigureController() {
-  static auto c = ShowHide(anims::ShowPlayer, 0.4f, {Track("", P::PositionX, {{0, -6.5f}, {0.28f, 0.3f}, {0.4f, 0}})},
-                           anims::HidePlayer, 0.35f, {Track("", P::PositionX, {{0, 0}, {0.1f, 0.35f}, {0.35f, -6.5f}})});
+  static const auto c = ShowHide(anims::ShowPlayer, 0.4f, {Track("", P::PositionX, {{0, -6.5f}, {0.28f, 0.3f}, {0.4f, 0}})},
+                                 anims::HidePlayer, 0.35f, {Track("", P::PositionX, {{0, 0}, {0.1f, 0.35f}, {0.35f, -6.5f}})});
   return c;
 }
 
 /// The button group shrinks away into its centre and pops back.
 std::shared_ptr<const eng::AnimatorController> ButtonsController() {
-  static auto c = [] {
+  static const auto c = [] {
     std::vector<eng::AnimationTrack> show, hide;
     AddScale(show, "", {{0, 0}, {0.22f, 1.06f}, {0.32f, 1}});
     AddScale(hide, "", {{0, 1}, {0.08f, 1.06f}, {0.25f, 0}});
@@ -80,7 +80,7 @@ std::shared_ptr<const eng::AnimatorController> ButtonsController() {
 /// A menu panel: the shade fades in and the card pops up, its close button last; hiding shrinks
 /// them away and switches them off, so nothing of a hidden panel catches a press.
 std::shared_ptr<const eng::AnimatorController> PanelController() {
-  static auto c = [] {
+  static const auto c = [] {
     constexpr float kShade = 0.55f;
     std::vector<eng::AnimationTrack> show, hide;
     for (const char* part : {"Shade", "Card", "CloseButton"}) {

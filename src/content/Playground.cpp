@@ -45,8 +45,8 @@ class ReloadOnDeath final : public eng::Behaviour {
  public:
   static constexpr float kSeconds = 1.2f;
   void Fields(eng::FieldVisitor&) override {}
-  void OnEnable() override { EventManager::OnPlayerDead.Subscribe<&ReloadOnDeath::PlayerDead>(this); }
-  void OnDestroy() override { EventManager::OnPlayerDead.Unsubscribe<&ReloadOnDeath::PlayerDead>(this); }
+  void OnEnable() override { EventManager::Of(*this).OnPlayerDead.Subscribe<&ReloadOnDeath::PlayerDead>(this); }
+  void OnDestroy() override { EventManager::Of(*this).OnPlayerDead.Unsubscribe<&ReloadOnDeath::PlayerDead>(this); }
   void PlayerDead() {
     if (gameObject() && _left < 0) _left = kSeconds;
   }

@@ -56,8 +56,8 @@ constexpr float kQuestLineWidth = 355;
 class CrystalBalance final : public eng::Behaviour {
   ENG_COMPONENT(CrystalBalance)
  public:
-  void OnEnable() override { EventManager::OnAddCrystalUpdateUI.Subscribe<&CrystalBalance::Show>(this); }
-  void OnDestroy() override { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&CrystalBalance::Show>(this); }
+  void OnEnable() override { EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&CrystalBalance::Show>(this); }
+  void OnDestroy() override { EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&CrystalBalance::Show>(this); }
   void Start() override { Show(); }
   void Show() {
     if (!gameObject()) return;
@@ -101,7 +101,7 @@ class SameSizeLines final : public eng::Behaviour {
 
 /// The banner pops up, stays a while and shrinks away; the end of its clip removes it.
 std::shared_ptr<const eng::AnimatorController> BannerController() {
-  static auto c = [] {
+  static const auto c = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     std::vector<eng::Keyframe> scale{{0, 0.2f}, {0.22f, 1.08f}, {0.32f, 1}, {2.8f, 1}, {3.1f, 0}};
     a->states.push_back({"Unlock", 3.1f, false,
@@ -197,12 +197,12 @@ class SkinPrice final : public eng::Behaviour {
   static constexpr eng::Field noticeField{"notice", &SkinPrice::notice};
   static constexpr eng::Field skinField{"skin", &SkinPrice::skin};
   void OnEnable() override {
-    EventManager::OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
-    EventManager::OnBuySkin.Subscribe<&SkinPrice::Show>(this);
+    EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
+    EventManager::Of(*this).OnBuySkin.Subscribe<&SkinPrice::Show>(this);
   }
   void OnDestroy() override {
-    EventManager::OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
-    EventManager::OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
+    EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
+    EventManager::Of(*this).OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
   }
   void Start() override { Show(); }
   bool Short() const {
@@ -216,14 +216,14 @@ class SkinPrice final : public eng::Behaviour {
     const bool short_ = Short();
     if (eng::Text* label = cost.Get()) label->SetColor(short_ ? palette::Coral : palette::Ink);
     if (eng::Text* caption = buyCaption.Get())
-      caption->SetText(CVSParser::GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
+      caption->SetText(CVSParser::Of(*this).GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
   }
   /// The buy button's first listener, before the purchase is tried: a press the balance cannot pay
   /// for is refused, and the player is told why.
   void Pressed() {
     if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
     Show();
-    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
+    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::Of(*this).GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
   }
   static constexpr eng::Operation<&SkinPrice::Pressed> pressedOp{"Pressed"};
   void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, noticeField, skinField, pressedOp); }

@@ -25,9 +25,9 @@ std::string JsonString(const std::string& s) {
 }
 }  // namespace
 
-RunReport::RunReport() {
-  _onDead = EventManager::OnPlayerDead.Subscribe<&RunReport::OnDead>(this);
-  _onContinue = EventManager::OnRewardedAdsRespawn.Subscribe<&RunReport::OnContinue>(this);
+RunReport::RunReport(EventManager& events) {
+  _onDead = events.OnPlayerDead.Subscribe<&RunReport::OnDead>(this);
+  _onContinue = events.OnRewardedAdsRespawn.Subscribe<&RunReport::OnContinue>(this);
 }
 
 void RunReport::SceneLoaded(eng::Scene& scene) {

@@ -14,7 +14,8 @@ namespace content {
 
 class RunReport final : public eng::EngineSystem, public eng::Object {
  public:
-  RunReport();
+  /// Counts the deaths and continuations `events` tells of (its engine's bus).
+  explicit RunReport(EventManager& events);
   void SceneLoaded(eng::Scene& scene) override;
   void EndFrame() override;
   /// The JSON line.

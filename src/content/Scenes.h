@@ -92,8 +92,9 @@ eng::Button* RoundButton(eng::Scene& scene, GameObject* parent, const char* name
 /// The largest size up to `fontSize` at which `text` fits `width` on one line.
 int FittingSize(std::string_view text, int fontSize, float width);
 /// The largest size up to `fontSize` at which each of `keys` fits `width` on one line in every
-/// language: labels that belong together keep one size, and switching never overflows a box.
-int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width);
+/// language (the table of `s`'s engine): labels that belong together keep one size, and switching
+/// never overflows a box.
+int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width);
 
 /// How dark the shade over the screen is under an open panel.
 inline constexpr float kPanelShadeOpacity = 0.55f;

@@ -66,8 +66,8 @@ class LanguageMark final : public eng::Behaviour {
   static constexpr eng::Field facesField{"faces", &LanguageMark::faces};
   static constexpr eng::Field namesField{"names", &LanguageMark::names};
   void Fields(eng::FieldVisitor& v) override { v(*this, facesField, namesField); }
-  void OnEnable() override { EventManager::OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
-  void OnDisable() override { EventManager::OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
+  void OnEnable() override { EventManager::Of(*this).OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
+  void OnDisable() override { EventManager::Of(*this).OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
   void Start() override { Show(services().store->Get(keys::LangId)); }
   void Show(int index) {
     if (!gameObject()) return;
@@ -192,7 +192,7 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
 
   GameObject* grid = Child(s, parent, "Languages");
   eng::VerticalStack(grid, {.spacing = kGap});
-  const std::vector<std::string>& languages = CVSParser::GetAvalibleLanguages();
+  const std::vector<std::string>& languages = CVSParser::Of(s.engine()).GetAvalibleLanguages();
   // Each name at 24 px, or smaller where a long one needs it.
   const float room = kLanguageButton.x - 18;
   GameObject* row = nullptr;
@@ -263,13 +263,13 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   eng::AnchorTo(header, eng::Anchor::Top, eng::Anchor::Center, {0, -6});
   const float titleWidth = kHeaderSize.x - 110;
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {titleWidth, 46},
-                                    FitEveryLanguage({"ID_SETTINGS"}, 32, titleWidth), palette::White);
+                                    FitEveryLanguage(s, {"ID_SETTINGS"}, 32, titleWidth), palette::White);
   title->outline = 2;
   title->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
   eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
 
   GameObject* body = card->gameObject();
-  const int captionSize = FitEveryLanguage({"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
+  const int captionSize = FitEveryLanguage(s, {"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
   eng::Slider* tilt = SliderRow(s, body, "Sensitivity", "Ui/IconTilt", "ID_SENSITIVITY", captionSize,
                                 Player::minAccelerationSpeed,
                                 Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
@@ -290,7 +290,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
 
   GameObject* links = Child(s, body, "Links");
   eng::HorizontalStack(links, {.spacing = kGap});
-  const int linkSize = FitEveryLanguage({"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
+  const int linkSize = FitEveryLanguage(s, {"ID_WEBSITE", "ID_PRIVACY"}, 24, kLinkCaptionWidth);
   LinkButton(s, links, "Website", "ID_WEBSITE", linkSize, kSiteUrl, *settings);
   LinkButton(s, links, "Privacy", "ID_PRIVACY", linkSize, kPrivacyUrl, *settings);
 

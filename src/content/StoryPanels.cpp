@@ -158,7 +158,7 @@ class BookLabels final : public eng::Behaviour {
     _lang = lang;
     const int world = page + worldOfPageZero;
     const bool shown = world >= firstWorld && world < kWorlds;
-    if (eng::Text* t = caption.Get()) t->SetText(shown ? CVSParser::GetTextFromId(WorldNameId(world), lang) : "");
+    if (eng::Text* t = caption.Get()) t->SetText(shown ? CVSParser::Of(*this).GetTextFromId(WorldNameId(world), lang) : "");
     if (eng::Text* t = number.Get()) t->SetText(shown ? Pages(world - firstWorld + 1, kWorlds - firstWorld) : "");
   }
 
@@ -371,7 +371,7 @@ std::shared_ptr<const eng::AnimatorController> AlbumController(const std::vector
 /// The photo frame drops in once the turning leaf has mostly gone, and is gone at once when the
 /// flag goes off.
 std::shared_ptr<const eng::AnimatorController> FrameController() {
-  static auto c = [] {
+  static const auto c = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     const std::vector<eng::Keyframe> hidden{{0, 0}};
     const std::vector<eng::Keyframe> pop{{0, 0}, {0.3f, 0}, {0.45f, 1.06f}, {0.55f, 1}};

@@ -28,7 +28,7 @@ namespace {
 /// Frees the event bus's replaced handler lists once the frame's raises are over.
 class EventBusUpkeep final : public eng::EngineSystem {
  public:
-  void EndFrame() override { EventManager::CollectGarbage(); }
+  void EndFrame() override { EventManager::Of(*engine()).CollectGarbage(); }
 };
 
 /// With ORVANTA_FRAME_TRACE naming a file, writes one line per frame: the frame, the milliseconds

@@ -83,7 +83,7 @@ eng::AnimationTrack Track(std::string path, eng::AnimProperty p, std::vector<eng
 // ---- Animator controllers, shared by every copy ----------------------------------------------
 
 std::shared_ptr<const eng::AnimatorController> CharacterController() {
-  static auto c = [] {
+  static const auto c = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     using P = eng::AnimProperty;
     a->states.push_back({"Idle", 1, true, {}, {}});
@@ -118,13 +118,13 @@ std::shared_ptr<const eng::AnimatorController> FlagController(std::string_view f
 }
 
 std::shared_ptr<const eng::AnimatorController> PlainPlatformController() {
-  static auto c = FlagController(anims::IsSlimeJump, {"Unused", 1, false, {}, {}});
+  static const auto c = FlagController(anims::IsSlimeJump, {"Unused", 1, false, {}, {}});
   return c;
 }
 
 std::shared_ptr<const eng::AnimatorController> BrokenController() {
   using P = eng::AnimProperty;
-  static auto c = FlagController(
+  static const auto c = FlagController(
       anims::IsBroken,
       {"Break", 0.6f, false,
        {Track("Body", P::Active, {{0, 0}}), Track("Left", P::Active, {{0, 1}}), Track("Right", P::Active, {{0, 1}}),
@@ -138,11 +138,11 @@ std::shared_ptr<const eng::AnimatorController> BrokenController() {
 std::shared_ptr<const eng::AnimatorController> SlimeController() {
   using P = eng::AnimProperty;
   // Once jumped on, the slime keeps wobbling.
-  static auto c = FlagController(anims::IsSlimeJump,
-                                 {"Wobble", 0.7f, true,
-                                  {Track("Body", P::ScaleY, {{0, 0.8f}, {0.2f, 1.08f}, {0.45f, 0.95f}, {0.7f, 0.8f}}),
-                                   Track("Body", P::ScaleX, {{0, 1.08f}, {0.2f, 0.96f}, {0.45f, 1.02f}, {0.7f, 1.08f}})},
-                                  {}});
+  static const auto c = FlagController(anims::IsSlimeJump,
+                                       {"Wobble", 0.7f, true,
+                                        {Track("Body", P::ScaleY, {{0, 0.8f}, {0.2f, 1.08f}, {0.45f, 0.95f}, {0.7f, 0.8f}}),
+                                         Track("Body", P::ScaleX, {{0, 1.08f}, {0.2f, 0.96f}, {0.45f, 1.02f}, {0.7f, 1.08f}})},
+                                        {}});
   return c;
 }
 
@@ -158,7 +158,7 @@ std::shared_ptr<const eng::AnimatorController> BobController(float height, float
 
 std::shared_ptr<const eng::AnimatorController> DustController() {
   using P = eng::AnimProperty;
-  static auto c = [] {
+  static const auto c = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     a->states.push_back({"Puff", 0.4f, false,
                          {Track("", P::ScaleX, {{0, 0.55f}, {0.4f, 1.3f}}), Track("", P::ScaleY, {{0, 0.5f}, {0.4f, 1.1f}}),
@@ -266,8 +266,8 @@ GameObject* BuildPickup(eng::Scene& s, const char* name, std::string_view tag, c
   GameObject* body = Child(s, root, "Body");
   AddSprite(body, sprite, kOrderPickup);
   AddCircle(root, radius, {}, true);
-  static auto slow = BobController(0.06f, 1.6f);
-  static auto fast = BobController(0.08f, 1.1f);
+  static const auto slow = BobController(0.06f, 1.6f);
+  static const auto fast = BobController(0.08f, 1.1f);
   AddAnimator(root, bob > 1.3f ? slow : fast);
   return root;
 }

@@ -95,11 +95,12 @@ int FittingSize(std::string_view text, int fontSize, float width) {
   return size;
 }
 
-int FitEveryLanguage(std::initializer_list<std::string_view> keys, int fontSize, float width) {
+int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width) {
   int size = fontSize;
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  CVSParser& table = CVSParser::Of(s.engine());
+  const int languages = static_cast<int>(table.GetAvalibleLanguages().size());
   for (std::string_view key : keys)
-    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(CVSParser::GetTextFromId(key, i), fontSize, width));
+    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(table.GetTextFromId(key, i), fontSize, width));
   return size;
 }
 

@@ -136,7 +136,7 @@ class EndRunLater final : public eng::Behaviour {
   void Update() override {
     if (_done || (_elapsed += time().deltaTime()) < seconds) return;
     _done = true;
-    EventManager::SendPlayerDead();
+    EventManager::Of(*this).SendPlayerDead();
   }
 
  private:
@@ -169,7 +169,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   auto* trigger = portal->AddComponent<eng::CircleCollider2D>();
   trigger->radius = 0.5f;
   trigger->isTrigger = true;
-  static auto pulse = [] {
+  static const auto pulse = [] {
     auto a = std::make_shared<eng::AnimatorController>();
     using P = eng::AnimProperty;
     a->states.push_back({"Pulse", 1.2f, true,
@@ -203,7 +203,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   // The name in the player's language: the language is chosen in the menu, never during a climb.
   const int lang = s.engine().services().store->Get(keys::LangId);
   eng::Set(*behaviour, Portal::portalNameField,
-           next ? CVSParser::GetTextFromId(next->nameId, lang) : std::string(w.next));
+           next ? CVSParser::Of(s.engine()).GetTextFromId(next->nameId, lang) : std::string(w.next));
   eng::Set(*behaviour, Portal::portalNameTextField, label);
   eng::Set(*portal->AddComponent<Pointer>(), Pointer::worldPointerField, arrow->transform());
   return portal;

@@ -17,6 +17,6 @@ void CameraFollow::LateUpdate() {
   float y = transform()->position().y;
   if (y > _lastPosY) {
     _lastPosY = y;
-    EventManager::SendScoreChange(static_cast<double>(random().Range(_minScoreIncrease, _maxScoreIncrease + 1)), false);
+    EventManager::Of(*this).SendScoreChange(static_cast<double>(random().Range(_minScoreIncrease, _maxScoreIncrease + 1)), false);
   }
 }

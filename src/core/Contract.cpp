@@ -14,6 +14,7 @@ RuntimeKey<std::string> BestScore(std::string_view scene) { return {Join(BestSco
 RuntimeKey<std::string> LastScore(std::string_view scene) { return {Join(LastScorePrefix, scene)}; }
 RuntimeKey<int> PortalJumps(std::string_view world) { return {Join(world, PortalJumpsSuffix)}; }
 std::string World(int n) { return "World" + std::to_string(n); }
+RuntimeKey<int> WorldLeft(std::string_view world) { return {std::string(world)}; }
 RuntimeKey<int> TutorialCount(int n) { return {Join(TutorialCountPrefix, std::to_string(n))}; }
 RuntimeKey<int> Achievement(std::string_view name) { return {Join(AchievementPrefix, name)}; }
 RuntimeKey<int> GameServiceReported(std::string_view name) {

@@ -43,6 +43,8 @@ RuntimeKey<std::string> LastScore(std::string_view scene);
 RuntimeKey<int> PortalJumps(std::string_view world);
 /// "World{n}" (1..8).
 std::string World(int n);
+/// The world's own scene name: 1 once its portal has been taken (the album shows its photo then).
+RuntimeKey<int> WorldLeft(std::string_view world);
 /// "TutorialCount{n}": presence tested.
 RuntimeKey<int> TutorialCount(int n);
 /// "Achievement" + name: 1 once unlocked.

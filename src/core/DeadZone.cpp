@@ -9,9 +9,9 @@
 void DeadZone::OnTriggerEnter2D(eng::Collider2D& other) {
   const std::string& tag = other.gameObject()->tag;
   if (tag == tags::DestroyZonePlayer && _isTutorial) engine().LoadScene(scenes::TutorialWorld);
-  if (tag == tags::DestroyZonePlayer) EventManager::SendPlayerDead();
+  if (tag == tags::DestroyZonePlayer) EventManager::Of(*this).SendPlayerDead();
   if (tag == tags::EnemyPoint) {
     auto* player = gameObject()->GetComponent<Player>();
-    if (!player || !player->IsInvincible()) EventManager::SendPlayerDead();
+    if (!player || !player->IsInvincible()) EventManager::Of(*this).SendPlayerDead();
   }
 }

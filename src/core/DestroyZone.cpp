@@ -14,28 +14,28 @@ void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
   if (o->tag == tags::DestroyZone) {
     if (target->tag == tags::Enemy) return;  // enemies go through DestroyEnemy
     // Raised before the target goes: while the generator handles it, the target still counts.
-    if (target->tag != tags::BrokenPlatform && !_isTutorial) EventManager::SendDestroyPlatform();
+    if (target->tag != tags::BrokenPlatform && !_isTutorial) EventManager::Of(*this).SendDestroyPlatform();
     scene()->Destroy(target);
   }
   if (o->tag == tags::Player && target->tag == tags::Enemy) {
     auto* player = o->GetComponent<Player>();
     if (player && !player->IsInvincible()) {
       o->SetActive(false);
-      EventManager::SendPlayerDead();
+      EventManager::Of(*this).SendPlayerDead();
     }
   }
   if (o->tag == tags::Bullet && target->tag == tags::Enemy) {
     scene()->Destroy(target);
     scene()->Destroy(o);
-    EventManager::SendScoreChange(1000, true);
-    EventManager::SendCheckQuest("FlyNearBoss", 1);
-    EventManager::SendPlaySound("Enemy");
+    EventManager::Of(*this).SendScoreChange(1000, true);
+    EventManager::Of(*this).SendCheckQuest("FlyNearBoss", 1);
+    EventManager::Of(*this).SendPlaySound("Enemy");
   }
 }
 
 void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
   if (other.gameObject()->tag != tags::DestroyZone) return;
-  EventManager::SendCheckQuest("FlyNearBoss", 1);
+  EventManager::Of(*this).SendCheckQuest("FlyNearBoss", 1);
   scene()->Destroy(gameObject());
 }
 

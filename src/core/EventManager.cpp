@@ -1,76 +1,50 @@
 #include "core/EventManager.h"
 
-#include <mutex>
 #include <new>
-#include <vector>
 
-namespace {
-
-// Subscribe/Unsubscribe calls now between reading an old list and finishing with it. All the
-// operations on it and on the events' list pointers are sequentially consistent: when
-// CollectGarbage sees zero after taking a batch, every writer that could have read a list of the
-// batch has finished, and any writer that starts later reads a newer list.
-std::atomic<int> gWriters{0};
-
-struct Graveyard {
-  std::mutex mutex;
-  std::vector<void*> lists;
-};
-
-// Never destroyed, so late raisers and writers during shutdown still find it.
-Graveyard& Grave() {
-  static Graveyard* grave = new Graveyard;
-  return *grave;
-}
-
-// Only CollectGarbage touches it (main thread); swapping it with the graveyard's vector keeps
-// both capacities, so a steady game frees without allocating.
-std::vector<void*> gBatch;
-
-}  // namespace
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace event_detail {
 
-WriteScope::WriteScope() noexcept { gWriters.fetch_add(1); }
-WriteScope::~WriteScope() { gWriters.fetch_sub(1); }
-
-uint64_t NextSerial() noexcept {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
+Graveyard::~Graveyard() {
+  for (void* list : _lists) ::operator delete(list);
 }
 
-void Retire(void* list) {
-  Graveyard& g = Grave();
-  std::lock_guard lock(g.mutex);
-  g.lists.push_back(list);
+void Graveyard::Retire(void* list) {
+  std::lock_guard lock(_mutex);
+  _lists.push_back(list);
+}
+
+void Graveyard::Collect() {
+  _batch.clear();
+  {
+    std::lock_guard lock(_mutex);
+    if (_lists.empty()) return;
+    _batch.swap(_lists);
+  }
+  if (_writers.load() != 0) {
+    // Someone may still be copying out of one of these; keep them for the next frame.
+    std::lock_guard lock(_mutex);
+    _lists.insert(_lists.end(), _batch.begin(), _batch.end());
+    _batch.clear();
+    return;
+  }
+  for (void* list : _batch) ::operator delete(list);
+  _batch.clear();
+}
+
+size_t Graveyard::Pending() {
+  std::lock_guard lock(_mutex);
+  return _lists.size();
 }
 
 }  // namespace event_detail
 
-void EventManager::CollectGarbage() {
-  Graveyard& g = Grave();
-  gBatch.clear();
-  {
-    std::lock_guard lock(g.mutex);
-    if (g.lists.empty()) return;
-    gBatch.swap(g.lists);
-  }
-  if (gWriters.load() != 0) {
-    // Someone may still be copying out of one of these; keep them for the next frame.
-    std::lock_guard lock(g.mutex);
-    g.lists.insert(g.lists.end(), gBatch.begin(), gBatch.end());
-    gBatch.clear();
-    return;
-  }
-  for (void* list : gBatch) ::operator delete(list);
-  gBatch.clear();
-}
+EventManager& EventManager::Of(const eng::Component& component) { return component.context().Get<EventManager>(); }
 
-size_t EventManager::PendingGarbage() {
-  Graveyard& g = Grave();
-  std::lock_guard lock(g.mutex);
-  return g.lists.size();
-}
+EventManager& EventManager::Of(eng::Engine& engine) { return engine.context().Get<EventManager>(); }
 
 void EventManager::ResetForTests() {
   OnScoreChange.Clear();

@@ -1,11 +1,13 @@
 #pragma once
-/// The game's event bus: nineteen process-wide events that behaviours observe and raise.
+/// The game's event bus: nineteen events that behaviours observe and raise. Each engine has its
+/// own bus (two engines side by side never hear each other); a component reaches its engine's
+/// with EventManager::Of(*this).
 ///
-/// Observing:   EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
-///              EventManager::OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this);
-/// or, held:    ScopedConnection _onDead = EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
+/// Observing:   EventManager::Of(*this).OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
+///              EventManager::Of(*this).OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this);
+/// or, held:    ScopedConnection _onDead = EventManager::Of(*this).OnPlayerDead.Subscribe<&Player::PlayerDead>(this);
 ///              (leaves the list when the holder is destroyed, reset or assigned another one)
-/// Raising:     EventManager::SendPlayerDead();
+/// Raising:     EventManager::Of(*this).SendPlayerDead();
 ///
 /// How an event holds its observers
 /// - An event points at an immutable, ordered list of entries (observer, operation). The same entry
@@ -20,23 +22,32 @@
 /// - Raising allocates nothing: one atomic load, one liveness check per entry, the calls.
 ///
 /// Threads and memory
-/// - Raise (Send*), Count, CollectGarbage and ResetForTests belong to the main thread.
+/// - Raise (Send*), Count, CollectGarbage and ResetForTests belong to the bus's main thread (its
+///   engine's).
 /// - Subscribe, Unsubscribe and Disconnect are safe from any thread.
 /// - A replaced list may still be walked by a running raise, so it is not freed at once: it goes to
-///   a mutex-guarded graveyard that CollectGarbage empties. The engine calls CollectGarbage on the
-///   main thread at the end of each frame, when no raise is running (never call it from a handler).
-///   Lists another thread may still be copying from are kept for a later frame.
-/// - Lists are never cleared at scene loads; they live for the process.
+///   the bus's mutex-guarded graveyard that CollectGarbage empties. The engine calls CollectGarbage
+///   on the main thread at the end of each frame, when no raise is running (never call it from a
+///   handler). Lists another thread may still be copying from are kept for a later frame.
+/// - Lists are never cleared at scene loads; they live as long as the bus, which lives as long as
+///   its engine.
 #include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Object.h"
+
+namespace eng {
+class Component;
+class Engine;
+}  // namespace eng
 
 class EventManager;
 
@@ -56,21 +67,50 @@ struct MemberHandler<void (B::*)(A...)> : std::true_type {
 template <class B, class... A>
 struct MemberHandler<void (B::*)(A...) noexcept> : MemberHandler<void (B::*)(A...)> {};
 
-/// Subscribe and Unsubscribe hold one of these while they read an old list, so CollectGarbage
-/// knows to keep retired lists for a later frame.
-class WriteScope {
+/// What the events of one bus share: the graveyard of their replaced lists, the count of
+/// writers now reading an old list, and the subscriptions' serial numbers.
+class Graveyard {
  public:
-  WriteScope() noexcept;
-  ~WriteScope();
-  WriteScope(const WriteScope&) = delete;
-  WriteScope& operator=(const WriteScope&) = delete;
+  Graveyard() = default;
+  ~Graveyard();
+  Graveyard(const Graveyard&) = delete;
+  Graveyard& operator=(const Graveyard&) = delete;
+
+  /// Hands a replaced list (allocated with ::operator new) to the graveyard.
+  void Retire(void* list);
+  /// A number no other subscription of the bus carries.
+  uint64_t NextSerial() noexcept { return _nextSerial.fetch_add(1, std::memory_order_relaxed); }
+  /// Frees what was retired, unless a writer is busy (see EventManager::CollectGarbage).
+  void Collect();
+  size_t Pending();
+
+ private:
+  friend class WriteScope;
+  // Subscribe/Unsubscribe calls now between reading an old list and finishing with it. All the
+  // operations on it and on the events' list pointers are sequentially consistent: when Collect
+  // sees zero after taking a batch, every writer that could have read a list of the batch has
+  // finished, and any writer that starts later reads a newer list.
+  std::atomic<int> _writers{0};
+  std::atomic<uint64_t> _nextSerial{1};
+  std::mutex _mutex;
+  std::vector<void*> _lists;
+  // Only Collect touches it (main thread); swapping it with the graveyard's vector keeps both
+  // capacities, so a steady game frees without allocating.
+  std::vector<void*> _batch;
 };
 
-/// Hands a replaced list (allocated with ::operator new) to the graveyard.
-void Retire(void* list);
+/// Subscribe and Unsubscribe hold one of these while they read an old list, so Collect knows to
+/// keep retired lists for a later frame.
+class WriteScope {
+ public:
+  explicit WriteScope(Graveyard& g) noexcept : _g(g) { _g._writers.fetch_add(1); }
+  ~WriteScope() { _g._writers.fetch_sub(1); }
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
 
-/// A number no other subscription of the process carries.
-uint64_t NextSerial() noexcept;
+ private:
+  Graveyard& _g;
+};
 
 }  // namespace event_detail
 
@@ -137,7 +177,11 @@ class ScopedConnection {
 template <class... Args>
 class GameEvent {
  public:
-  constexpr GameEvent() = default;
+  /// An event of the bus whose graveyard is `graveyard`.
+  explicit constexpr GameEvent(event_detail::Graveyard& graveyard) : _graveyard(&graveyard) {}
+  ~GameEvent() {
+    if (List* list = _list.load()) List::Free(list);
+  }
   GameEvent(const GameEvent&) = delete;
   GameEvent& operator=(const GameEvent&) = delete;
 
@@ -149,7 +193,7 @@ class GameEvent {
     assert(observer && "subscribing a null observer");
     if (!observer) return {};
     Entry entry = MakeEntry<Method>(observer);
-    entry.serial = event_detail::NextSerial();
+    entry.serial = _graveyard->NextSerial();
     Add(entry);
     return Connection(this, entry.serial, &ConnectionOp);
   }
@@ -244,7 +288,7 @@ class GameEvent {
   }
 
   void Add(const Entry& entry) {
-    event_detail::WriteScope writing;
+    event_detail::WriteScope writing(*_graveyard);
     List* current = _list.load();
     for (;;) {
       const size_t n = current ? current->size : 0;
@@ -253,7 +297,7 @@ class GameEvent {
       for (size_t i = 0; i < n; ++i) out[i] = current->begin()[i];
       out[n] = entry;
       if (_list.compare_exchange_weak(current, next)) {
-        if (current) event_detail::Retire(current);
+        if (current) _graveyard->Retire(current);
         return;
       }
       List::Free(next);  // never published
@@ -267,7 +311,7 @@ class GameEvent {
   /// Removes the last entry `match` accepts; false when there is none.
   template <class Match>
   bool RemoveLast(const Match& match) {
-    event_detail::WriteScope writing;
+    event_detail::WriteScope writing(*_graveyard);
     List* current = _list.load();
     for (;;) {
       if (!current) return false;
@@ -289,7 +333,7 @@ class GameEvent {
           if (i != at) out[j++] = in[i];
       }
       if (_list.compare_exchange_weak(current, next)) {
-        event_detail::Retire(current);
+        _graveyard->Retire(current);
         return true;
       }
       if (next) List::Free(next);
@@ -297,66 +341,79 @@ class GameEvent {
   }
 
   void Clear() {
-    event_detail::WriteScope writing;
-    if (List* old = _list.exchange(nullptr)) event_detail::Retire(old);
+    event_detail::WriteScope writing(*_graveyard);
+    if (List* old = _list.exchange(nullptr)) _graveyard->Retire(old);
   }
 
+  event_detail::Graveyard* _graveyard;
   std::atomic<List*> _list{nullptr};
 };
 
-/// The game's events. Never instantiated.
+/// The game's events, one bus per engine.
 class EventManager {
  public:
-  EventManager() = delete;
+  EventManager() = default;
+  EventManager(const EventManager&) = delete;
+  EventManager& operator=(const EventManager&) = delete;
 
-  static constinit inline GameEvent<double, bool> OnScoreChange;
-  static constinit inline GameEvent<int> OnEnoughPlatforms;
-  static constinit inline GameEvent<> OnDestroyPlatform;
-  static constinit inline GameEvent<> OnPlayerDead;
-  static constinit inline GameEvent<double> OnShowScore;
-  static constinit inline GameEvent<std::string_view, double> OnAchievement;
-  static constinit inline GameEvent<> OnChangeTutorial;
-  static constinit inline GameEvent<int> OnAddCrystal;
-  static constinit inline GameEvent<> OnChangeSkin;
-  static constinit inline GameEvent<std::string_view> OnPlaySound;
-  static constinit inline GameEvent<int> OnChangeLanguage;
-  static constinit inline GameEvent<> OnOpenMenu;
-  static constinit inline GameEvent<> OnCloseMenu;
-  static constinit inline GameEvent<> OnBuySkin;
-  static constinit inline GameEvent<> OnAddCrystalUpdateUI;
-  static constinit inline GameEvent<> OnChangeVolume;
-  static constinit inline GameEvent<std::string_view, int> OnCheckQuest;
-  static constinit inline GameEvent<> OnRewardedAdsRespawn;
-  static constinit inline GameEvent<> OnGameServiceInit;
+  /// The bus of the engine that runs `component`'s scene.
+  static EventManager& Of(const eng::Component& component);
+  /// The bus of `engine`.
+  static EventManager& Of(eng::Engine& engine);
 
-  static void SendScoreChange(double score, bool isMultiplier) { OnScoreChange.Raise(score, isMultiplier); }
-  static void SendEnoughPlatforms(int stage) { OnEnoughPlatforms.Raise(stage); }
-  static void SendDestroyPlatform() { OnDestroyPlatform.Raise(); }
-  static void SendPlayerDead() { OnPlayerDead.Raise(); }
-  static void SendShowScore(double score) { OnShowScore.Raise(score); }
-  static void SendAchievement(std::string_view achievement, double score) { OnAchievement.Raise(achievement, score); }
-  static void SendChangeTutorial() { OnChangeTutorial.Raise(); }
-  static void SendAddCrystal(int crystal) { OnAddCrystal.Raise(crystal); }
-  static void SendChangeSkin() { OnChangeSkin.Raise(); }
-  static void SendPlaySound(std::string_view platform) { OnPlaySound.Raise(platform); }
-  static void SendChangeLanguage(int id) { OnChangeLanguage.Raise(id); }
-  static void SendOpenMenu() { OnOpenMenu.Raise(); }
-  static void SendCloseMenu() { OnCloseMenu.Raise(); }
-  static void SendBuySkin() { OnBuySkin.Raise(); }
-  static void SendAddCrystalUpdateUI() { OnAddCrystalUpdateUI.Raise(); }
-  static void SendChangeVolume() { OnChangeVolume.Raise(); }
-  static void SendCheckQuest(std::string_view name, int count) { OnCheckQuest.Raise(name, count); }
-  static void SendRewardedAdsRespawn() { OnRewardedAdsRespawn.Raise(); }
-  static void SendGameServiceInit() { OnGameServiceInit.Raise(); }
+ private:
+  // Before the events: they retire their lists into it until the last of them is gone.
+  event_detail::Graveyard _graveyard;
+
+ public:
+  GameEvent<double, bool> OnScoreChange{_graveyard};
+  GameEvent<int> OnEnoughPlatforms{_graveyard};
+  GameEvent<> OnDestroyPlatform{_graveyard};
+  GameEvent<> OnPlayerDead{_graveyard};
+  GameEvent<double> OnShowScore{_graveyard};
+  GameEvent<std::string_view, double> OnAchievement{_graveyard};
+  GameEvent<> OnChangeTutorial{_graveyard};
+  GameEvent<int> OnAddCrystal{_graveyard};
+  GameEvent<> OnChangeSkin{_graveyard};
+  GameEvent<std::string_view> OnPlaySound{_graveyard};
+  GameEvent<int> OnChangeLanguage{_graveyard};
+  GameEvent<> OnOpenMenu{_graveyard};
+  GameEvent<> OnCloseMenu{_graveyard};
+  GameEvent<> OnBuySkin{_graveyard};
+  GameEvent<> OnAddCrystalUpdateUI{_graveyard};
+  GameEvent<> OnChangeVolume{_graveyard};
+  GameEvent<std::string_view, int> OnCheckQuest{_graveyard};
+  GameEvent<> OnRewardedAdsRespawn{_graveyard};
+  GameEvent<> OnGameServiceInit{_graveyard};
+
+  void SendScoreChange(double score, bool isMultiplier) { OnScoreChange.Raise(score, isMultiplier); }
+  void SendEnoughPlatforms(int stage) { OnEnoughPlatforms.Raise(stage); }
+  void SendDestroyPlatform() { OnDestroyPlatform.Raise(); }
+  void SendPlayerDead() { OnPlayerDead.Raise(); }
+  void SendShowScore(double score) { OnShowScore.Raise(score); }
+  void SendAchievement(std::string_view achievement, double score) { OnAchievement.Raise(achievement, score); }
+  void SendChangeTutorial() { OnChangeTutorial.Raise(); }
+  void SendAddCrystal(int crystal) { OnAddCrystal.Raise(crystal); }
+  void SendChangeSkin() { OnChangeSkin.Raise(); }
+  void SendPlaySound(std::string_view platform) { OnPlaySound.Raise(platform); }
+  void SendChangeLanguage(int id) { OnChangeLanguage.Raise(id); }
+  void SendOpenMenu() { OnOpenMenu.Raise(); }
+  void SendCloseMenu() { OnCloseMenu.Raise(); }
+  void SendBuySkin() { OnBuySkin.Raise(); }
+  void SendAddCrystalUpdateUI() { OnAddCrystalUpdateUI.Raise(); }
+  void SendChangeVolume() { OnChangeVolume.Raise(); }
+  void SendCheckQuest(std::string_view name, int count) { OnCheckQuest.Raise(name, count); }
+  void SendRewardedAdsRespawn() { OnRewardedAdsRespawn.Raise(); }
+  void SendGameServiceInit() { OnGameServiceInit.Raise(); }
 
   /// Frees the lists replaced since the last call, unless another thread is subscribing or
   /// unsubscribing right now (then they wait for a later call). Main thread, no raise running.
-  static void CollectGarbage();
+  void CollectGarbage() { _graveyard.Collect(); }
 
   /// Replaced lists waiting for CollectGarbage (tests).
-  static size_t PendingGarbage();
+  size_t PendingGarbage() { return _graveyard.Pending(); }
 
   /// Empties every event's list and collects. For tests only: the game never calls it, as its
-  /// lists live for the whole process.
-  static void ResetForTests();
+  /// lists live as long as the bus.
+  void ResetForTests();
 };

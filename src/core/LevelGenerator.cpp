@@ -17,12 +17,12 @@ void LevelGenerator::Fields(eng::FieldVisitor& v) {
     enemySpawnRateField, jetSpawnRateField, jetMiniSpawnRateField, jumpBootsSpawnRateField);
 }
 
-void LevelGenerator::OnEnable() { EventManager::OnDestroyPlatform.Subscribe<&LevelGenerator::CreatePlatforms>(this); }
+void LevelGenerator::OnEnable() { EventManager::Of(*this).OnDestroyPlatform.Subscribe<&LevelGenerator::CreatePlatforms>(this); }
 void LevelGenerator::OnDisable() {
-  EventManager::OnDestroyPlatform.Unsubscribe<&LevelGenerator::CreatePlatforms>(this);
+  EventManager::Of(*this).OnDestroyPlatform.Unsubscribe<&LevelGenerator::CreatePlatforms>(this);
 }
 
-int LevelGenerator::livePlatforms() const { return PlatformPoints::live(); }
+int LevelGenerator::livePlatforms() const { return PlatformPoints::live(engine()); }
 
 float LevelGenerator::TemplateScaleX(const eng::Ref<eng::GameObject>& tpl) const {
   eng::GameObject* t = tpl.Get();
@@ -146,11 +146,11 @@ void LevelGenerator::IncreaseNumbers() {
   if (_maxY < 2.1f) _maxY += 0.005f;
   if (_platformsCount >= 5000) {
     _slowPlatformCount++;
-    EventManager::SendEnoughPlatforms(5000);
+    EventManager::Of(*this).SendEnoughPlatforms(5000);
   } else {
     _platformsCount++;
     _slowPlatformCount++;
-    if (_platformsCount >= 70) EventManager::SendEnoughPlatforms(_platformsCount);
+    if (_platformsCount >= 70) EventManager::Of(*this).SendEnoughPlatforms(_platformsCount);
   }
   _spawnTool--;
 }

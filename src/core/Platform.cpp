@@ -32,7 +32,7 @@ void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {
     auto* p = player->GetComponent<Player>();
     if (p && p->IsJumpBoots()) {
       force += _jumpBootsForce;
-      EventManager::SendPlaySound("Boots");
+      EventManager::Of(*this).SendPlaySound("Boots");
     }
     body->SetVelocity({vx, force});
     if (auto* anim = player->GetComponent<eng::Animator>()) anim->Play(anims::PlayerJump, 0);
@@ -45,18 +45,18 @@ void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {
     if (tag != tags::SlowPlatform && time().timeScale() < 1) time().SetTimeScale(time().timeScale() + 0.05f);
     if (tag == tags::GlassPlatform) gameObject()->SetActive(false);
     if (_achievement.empty()) _achievement = tag + std::string(tags::JumpsSuffix);
-    EventManager::SendAchievement(_achievement, 1);
+    EventManager::Of(*this).SendAchievement(_achievement, 1);
   }
   if (_basicScore > 0) {
-    EventManager::SendScoreChange(_basicScore, true);
+    EventManager::Of(*this).SendScoreChange(_basicScore, true);
     _basicScore = 0;
   }
   if (tag != tags::TransparentPlatform && !_isMenu && _dustCloud && player) {
     eng::Vector3 p = player->transform()->position();
     scene()->Instantiate(*_dustCloud, {p.x, p.y - 0.45f, p.z});
   }
-  EventManager::SendCheckQuest(tag, 1);
-  EventManager::SendPlaySound(tag);
+  EventManager::Of(*this).SendCheckQuest(tag, 1);
+  EventManager::Of(*this).SendPlaySound(tag);
   if (tag == tags::Enemy) scene()->Destroy(gameObject());
 }
 

@@ -18,9 +18,9 @@ void Player::Fields(eng::FieldVisitor& v) {
     leftJumpBootsField, rightJumpBootsField, lookRightField, mainMenuField, isTutorialField, isTeleportField, shootOp);
 }
 
-void Player::OnEnable() { EventManager::OnPlayerDead.Subscribe<&Player::PlayerDead>(this); }
+void Player::OnEnable() { EventManager::Of(*this).OnPlayerDead.Subscribe<&Player::PlayerDead>(this); }
 
-void Player::OnDestroy() { EventManager::OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this); }
+void Player::OnDestroy() { EventManager::Of(*this).OnPlayerDead.Unsubscribe<&Player::PlayerDead>(this); }
 
 void Player::Start() {
   // A stored sensitivity that is no usable float keeps the default, and one out of range is held to
@@ -82,40 +82,40 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
   const std::string& tag = o->tag;
   if (tag == tags::JetPack && !_isJetPack) {
     StartJetPack(o, true);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeJets", 1);
+    EventManager::Of(*this).SendPlaySound("Pick");
+    EventManager::Of(*this).SendCheckQuest("TakeJets", 1);
   }
   if (tag == tags::JetPackMini && !_isJetPack) {
     StartJetPack(o, false);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeJets", 1);
+    EventManager::Of(*this).SendPlaySound("Pick");
+    EventManager::Of(*this).SendCheckQuest("TakeJets", 1);
   }
   if (tag == tags::JumpBoots && !_isJumpBoost) {
     StartJumpBoots(o);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeBoots", 1);
+    EventManager::Of(*this).SendPlaySound("Pick");
+    EventManager::Of(*this).SendCheckQuest("TakeBoots", 1);
   }
   if (tag == tags::Shield && !_isShield) {
     StartShield(o);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeShields", 1);
+    EventManager::Of(*this).SendPlaySound("Pick");
+    EventManager::Of(*this).SendCheckQuest("TakeShields", 1);
   }
   // A destroyed crystal stays until the end of the frame: a second report of it in the same frame
   // finds _crystal naming it and counts nothing.
   if (tag == tags::Crystal && _crystal.Get() != o) {
     _crystal = o;
     scene()->Destroy(o);
-    EventManager::SendAddCrystal(1);
-    EventManager::SendPlaySound("Pick");
+    EventManager::Of(*this).SendAddCrystal(1);
+    EventManager::Of(*this).SendPlaySound("Pick");
   }
   if (tag == tags::LifeShield) {
     scene()->Destroy(o);
     SetActive(_lifeShield, true);
     services().store->Set(keys::LifeShield, 1);
-    EventManager::SendPlaySound("Pick");
-    EventManager::SendCheckQuest("TakeShields", 1);
-    EventManager::SendScoreChange(150, true);
-    EventManager::SendAchievement("ShieldsTaken", 1);
+    EventManager::Of(*this).SendPlaySound("Pick");
+    EventManager::Of(*this).SendCheckQuest("TakeShields", 1);
+    EventManager::Of(*this).SendScoreChange(150, true);
+    EventManager::Of(*this).SendAchievement("ShieldsTaken", 1);
   }
 }
 
@@ -129,13 +129,13 @@ void Player::StartJetPack(eng::GameObject* pickup, bool big) {
     StartCoroutine(JetPackTimer(big ? _jetPackTimer : _jetPackMiniTimer, visual,
                                 big ? _jetPackMaxSpeed : _jetPackMiniMaxSpeed));
   }
-  EventManager::SendScoreChange(big ? 500 : 250, true);
-  EventManager::SendAchievement("JetPacksTaken", 1);
-  EventManager::SendPlaySound("Jet");
+  EventManager::Of(*this).SendScoreChange(big ? 500 : 250, true);
+  EventManager::Of(*this).SendAchievement("JetPacksTaken", 1);
+  EventManager::Of(*this).SendPlaySound("Jet");
 }
 
 void Player::StartJumpBoots(eng::GameObject* pickup) {
-  EventManager::SendAchievement("JumpBoostTaken", 1);
+  EventManager::Of(*this).SendAchievement("JumpBoostTaken", 1);
   scene()->Destroy(pickup);
   SetActive(_leftJumpBoots, true);
   SetActive(_rightJumpBoots, true);
@@ -144,8 +144,8 @@ void Player::StartJumpBoots(eng::GameObject* pickup) {
     _isJumpBoots = true;
     StartCoroutine(JumpBootsTimer(_jumpBootsTimer));
   }
-  EventManager::SendScoreChange(300, true);
-  EventManager::SendAchievement("JumpBoostTaken", 1);
+  EventManager::Of(*this).SendScoreChange(300, true);
+  EventManager::Of(*this).SendAchievement("JumpBoostTaken", 1);
 }
 
 void Player::StartShield(eng::GameObject* pickup) {
@@ -156,8 +156,8 @@ void Player::StartShield(eng::GameObject* pickup) {
     _isShield = true;
     StartCoroutine(ShieldTimer(_shieldTimer));
   }
-  EventManager::SendScoreChange(150, true);
-  EventManager::SendAchievement("ShieldsTaken", 1);
+  EventManager::Of(*this).SendScoreChange(150, true);
+  EventManager::Of(*this).SendAchievement("ShieldsTaken", 1);
 }
 
 eng::Routine Player::JetPackTimer(float timer, eng::Ref<eng::GameObject> jetPack, float maxSpeed) {

@@ -17,13 +17,13 @@ void Respawn::Awake() {
 }
 
 void Respawn::OnEnable() {
-  EventManager::OnPlayerDead.Subscribe<&Respawn::ShowIcon>(this);
-  EventManager::OnRewardedAdsRespawn.Subscribe<&Respawn::RespawnPlayer>(this);
+  EventManager::Of(*this).OnPlayerDead.Subscribe<&Respawn::ShowIcon>(this);
+  EventManager::Of(*this).OnRewardedAdsRespawn.Subscribe<&Respawn::RespawnPlayer>(this);
 }
 
 void Respawn::OnDestroy() {
-  EventManager::OnPlayerDead.Unsubscribe<&Respawn::ShowIcon>(this);
-  EventManager::OnRewardedAdsRespawn.Unsubscribe<&Respawn::RespawnPlayer>(this);
+  EventManager::Of(*this).OnPlayerDead.Unsubscribe<&Respawn::ShowIcon>(this);
+  EventManager::Of(*this).OnRewardedAdsRespawn.Unsubscribe<&Respawn::RespawnPlayer>(this);
 }
 
 void Respawn::Show(const std::shared_ptr<eng::Sprite>& icon) {

@@ -8,9 +8,9 @@
 
 void PickupSparkle::Fields(eng::FieldVisitor& v) { v(*this, targetField, sparkleField); }
 
-void PickupSparkle::OnEnable() { EventManager::OnPlaySound.Subscribe<&PickupSparkle::PlaySound>(this); }
+void PickupSparkle::OnEnable() { EventManager::Of(*this).OnPlaySound.Subscribe<&PickupSparkle::PlaySound>(this); }
 
-void PickupSparkle::OnDestroy() { EventManager::OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
+void PickupSparkle::OnDestroy() { EventManager::Of(*this).OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
 
 void PickupSparkle::PlaySound(std::string_view name) {
   if (!gameObject() || name != "Pick") return;
@@ -19,9 +19,9 @@ void PickupSparkle::PlaySound(std::string_view name) {
   if (target && sparkle) scene()->Instantiate(*sparkle, target->transform()->position());
 }
 
-void ScorePop::OnEnable() { EventManager::OnScoreChange.Subscribe<&ScorePop::ScoreChange>(this); }
+void ScorePop::OnEnable() { EventManager::Of(*this).OnScoreChange.Subscribe<&ScorePop::ScoreChange>(this); }
 
-void ScorePop::OnDestroy() { EventManager::OnScoreChange.Unsubscribe<&ScorePop::ScoreChange>(this); }
+void ScorePop::OnDestroy() { EventManager::Of(*this).OnScoreChange.Unsubscribe<&ScorePop::ScoreChange>(this); }
 
 void ScorePop::Start() { _scale = transform()->localScale(); }
 

@@ -9,13 +9,13 @@
 #include "platform/store/Store.h"
 
 void Score::OnEnable() {
-  EventManager::OnScoreChange.Subscribe<&Score::ChangeScore>(this);
-  EventManager::OnPlayerDead.Subscribe<&Score::ShowBestScore>(this);
+  EventManager::Of(*this).OnScoreChange.Subscribe<&Score::ChangeScore>(this);
+  EventManager::Of(*this).OnPlayerDead.Subscribe<&Score::ShowBestScore>(this);
 }
 
 void Score::OnDestroy() {
-  EventManager::OnScoreChange.Unsubscribe<&Score::ChangeScore>(this);
-  EventManager::OnPlayerDead.Unsubscribe<&Score::ShowBestScore>(this);
+  EventManager::Of(*this).OnScoreChange.Unsubscribe<&Score::ChangeScore>(this);
+  EventManager::Of(*this).OnPlayerDead.Unsubscribe<&Score::ShowBestScore>(this);
 }
 
 void Score::Start() {
@@ -34,8 +34,8 @@ void Score::ChangeScore(double score, bool isMultiplier) {
   _score += points;
   if (eng::Text* label = _scoreText.Get()) label->SetText(eng::FormatNumber(_score));
   UpdateBestScore();
-  EventManager::SendAchievement("TotalPointsEarned", points);
-  EventManager::SendCheckQuest("Score", static_cast<int>(points));
+  EventManager::Of(*this).SendAchievement("TotalPointsEarned", points);
+  EventManager::Of(*this).SendCheckQuest("Score", static_cast<int>(points));
 }
 
 void Score::UpdateBestScore() {
@@ -55,8 +55,8 @@ void Score::UpdateBestScore() {
 void Score::ShowBestScore() {
   // The run's last score and best go to the file with this frame.
   services().store->SaveNow();
-  EventManager::SendPlaySound("Falling");
-  EventManager::SendShowScore(_score);
+  EventManager::Of(*this).SendPlaySound("Falling");
+  EventManager::Of(*this).SendShowScore(_score);
 }
 
 void Timer::Awake() {

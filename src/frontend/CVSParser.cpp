@@ -1,12 +1,11 @@
 #include "frontend/CVSParser.h"
 
 #include "core/Contract.h"
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
-
-std::vector<std::string> CVSParser::languageList;
-std::unordered_map<std::string, std::vector<std::string>> CVSParser::languageDictionary;
-bool CVSParser::_loaded = false;
 
 namespace {
 
@@ -89,6 +88,10 @@ std::vector<std::string> CVSParser::SplitLine(std::string_view line) {
   }
   return cells;
 }
+
+CVSParser& CVSParser::Of(const eng::Component& component) { return component.context().Get<CVSParser>(); }
+
+CVSParser& CVSParser::Of(eng::Engine& engine) { return engine.context().Get<CVSParser>(); }
 
 void CVSParser::LoadFromText(std::string_view text) {
   _loaded = true;

@@ -1,34 +1,49 @@
 #pragma once
 /// The localization table: the text resource "Localization", one row per text id, one column per
-/// language. Loaded once, on the first lookup, and kept for the application's lifetime, even when
-/// it turns out missing or without a single row (one log line says so).
+/// language. Each engine keeps one (CVSParser::Of(*this) in a component), loaded once, on its first
+/// lookup, and kept for the engine's lifetime, even when it turns out missing or without a single
+/// row (one log line says so). Lookups belong to the engine's main thread.
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+namespace eng {
+class Component;
+class Engine;
+}  // namespace eng
+
 class CVSParser {
  public:
-  CVSParser() = delete;
+  /// A table of its own, read from the resource on its first lookup (what an engine keeps, and
+  /// what the outside services built before the engine read their texts from).
+  CVSParser() = default;
+  CVSParser(const CVSParser&) = delete;
+  CVSParser& operator=(const CVSParser&) = delete;
+
+  /// The table of the engine that runs `component`'s scene.
+  static CVSParser& Of(const eng::Component& component);
+  /// The table of `engine`.
+  static CVSParser& Of(eng::Engine& engine);
 
   /// The text of `id` in language `languageIndex`; empty when the id is not in the table or the
   /// row has no cell for that language.
-  static std::string GetTextFromId(std::string_view id, int languageIndex);
+  std::string GetTextFromId(std::string_view id, int languageIndex);
   /// The cells of one line (see the rules in the .cpp).
   static std::vector<std::string> SplitLine(std::string_view line);
   /// The header's language names, in column order.
-  static const std::vector<std::string>& GetAvalibleLanguages();
+  const std::vector<std::string>& GetAvalibleLanguages();
 
   /// Takes `text` as the whole table in place of the resource: the header's languages and every
   /// row (tools and the fuzz target; the game reads the resource).
-  static void LoadFromText(std::string_view text);
+  void LoadFromText(std::string_view text);
 
   /// Forgets the loaded table (tests that swap the resource).
-  static void ResetForTests();
+  void ResetForTests();
 
  private:
-  static void Load();
-  static bool _loaded;
-  static std::vector<std::string> languageList;
-  static std::unordered_map<std::string, std::vector<std::string>> languageDictionary;
+  void Load();
+  bool _loaded = false;
+  std::vector<std::string> languageList;
+  std::unordered_map<std::string, std::vector<std::string>> languageDictionary;
 };

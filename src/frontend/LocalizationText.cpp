@@ -10,14 +10,14 @@
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
 
-void LocalizationText::OnEnable() { EventManager::OnChangeLanguage.Subscribe<&LocalizationText::ChangeLanguage>(this); }
+void LocalizationText::OnEnable() { EventManager::Of(*this).OnChangeLanguage.Subscribe<&LocalizationText::ChangeLanguage>(this); }
 void LocalizationText::OnDisable() {
-  EventManager::OnChangeLanguage.Unsubscribe<&LocalizationText::ChangeLanguage>(this);
+  EventManager::Of(*this).OnChangeLanguage.Unsubscribe<&LocalizationText::ChangeLanguage>(this);
 }
 void LocalizationText::Start() { ChangeLanguage(services().store->Get(keys::LangId)); }
 
 void LocalizationText::ChangeLanguage(int index) {
-  if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::GetTextFromId(key, index) + suffix);
+  if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(CVSParser::Of(*this).GetTextFromId(key, index) + suffix);
 }
 
 void LanguageCheck::Awake() {

@@ -7,8 +7,8 @@ void OpenManu::Fields(eng::FieldVisitor& v) { v(*this, playerJumpingField, butto
 
 void OpenManu::OnEnable() {
   // Assigning drops an earlier subscription: enabled again, an opener still hears each event once.
-  _onOpen = EventManager::OnOpenMenu.Subscribe<&OpenManu::Open>(this);
-  _onClose = EventManager::OnCloseMenu.Subscribe<&OpenManu::Close>(this);
+  _onOpen = EventManager::Of(*this).OnOpenMenu.Subscribe<&OpenManu::Open>(this);
+  _onClose = EventManager::Of(*this).OnCloseMenu.Subscribe<&OpenManu::Close>(this);
 }
 
 void OpenManu::OnDestroy() {
@@ -25,7 +25,7 @@ void OpenManu::MenuOpen(eng::GameObject* menu) {
   if (_isOpen) return;  // a panel is open already, whichever opener opened it
   // Checked before anything is raised: an opening that shows nothing would lock every opener.
   ENG_CHECK(_menu || menu, "menu", gameObject()->name, "no panel to open");
-  EventManager::SendOpenMenu();
+  EventManager::Of(*this).SendOpenMenu();
   if (!_menu) {
     eng::GameObject* copy = scene()->Instantiate(*menu);
     if (eng::GameObject* canvas = scene()->Find(objects::Canvas)) copy->transform()->SetParent(canvas->transform(), false);
@@ -50,5 +50,5 @@ void OpenManu::MenuClose(eng::Button* btn) {
   if (eng::Animator* a = _menuAnimator.Get()) a->Play(anims::HideMenu);
   _isOpen = false;
   _shown = false;
-  EventManager::SendCloseMenu();
+  EventManager::Of(*this).SendCloseMenu();
 }

@@ -42,12 +42,12 @@ void Settings::ChangeVolume() {
   eng::Slider* slider = _volumeSlider.Get();
   ENG_CHECK(slider, "settings", gameObject()->name, "Settings has no _volumeSlider");
   services().store->Set(keys::Volume, slider->value());
-  EventManager::SendChangeVolume();
+  EventManager::Of(*this).SendChangeVolume();
 }
 
 void Settings::ChangeLang(int id) {
   services().store->Set(keys::LangId, id);
-  EventManager::SendChangeLanguage(id);
+  EventManager::Of(*this).SendChangeLanguage(id);
 }
 
 void Settings::ToSocial(std::string url) { eng::Application::OpenURL(services(), url); }

@@ -14,13 +14,13 @@ void SoundManager::Fields(eng::FieldVisitor& v) {
 }
 
 void SoundManager::OnEnable() {
-  EventManager::OnPlaySound.Subscribe<&SoundManager::PlaySound>(this);
-  EventManager::OnChangeVolume.Subscribe<&SoundManager::ChangeVolume>(this);
+  EventManager::Of(*this).OnPlaySound.Subscribe<&SoundManager::PlaySound>(this);
+  EventManager::Of(*this).OnChangeVolume.Subscribe<&SoundManager::ChangeVolume>(this);
 }
 
 void SoundManager::OnDestroy() {
-  EventManager::OnPlaySound.Unsubscribe<&SoundManager::PlaySound>(this);
-  EventManager::OnChangeVolume.Unsubscribe<&SoundManager::ChangeVolume>(this);
+  EventManager::Of(*this).OnPlaySound.Unsubscribe<&SoundManager::PlaySound>(this);
+  EventManager::Of(*this).OnChangeVolume.Unsubscribe<&SoundManager::ChangeVolume>(this);
 }
 
 void SoundManager::Start() { ChangeVolume(); }

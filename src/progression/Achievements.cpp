@@ -42,9 +42,9 @@ Achievements::Achievements() {
     _achievements[i] = Entry{kTable[i].name, kTable[i].goal, keys::Achievement(kTable[i].name)};
 }
 
-void Achievements::OnEnable() { EventManager::OnAchievement.Subscribe<&Achievements::CheckAchievement>(this); }
+void Achievements::OnEnable() { EventManager::Of(*this).OnAchievement.Subscribe<&Achievements::CheckAchievement>(this); }
 
-void Achievements::OnDestroy() { EventManager::OnAchievement.Unsubscribe<&Achievements::CheckAchievement>(this); }
+void Achievements::OnDestroy() { EventManager::Of(*this).OnAchievement.Unsubscribe<&Achievements::CheckAchievement>(this); }
 
 void Achievements::CheckAchievement(std::string_view achievement, double score) {
   const Entry* entry = nullptr;

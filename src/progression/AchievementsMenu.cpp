@@ -16,7 +16,7 @@ void AchievementsMenu::Start() {
     if (text) text->SetText("???");
     return;
   }
-  std::string line = CVSParser::GetTextFromId(_description, _langId);
+  std::string line = CVSParser::Of(*this).GetTextFromId(_description, _langId);
   if (!_prefsCount.empty()) line += " " + eng::FormatNumber(eng::ParseNumber(store.GetString(_prefsCount)));
   if (text) text->SetText(line);
   if (eng::Image* image = _sprite.Get()) image->sprite = eng::Resources::Load<eng::Sprite>(paths::AchievementSprite(_prefs));

@@ -8,14 +8,14 @@
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
 
-void AddCrystal::OnEnable() { EventManager::OnAddCrystal.Subscribe<&AddCrystal::AddCrystals>(this); }
+void AddCrystal::OnEnable() { EventManager::Of(*this).OnAddCrystal.Subscribe<&AddCrystal::AddCrystals>(this); }
 
-void AddCrystal::OnDestroy() { EventManager::OnAddCrystal.Unsubscribe<&AddCrystal::AddCrystals>(this); }
+void AddCrystal::OnDestroy() { EventManager::Of(*this).OnAddCrystal.Unsubscribe<&AddCrystal::AddCrystals>(this); }
 
 void AddCrystal::AddCrystals(int crystal) {
   eng::Store& store = *services().store;
   // A balance edited out of range must not wrap round: it stops at the integer's end.
   const long long sum = static_cast<long long>(store.Get(keys::Crystal)) + crystal;
   store.Set(keys::Crystal, static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
-  EventManager::SendAddCrystalUpdateUI();
+  EventManager::Of(*this).SendAddCrystalUpdateUI();
 }

@@ -10,9 +10,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/store/Store.h"
 
-void ChangeSkin::OnEnable() { EventManager::OnChangeSkin.Subscribe<&ChangeSkin::Change>(this); }
+void ChangeSkin::OnEnable() { EventManager::Of(*this).OnChangeSkin.Subscribe<&ChangeSkin::Change>(this); }
 
-void ChangeSkin::OnDestroy() { EventManager::OnChangeSkin.Unsubscribe<&ChangeSkin::Change>(this); }
+void ChangeSkin::OnDestroy() { EventManager::Of(*this).OnChangeSkin.Unsubscribe<&ChangeSkin::Change>(this); }
 
 void ChangeSkin::Change() {
   if (!gameObject()) return;

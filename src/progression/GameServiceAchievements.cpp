@@ -20,11 +20,11 @@ GameServiceAchievements::GameServiceAchievements() {
 }
 
 void GameServiceAchievements::OnEnable() {
-  EventManager::OnGameServiceInit.Subscribe<&GameServiceAchievements::CheckAciv>(this);
+  EventManager::Of(*this).OnGameServiceInit.Subscribe<&GameServiceAchievements::CheckAciv>(this);
 }
 
 void GameServiceAchievements::OnDestroy() {
-  EventManager::OnGameServiceInit.Unsubscribe<&GameServiceAchievements::CheckAciv>(this);
+  EventManager::Of(*this).OnGameServiceInit.Unsubscribe<&GameServiceAchievements::CheckAciv>(this);
 }
 
 void GameServiceAchievements::Start() {

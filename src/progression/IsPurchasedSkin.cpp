@@ -4,9 +4,9 @@
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
 
-void IsPurchasedSkin::OnEnable() { EventManager::OnBuySkin.Subscribe<&IsPurchasedSkin::CheckPurchase>(this); }
+void IsPurchasedSkin::OnEnable() { EventManager::Of(*this).OnBuySkin.Subscribe<&IsPurchasedSkin::CheckPurchase>(this); }
 
-void IsPurchasedSkin::OnDestroy() { EventManager::OnBuySkin.Unsubscribe<&IsPurchasedSkin::CheckPurchase>(this); }
+void IsPurchasedSkin::OnDestroy() { EventManager::Of(*this).OnBuySkin.Unsubscribe<&IsPurchasedSkin::CheckPurchase>(this); }
 
 void IsPurchasedSkin::CheckPurchase() {
   if (!gameObject() || services().store->GetInt(_prefs) != 1) return;

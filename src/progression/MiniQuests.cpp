@@ -52,9 +52,9 @@ MiniQuests::MiniQuests() {
   _line.reserve(128);
 }
 
-void MiniQuests::OnEnable() { EventManager::OnCheckQuest.Subscribe<&MiniQuests::CheckQuest>(this); }
+void MiniQuests::OnEnable() { EventManager::Of(*this).OnCheckQuest.Subscribe<&MiniQuests::CheckQuest>(this); }
 
-void MiniQuests::OnDestroy() { EventManager::OnCheckQuest.Unsubscribe<&MiniQuests::CheckQuest>(this); }
+void MiniQuests::OnDestroy() { EventManager::Of(*this).OnCheckQuest.Unsubscribe<&MiniQuests::CheckQuest>(this); }
 
 void MiniQuests::Start() {
   _langId = services().store->Get(keys::LangId);
@@ -75,7 +75,7 @@ void MiniQuests::GenerateQuests(int textIndex) {
   quest.IsActive = true;
   _activeQuests.push_back(&quest);
   // The line keeps the language of the draw; looked up once, so that a rewrite allocates nothing.
-  _descriptions.push_back(CVSParser::GetTextFromId(quest.Description, _langId));
+  _descriptions.push_back(CVSParser::Of(*this).GetTextFromId(quest.Description, _langId));
   if (textIndex >= 0) ShowLine(static_cast<size_t>(textIndex), _activeQuests.size() - 1, false);
 }
 
@@ -105,9 +105,9 @@ void MiniQuests::CheckQuest(std::string_view name, int count) {
     if (quest.CurrentObjects < quest.RequiredObjects) return;
     ShowLine(i, i, true);
     quest.IsCompleted = true;
-    EventManager::SendAddCrystal(kCrystalsPerQuest);
-    EventManager::SendAchievement(kQuestsCompleted, 1);
-    EventManager::SendPlaySound(sounds::Task);
+    EventManager::Of(*this).SendAddCrystal(kCrystalsPerQuest);
+    EventManager::Of(*this).SendAchievement(kQuestsCompleted, 1);
+    EventManager::Of(*this).SendPlaySound(sounds::Task);
     return;
   }
 }

@@ -17,9 +17,9 @@ const std::array<std::pair<std::string_view, int>, 5> Shop::kSkins = {{
     {"PlayerGirlSkin", 1000},
 }};
 
-void Shop::OnEnable() { EventManager::OnAddCrystalUpdateUI.Subscribe<&Shop::UpdateShards>(this); }
+void Shop::OnEnable() { EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&Shop::UpdateShards>(this); }
 
-void Shop::OnDestroy() { EventManager::OnAddCrystalUpdateUI.Unsubscribe<&Shop::UpdateShards>(this); }
+void Shop::OnDestroy() { EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&Shop::UpdateShards>(this); }
 
 void Shop::Start() {
   _langId = services().store->Get(keys::LangId);
@@ -52,9 +52,9 @@ void Shop::ChangeSkinUI() {
     eng::Text* label = _changeButtonText[i].Get();
     if (!label) continue;
     if (worn == kSkins[i].first)
-      label->SetText(CVSParser::GetTextFromId("ID_REMOVE", _langId));
+      label->SetText(CVSParser::Of(*this).GetTextFromId("ID_REMOVE", _langId));
     else if (store.GetInt(kSkins[i].first) == 1)
-      label->SetText(CVSParser::GetTextFromId("ID_ACTIVE", _langId));
+      label->SetText(CVSParser::Of(*this).GetTextFromId("ID_ACTIVE", _langId));
   }
 }
 
@@ -75,7 +75,7 @@ void Shop::BuySkin(std::string prefs) {
   _shards -= cost;
   store.Set(keys::Crystal, _shards);
   store.SetInt(prefs, 1);
-  EventManager::SendBuySkin();
+  EventManager::Of(*this).SendBuySkin();
   ChangeSkin(prefs);
   UpdateShards();
 }
@@ -93,6 +93,6 @@ void Shop::ChangeSkin(std::string skinName) {
     store.Set(keys::PlayerSkin, skinName);
     store.Set(keys::ActiveSkinShop, skinName);
   }
-  EventManager::SendChangeSkin();
+  EventManager::Of(*this).SendChangeSkin();
   ChangeSkinUI();
 }

@@ -48,8 +48,8 @@ const std::map<std::string, KeyRule, std::less<>>& ExactKeys() {
     addKey(keys::ActiveSkinShop, MergeRule::Removable);
     addKey(keys::EndRadio, MergeRule::Flag);
     addKey(keys::StartInfo, MergeRule::Flag);
-    add(scenes::TutorialWorld, kFlag);
-    for (int n = 1; n <= scenes::WorldCount; n++) add(scenes::World(n), kFlag);
+    addKey(keys::WorldLeft(scenes::TutorialWorld), MergeRule::Flag);
+    for (int n = 1; n <= scenes::WorldCount; n++) addKey(keys::WorldLeft(scenes::World(n)), MergeRule::Flag);
     for (const auto& [skin, cost] : Shop::kSkins) add(skin, kFlag);
     for (const Achievements::Row& row : Achievements::kTable) {
       const bool portal = row.name.ends_with(keys::PortalJumpsSuffix);

@@ -20,7 +20,7 @@ void AdsRewarded::Fields(eng::FieldVisitor& v) { v(*this, buttonField, checkLoad
 void AdsRewarded::OnEnable() {
   _rewardedAd = services().advertising->CreateRewardedAd(_rewardedUnitId);
   CreateRequest();
-  EventManager::OnRewardedAdsRespawn.Subscribe<&AdsRewarded::CreateRequest>(this);
+  EventManager::Of(*this).OnRewardedAdsRespawn.Subscribe<&AdsRewarded::CreateRequest>(this);
   // The service answers on a thread of its own: the notice crosses to the main thread, and by the
   // time it runs there this behaviour may be gone (a scene was left).
   eng::MainThreadQueue* mainThread = &engine().mainThread();
@@ -33,7 +33,7 @@ void AdsRewarded::OnEnable() {
 }
 
 void AdsRewarded::OnDestroy() {
-  EventManager::OnRewardedAdsRespawn.Unsubscribe<&AdsRewarded::CreateRequest>(this);
+  EventManager::Of(*this).OnRewardedAdsRespawn.Unsubscribe<&AdsRewarded::CreateRequest>(this);
   // Dropping the handle ends its notices: nothing is posted for a behaviour that is gone.
   _rewardedAd.reset();
 }
@@ -69,7 +69,7 @@ void AdsRewarded::CheckLoad() {
 void AdsRewarded::ShowAd() {
   if (!gameObject()) return;
   if (LifeShieldHeld()) {
-    EventManager::SendRewardedAdsRespawn();
+    EventManager::Of(*this).SendRewardedAdsRespawn();
     return;
   }
   if (_rewardedAd && _rewardedAd->IsLoaded()) {
@@ -78,7 +78,7 @@ void AdsRewarded::ShowAd() {
     return;
   }
   // Nothing to show: the continuation is granted all the same.
-  EventManager::SendRewardedAdsRespawn();
+  EventManager::Of(*this).SendRewardedAdsRespawn();
   eng::LogWarning("ads", "Loading Error");
 }
 
@@ -88,7 +88,7 @@ void AdsRewarded::HandleUserEarnedReward(const eng::AdReward&) {
     return;
   }
   // Its observers put the character back and ask for the next advertisement (CreateRequest).
-  EventManager::SendRewardedAdsRespawn();
+  EventManager::Of(*this).SendRewardedAdsRespawn();
   CreateRequest();
   SetButton(true);
 }

@@ -28,7 +28,7 @@ void InitGameServices::InitService() {
 void InitGameServices::SignedIn(int status) {
   if (!gameObject()) return;
   if (status == 0) {
-    EventManager::SendGameServiceInit();
+    EventManager::Of(*this).SendGameServiceInit();
     return;
   }
   StartCoroutine(TryToConnect());

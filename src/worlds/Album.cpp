@@ -26,7 +26,7 @@ std::string Album::PagePicture(int page) const {
   if (page < 2) return {};
   const std::string world = page == 2 ? std::string(scenes::TutorialWorld) : keys::World(page - 2);
   // The world's own key is written by its portal, when the world is left.
-  if (services().store->GetInt(world) == 1) return paths::Photo(world);
+  if (services().store->Get(keys::WorldLeft(world)) == 1) return paths::Photo(world);
   return std::string(paths::SecretAchievements);
 }
 

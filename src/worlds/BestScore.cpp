@@ -12,7 +12,7 @@ void BestScore::Fields(eng::FieldVisitor& v) { v(*this, spriteField, scoteTextFi
 void BestScore::Start() {
   eng::Store& store = *services().store;
   _langId = store.Get(keys::LangId);
-  const std::string best = CVSParser::GetTextFromId("ID_BEST", _langId);
+  const std::string best = CVSParser::Of(*this).GetTextFromId("ID_BEST", _langId);
   if (eng::TryParseNumber(store.Get(keys::BestScore(_text)), _bestScore) && _bestScore > 0) {
     if (store.Get(keys::Achievement(keys::PortalJumps(_text).name)) == 1) {
       if (eng::Image* sprite = _sprite.Get()) {

@@ -16,13 +16,13 @@ void ChangeBackground::Fields(eng::FieldVisitor& v) {
 void ChangeBackground::Awake() { _langId = services().store->Get(keys::LangId); }
 
 void ChangeBackground::OnEnable() {
-  EventManager::OnEnoughPlatforms.Subscribe<&ChangeBackground::CheckBackground>(this);
-  EventManager::OnShowScore.Subscribe<&ChangeBackground::ShowBackground>(this);
+  EventManager::Of(*this).OnEnoughPlatforms.Subscribe<&ChangeBackground::CheckBackground>(this);
+  EventManager::Of(*this).OnShowScore.Subscribe<&ChangeBackground::ShowBackground>(this);
 }
 
 void ChangeBackground::OnDestroy() {
-  EventManager::OnEnoughPlatforms.Unsubscribe<&ChangeBackground::CheckBackground>(this);
-  EventManager::OnShowScore.Unsubscribe<&ChangeBackground::ShowBackground>(this);
+  EventManager::Of(*this).OnEnoughPlatforms.Unsubscribe<&ChangeBackground::CheckBackground>(this);
+  EventManager::Of(*this).OnShowScore.Unsubscribe<&ChangeBackground::ShowBackground>(this);
 }
 
 void ChangeBackground::CheckBackground(int stage) {
@@ -57,7 +57,7 @@ eng::Routine ChangeBackground::ChangeImage(uint8_t timer, uint8_t timer2) {
 void ChangeBackground::ShowBackground(double score) {
   BestScore();
   if (eng::Text* line = _endScore.Get())
-    line->SetText(CVSParser::GetTextFromId("ID_SCORE", _langId) + " " + eng::FormatNumber(score));
+    line->SetText(CVSParser::Of(*this).GetTextFromId("ID_SCORE", _langId) + " " + eng::FormatNumber(score));
   if (eng::GameObject* panel = _endGameBackground.Get()) panel->SetActive(true);
   time().SetTimeScale(0);
 }
@@ -65,5 +65,5 @@ void ChangeBackground::ShowBackground(double score) {
 void ChangeBackground::BestScore() {
   double best = eng::ParseNumber(services().store->Get(keys::BestScore(scene()->name())));
   if (eng::Text* line = _bestScore.Get())
-    line->SetText(CVSParser::GetTextFromId("ID_BEST", _langId) + ": " + eng::FormatNumber(best));
+    line->SetText(CVSParser::Of(*this).GetTextFromId("ID_BEST", _langId) + ": " + eng::FormatNumber(best));
 }

@@ -29,13 +29,13 @@ void DeathShow::Fields(eng::FieldVisitor& v) {
 }
 
 void DeathShow::OnEnable() {
-  EventManager::OnPlayerDead.Subscribe<&DeathShow::PlayerDead>(this);
-  EventManager::OnShowScore.Subscribe<&DeathShow::ShowScore>(this);
+  EventManager::Of(*this).OnPlayerDead.Subscribe<&DeathShow::PlayerDead>(this);
+  EventManager::Of(*this).OnShowScore.Subscribe<&DeathShow::ShowScore>(this);
 }
 
 void DeathShow::OnDestroy() {
-  EventManager::OnPlayerDead.Unsubscribe<&DeathShow::PlayerDead>(this);
-  EventManager::OnShowScore.Unsubscribe<&DeathShow::ShowScore>(this);
+  EventManager::Of(*this).OnPlayerDead.Unsubscribe<&DeathShow::PlayerDead>(this);
+  EventManager::Of(*this).OnShowScore.Unsubscribe<&DeathShow::ShowScore>(this);
 }
 
 void DeathShow::Start() {

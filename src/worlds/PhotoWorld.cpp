@@ -18,7 +18,7 @@ void PhotoWorld::Start() {
     if (eng::GameObject* icon = _pageIcon.Get()) icon->SetActive(false);
   // The achievement counts under the same key as text; the integer written after it wins.
   const eng::RuntimeKey<int> reached = keys::PortalJumps(world);
-  EventManager::SendAchievement(reached.name, 1.0);
+  EventManager::Of(*this).SendAchievement(reached.name, 1.0);
   store.Set(reached, 1);
   if (eng::Image* photo = _photo.Get()) photo->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(world));
   ShowEndRadio();

@@ -31,7 +31,7 @@ void Portal::OnTriggerEnter2D(eng::Collider2D& other) {
   if (auto* body = o->GetComponent<eng::Rigidbody2D>()) scene()->Destroy(body);
   _isTeleport = true;
   StartCoroutine(ChangeLocationTimer());
-  EventManager::SendCheckQuest("ToPortal", 1);
+  EventManager::Of(*this).SendCheckQuest("ToPortal", 1);
 }
 
 void Portal::Update() {
@@ -58,6 +58,6 @@ void Portal::ChangeLocation() {
   eng::Store& store = *services().store;
   store.Set(keys::NextWorldName, _worldNextName);
   store.Set(keys::WorldName, _sceneName);
-  store.SetInt(_sceneName, 1);
+  store.Set(keys::WorldLeft(_sceneName), 1);
   engine().LoadScene(scenes::PhotoWorld);
 }

@@ -4,6 +4,8 @@
 
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/store/Store.h"
@@ -12,16 +14,18 @@ namespace {
 // How long a story page stands before the radio takes a tap.
 constexpr float kTalkSeconds = 3.0f;
 
-// Every radio leaves it when disabled, destroyed or its scene ends: it holds only live ones.
-std::vector<Radio*>& Enabled() {
-  static std::vector<Radio*> radios;
-  return radios;
-}
+// The radios up, one list per engine. Every radio leaves it when disabled, destroyed or its scene
+// ends: it holds only live ones.
+struct EnabledRadios {
+  std::vector<Radio*> radios;
+};
 }  // namespace
 
-const std::vector<Radio*>& Radio::enabledRadios() { return Enabled(); }
-void Radio::OnEnable() { Enabled().push_back(this); }
-void Radio::OnDisable() { std::erase(Enabled(), this); }
+const std::vector<Radio*>& Radio::enabledRadios(eng::Engine& engine) {
+  return engine.context().Get<EnabledRadios>().radios;
+}
+void Radio::OnEnable() { context().Get<EnabledRadios>().radios.push_back(this); }
+void Radio::OnDisable() { std::erase(context().Get<EnabledRadios>().radios, this); }
 
 void Radio::Fields(eng::FieldVisitor& v) { v(*this, textsField, tapInfoField, prefsField, isTutorialField, changeTextOp); }
 
@@ -30,7 +34,7 @@ void Radio::ShowTapInfo(bool shown) {
 }
 
 void Radio::SetTapText(const char* id) {
-  if (eng::Text* tap = _tapInfo.Get()) tap->SetText(CVSParser::GetTextFromId(id, _langId));
+  if (eng::Text* tap = _tapInfo.Get()) tap->SetText(CVSParser::Of(*this).GetTextFromId(id, _langId));
 }
 
 void Radio::Start() {

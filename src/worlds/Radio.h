@@ -18,9 +18,9 @@ class Radio final : public eng::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  /// The radios enabled on active objects, in the order they came up (the bot reads the one up
-  /// without looking through the scene).
-  static const std::vector<Radio*>& enabledRadios();
+  /// The radios enabled on active objects of `engine`, in the order they came up (the bot reads
+  /// the one up without looking through the scene).
+  static const std::vector<Radio*>& enabledRadios(eng::Engine& engine);
 
   /// The panel's tap: the next page, or closing after the last. Ignored while a page stands.
   void ChangeText();

@@ -9,7 +9,7 @@
 
 void Tutorial::OnEnable() {
   // Assigning drops an earlier subscription: enabled again, the tutorial still hears each marker once.
-  _onChange = EventManager::OnChangeTutorial.Subscribe<&Tutorial::CkeckTotorial>(this);
+  _onChange = EventManager::Of(*this).OnChangeTutorial.Subscribe<&Tutorial::CkeckTotorial>(this);
 }
 
 void Tutorial::Start() {

@@ -7,6 +7,6 @@
 void TutorialZone::OnTriggerEnter2D(eng::Collider2D& other) {
   eng::GameObject* marker = other.gameObject();
   if (marker->tag != tags::TutorialZone) return;
-  EventManager::SendChangeTutorial();
+  EventManager::Of(*this).SendChangeTutorial();
   scene()->Destroy(marker);
 }

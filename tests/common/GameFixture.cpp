@@ -4,17 +4,17 @@
 
 #include "platform/core/Time.h"
 
-EventRecorder::EventRecorder() {
-  EventManager::ResetForTests();
-  EventManager::OnScoreChange.Subscribe<&EventRecorder::Score>(this);
-  EventManager::OnAchievement.Subscribe<&EventRecorder::Achievement>(this);
-  EventManager::OnCheckQuest.Subscribe<&EventRecorder::Quest>(this);
-  EventManager::OnPlaySound.Subscribe<&EventRecorder::Sound>(this);
-  EventManager::OnAddCrystal.Subscribe<&EventRecorder::Crystal>(this);
-  EventManager::OnPlayerDead.Subscribe<&EventRecorder::Dead>(this);
+EventRecorder::EventRecorder(eng::Engine& engine) {
+  EventManager& bus = EventManager::Of(engine);
+  bus.OnScoreChange.Subscribe<&EventRecorder::Score>(this);
+  bus.OnAchievement.Subscribe<&EventRecorder::Achievement>(this);
+  bus.OnCheckQuest.Subscribe<&EventRecorder::Quest>(this);
+  bus.OnPlaySound.Subscribe<&EventRecorder::Sound>(this);
+  bus.OnAddCrystal.Subscribe<&EventRecorder::Crystal>(this);
+  bus.OnPlayerDead.Subscribe<&EventRecorder::Dead>(this);
 }
 
-EventRecorder::~EventRecorder() { EventManager::ResetForTests(); }
+EventRecorder::~EventRecorder() = default;
 
 int EventRecorder::Count(const std::string& line) const {
   int n = 0;

@@ -17,7 +17,8 @@
 /// Records raised events as lines such as "Sound:GreenPlatform", "Score:150:1", "Quest:TakeBoots:1".
 class EventRecorder final : public eng::Object {
  public:
-  EventRecorder();
+  /// Listens to `engine`'s bus.
+  explicit EventRecorder(eng::Engine& engine);
   ~EventRecorder() override;
   std::vector<std::string> lines;
   int Count(const std::string& line) const;
@@ -40,11 +41,13 @@ class GameWorld {
   /// Builds a scene with the run templates, a camera at y 0 and whatever `extra` adds.
   void Build(const std::function<void(eng::Scene&, content::RunTemplates&)>& extra);
   eng::Scene& scene() { return t.scene(); }
+  /// The engine's event bus.
+  EventManager& bus() { return EventManager::Of(*t.engine); }
   void Frames(int n) { t.Frames(n); }
   /// Runs frames until `done` holds or `limit` frames have passed; returns the frames run.
   int RunUntil(const std::function<bool()>& done, int limit = 600);
 
   TestEngine t;
-  EventRecorder events;
+  EventRecorder events{*t.engine};
   content::RunTemplates templates;
 };

@@ -35,7 +35,7 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   t.engine->AddSystem(ads.MakeCard());
   content::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
-  EventRecorder events;
+  EventRecorder events{*t.engine};
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
   eng::Scene& scene = *t.engine->activeScene();
   LevelGenerator* gen = scene.FindObjectOfType<LevelGenerator>();
@@ -77,7 +77,7 @@ TEST(RunReport, TheLivePlatformFiguresAreTheLastWorldsOwn) {
   TestEngine t;
   content::InstallSystems(*t.engine, {});
   content::RegisterScenes(*t.engine);
-  auto owned = std::make_unique<content::RunReport>();
+  auto owned = std::make_unique<content::RunReport>(EventManager::Of(*t.engine));
   content::RunReport* report = owned.get();
   t.engine->AddSystem(std::move(owned));
   auto figure = [&](const std::string& name) {

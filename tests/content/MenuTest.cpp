@@ -40,7 +40,6 @@ using eng::GameObject;
 struct Scenes : ::testing::Test {
   TestEngine t{5};
   void SetUp() override {
-    EventManager::ResetForTests();
     eng::Application::ResetForTests();
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
@@ -53,7 +52,6 @@ struct Scenes : ::testing::Test {
   void TearDown() override {
     t.context().frameEvents().Clear();
     eng::Application::ResetForTests();
-    EventManager::ResetForTests();
     t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
@@ -124,7 +122,7 @@ TEST_F(Scenes, EscapeInARunPausesAndResumes) {
 TEST_F(Scenes, EscapeOverTheEndOfRunPanelGoesToTheMenuNotBackToTheRun) {
   ASSERT_TRUE(t.engine->LoadSceneNow("World1"));
   t.Frames(10);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(1);
   ASSERT_EQ(t.context().time().timeScale(), 0);
   auto* back = scene().FindObjectOfType<BackKey>();
@@ -222,7 +220,7 @@ TEST_F(Scenes, ThePlaygroundHasEveryEnemyAndPickUpAndComesBackAfterADeath) {
   }
   const size_t loads = t.engine->scenesLoaded().size();
   scene().FindWithTag(tags::Player)->SetActive(false);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(30);
   EXPECT_EQ(t.engine->scenesLoaded().size(), loads) << "a moment to see the death";
   t.Frames(60);
@@ -292,7 +290,7 @@ TEST_F(Scenes, AfterAPurchaseEveryShopEntrySaysWhetherItCanStillBePaidFor) {
   t.Frames(30);
   ClickOn("ShopButton");
   t.Frames(30);
-  const std::string buy = CVSParser::GetTextFromId("ID_BUY", 0), shortOf = CVSParser::GetTextFromId("ID_NOT_ENOUGH", 0);
+  const std::string buy = CVSParser::Of(*t.engine).GetTextFromId("ID_BUY", 0), shortOf = CVSParser::Of(*t.engine).GetTextFromId("ID_NOT_ENOUGH", 0);
   auto expectEntries = [&](std::vector<std::pair<const char*, bool>> affordable) {
     for (auto [skin, can] : affordable) {
       ShopEntry e = EntryOf(scene(), skin);

@@ -74,20 +74,18 @@ struct Game {
   content::Replays* replays = nullptr;
 
   explicit Game(content::ReplayOptions options, uint64_t seed = 1) : t(seed) {
-    EventManager::ResetForTests();  // before the report subscribes
     eng::Services services = t.services();
     services.advertising = &ads;
     t.ReplaceEngine(services);
     content::InstallSystems(*t.engine, {});
     t.engine->AddSystem(ads.MakeCard());
-    auto r = std::make_unique<content::RunReport>();
+    auto r = std::make_unique<content::RunReport>(EventManager::Of(*t.engine));
     report = r.get();
     t.engine->AddSystem(std::move(r));
     options.build = "test";
     replays = content::Replays::Install(*t.engine, options);
     content::RegisterScenes(*t.engine);
   }
-  ~Game() { EventManager::ResetForTests(); }
 
   /// The bot, but from time to time a player who steers hard away from where the bot aims and
   /// fires nothing, for almost seven seconds: the climb misses its platforms, and a fall ends the run.
@@ -204,7 +202,7 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   auto* quests = scene.FindObjectOfType<MiniQuests>();
   ASSERT_TRUE(quests);
   ASSERT_FALSE(quests->activeQuests().empty());
-  const std::string german = CVSParser::GetTextFromId(quests->activeQuests()[0]->Description, 2);
+  const std::string german = CVSParser::Of(*g.t.engine).GetTextFromId(quests->activeQuests()[0]->Description, 2);
   ASSERT_FALSE(german.empty());
   eng::GameObject* line = nullptr;
   for (auto& o : scene.objects())

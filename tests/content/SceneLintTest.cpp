@@ -112,8 +112,6 @@ void PlayEveryState(const std::vector<eng::Ref<GameObject>>& objects) {
 }
 
 struct SceneLint : ::testing::Test {
-  void SetUp() override { EventManager::ResetForTests(); }
-  void TearDown() override { EventManager::ResetForTests(); }
 };
 
 TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {

@@ -65,10 +65,8 @@ GameObject* FindAny(const eng::Scene& s, std::string_view name) {
 struct RunScreen : ::testing::Test {
   TestEngine t;
   void SetUp() override {
-    EventManager::ResetForTests();
     t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); }, "World1");
   }
-  void TearDown() override { EventManager::ResetForTests(); }
   /// A copy of the world's portal `above` units over the character.
   GameObject* PortalAbove(float above, float dx = 0) {
     GameObject* tpl = FindAny(t.scene(), "Portal");
@@ -90,7 +88,7 @@ TEST_F(RunScreen, PanelsRibbonAndBannersDrawOverTheRunsLines) {
     ASSERT_NE(o, nullptr) << name;
     o->SetActive(true);
   }
-  EventManager::SendAchievement("GreenPlatformJumps", 5000);  // unlocks: its banner shows
+  EventManager::Of(*t.engine).SendAchievement("GreenPlatformJumps", 5000);  // unlocks: its banner shows
   t.Frames(1);
   const auto order = DrawOrder(t.scene());
   auto first = [&](std::string_view part) {
@@ -180,7 +178,6 @@ struct PanelScreen {
   TestEngine t;
   GameObject* panel = nullptr;
   explicit PanelScreen(GameObject* (*build)(eng::Scene&)) {
-    EventManager::ResetForTests();
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = content::BuildCanvas(s);
       panel = s.Instantiate(*build(s));
@@ -188,7 +185,6 @@ struct PanelScreen {
     });
     t.Frames(3);
   }
-  ~PanelScreen() { EventManager::ResetForTests(); }
 };
 
 // The achievement rows fill the card between its corner sparkles: neither the first nor the last
@@ -219,13 +215,11 @@ namespace {
 struct MenuScreen : ::testing::Test {
   TestEngine t;
   void SetUp() override {
-    EventManager::ResetForTests();
     content::InstallSystems(*t.engine, content::SystemOptions{});  // the panels animate in
     t.store.Set(keys::StartInfo, 1);
     t.Load(content::BuildMainMenu, "MainMenu");
     t.Frames(2);
   }
-  void TearDown() override { EventManager::ResetForTests(); }
 };
 
 // The share button is one more round button of the menu's rows, as large as the others.
@@ -251,7 +245,7 @@ TEST_F(MenuScreen, TheAboutPanelsVersionLineIsCentredAsAWhole) {
   ASSERT_NE(version, nullptr);
   auto* line = version->GetComponent<eng::Text>();
   ASSERT_NE(line, nullptr) << "one label for the whole line";
-  const std::string word = CVSParser::GetTextFromId("ID_VERSION", 0);
+  const std::string word = CVSParser::Of(*t.engine).GetTextFromId("ID_VERSION", 0);
   EXPECT_EQ(line->text().rfind(word + " ", 0), 0u) << line->text();
   EXPECT_GT(line->text().size(), word.size() + 1) << "the number follows the word";
   EXPECT_EQ(line->alignment, eng::TextAnchor::MiddleCenter);
@@ -333,7 +327,6 @@ namespace {
 // a frame of 20 to 60 ms.
 TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   TestEngine t;
-  EventManager::ResetForTests();
   content::SystemOptions options;
   options.drawHeadless = true;
   content::InstallSystems(*t.engine, options);
@@ -361,13 +354,12 @@ TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   ASSERT_TRUE(pause->activeInHierarchy());
   t.scene().Find("ResumeButton")->GetComponent<eng::Button>()->Click();
   t.Frames(2);
-  EventManager::SendPlayerDead();
+  EventManager::Of(*t.engine).SendPlayerDead();
   t.Frames(90);
   ASSERT_TRUE(panel->activeInHierarchy());
   for (size_t i = 0; i < pictures.size(); i++)
     EXPECT_EQ(pictures[i]->sprite->rasterisedAtDraw(), before[i])
         << pictures[i]->gameObject()->name << " " << pictures[i]->sprite->name();
-  EventManager::ResetForTests();
 }
 
 }  // namespace

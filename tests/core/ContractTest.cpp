@@ -10,6 +10,7 @@ TEST(Contract, ComposedKeysAndPathsAreJoinedWithoutSeparators) {
       {keys::LastScore("TutorialWorld").name, "LastScoreTutorialWorld"},
       {keys::PortalJumps(keys::World(3)).name, "World3PortalJumps"},
       {keys::TutorialCount(1).name, "TutorialCount1"},
+      {keys::WorldLeft("World4").name, "World4"},
       {keys::Achievement("GreenPlatformJumps").name, "AchievementGreenPlatformJumps"},
       {keys::GameServiceReported("TotalPointsEarned").name, "GPSAchivementsAchievementTotalPointsEarnedCompleted"},
       {paths::StageBackground("World2", 5), "World2Backgrounds/Background5"},

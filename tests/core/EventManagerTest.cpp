@@ -22,14 +22,13 @@ struct Probe : eng::Object {
 
 class EventBus : public ::testing::Test {
  protected:
-  void SetUp() override { EventManager::ResetForTests(); }
-  void TearDown() override { EventManager::ResetForTests(); }
 
   Probe* Make(const std::string& name) {
     probes_.push_back(std::make_unique<Probe>(name, &log));
     return probes_.back().get();
   }
 
+  EventManager bus;
   std::vector<std::string> log;
 
  private:
@@ -39,69 +38,69 @@ class EventBus : public ::testing::Test {
 using Log = std::vector<std::string>;
 
 TEST_F(EventBus, RaisingWithoutObserversDoesNothing) {
-  EXPECT_EQ(EventManager::OnPlayerDead.Count(), 0u);
-  EventManager::SendPlayerDead();
-  EventManager::SendScoreChange(1.0, false);
-  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+  EXPECT_EQ(bus.OnPlayerDead.Count(), 0u);
+  bus.SendPlayerDead();
+  bus.SendScoreChange(1.0, false);
+  EXPECT_EQ(bus.PendingGarbage(), 0u);
 }
 
 TEST_F(EventBus, HandlersRunInSubscriptionOrderOncePerOccurrence) {
   Probe* a = Make("a");
   Probe* b = Make("b");
   Probe* c = Make("c");
-  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(b);
-  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(a);
-  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(c);
-  EventManager::OnPlayerDead.Subscribe<&Probe::Dead>(a);
-  EXPECT_EQ(EventManager::OnPlayerDead.Count(), 4u);
-  EventManager::SendPlayerDead();
+  bus.OnPlayerDead.Subscribe<&Probe::Dead>(b);
+  bus.OnPlayerDead.Subscribe<&Probe::Dead>(a);
+  bus.OnPlayerDead.Subscribe<&Probe::Dead>(c);
+  bus.OnPlayerDead.Subscribe<&Probe::Dead>(a);
+  EXPECT_EQ(bus.OnPlayerDead.Count(), 4u);
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"b", "a", "c", "a"}));
 
   log.clear();
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"b", "a", "c", "a"})) << "raising does not consume the list";
 }
 
 TEST_F(EventBus, UnsubscribeRemovesOnlyTheLastEqualEntry) {
   Probe* a = Make("a");
   Probe* b = Make("b");
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   e.Subscribe<&Probe::Dead>(a);
   e.Subscribe<&Probe::Other>(a);
   e.Subscribe<&Probe::Dead>(b);
   e.Subscribe<&Probe::Dead>(a);
 
   e.Unsubscribe<&Probe::Dead>(a);  // the fourth, not the first
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"a", "a.other", "b"}));
 
   log.clear();
   e.Unsubscribe<&Probe::Dead>(a);  // same object, other operation stays
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"a.other", "b"}));
 
   e.Unsubscribe<&Probe::Other>(a);
   e.Unsubscribe<&Probe::Dead>(b);
   EXPECT_EQ(e.Count(), 0u);
   log.clear();
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EventBus, UnsubscribingAnAbsentEntryLeavesTheListInPlace) {
   Probe* a = Make("a");
   Probe* b = Make("b");
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   e.Unsubscribe<&Probe::Dead>(a);  // on an empty event
   e.Subscribe<&Probe::Dead>(a);
-  EventManager::CollectGarbage();
-  ASSERT_EQ(EventManager::PendingGarbage(), 0u);
+  bus.CollectGarbage();
+  ASSERT_EQ(bus.PendingGarbage(), 0u);
 
   e.Unsubscribe<&Probe::Dead>(b);   // other object
   e.Unsubscribe<&Probe::Other>(a);  // other operation
-  EventManager::OnChangeSkin.Unsubscribe<&Probe::Dead>(a);  // other event
+  bus.OnChangeSkin.Unsubscribe<&Probe::Dead>(a);  // other event
   EXPECT_EQ(e.Count(), 1u);
-  EXPECT_EQ(EventManager::PendingGarbage(), 0u) << "no list was replaced";
+  EXPECT_EQ(bus.PendingGarbage(), 0u) << "no list was replaced";
 }
 
 // A listener mixin that is not the observer's first base: the stored pointer must be adjusted.
@@ -117,9 +116,9 @@ struct MoreMixed : Mixed {};
 
 TEST_F(EventBus, HandlersOfABaseClassReachTheRightSubobject) {
   MoreMixed m;
-  auto& e = EventManager::OnChangeSkin;
+  auto& e = bus.OnChangeSkin;
   e.Subscribe<&Listener::Heard>(&m);
-  EventManager::SendChangeSkin();
+  bus.SendChangeSkin();
   EXPECT_EQ(m.heard, 1);
   // The same handler named through a less derived pointer is the same entry.
   e.Unsubscribe<&Listener::Heard>(static_cast<Mixed*>(&m));
@@ -128,13 +127,14 @@ TEST_F(EventBus, HandlersOfABaseClassReachTheRightSubobject) {
 
 // Handlers that change the list while the raise is walking it.
 struct Mutator : eng::Object {
+  explicit Mutator(EventManager& b) : bus(b) {}
   void LeaveSelf() {
     ++calls;
-    EventManager::OnPlayerDead.Unsubscribe<&Mutator::LeaveSelf>(this);
+    bus.OnPlayerDead.Unsubscribe<&Mutator::LeaveSelf>(this);
   }
   void BringFriend() {
     ++calls;
-    EventManager::OnPlayerDead.Subscribe<&Mutator::Counted>(friendOf);
+    bus.OnPlayerDead.Subscribe<&Mutator::Counted>(friendOf);
   }
   void KillFriend() {
     ++calls;
@@ -143,72 +143,73 @@ struct Mutator : eng::Object {
   }
   void ClearAll() {
     ++calls;
-    EventManager::OnPlayerDead.Unsubscribe<&Mutator::ClearAll>(this);
-    EventManager::OnPlayerDead.Unsubscribe<&Mutator::Counted>(friendOf);
+    bus.OnPlayerDead.Unsubscribe<&Mutator::ClearAll>(this);
+    bus.OnPlayerDead.Unsubscribe<&Mutator::Counted>(friendOf);
   }
   void Counted() { ++calls; }
+  EventManager& bus;
   int calls = 0;
   Mutator* friendOf = nullptr;
 };
 
 TEST_F(EventBus, ChangesMadeDuringARaiseApplyFromTheNextRaise) {
-  Mutator self, adder, later, joiner;
+  Mutator self{bus}, adder{bus}, later{bus}, joiner{bus};
   adder.friendOf = &joiner;
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   e.Subscribe<&Mutator::LeaveSelf>(&self);
   e.Subscribe<&Mutator::BringFriend>(&adder);
   e.Subscribe<&Mutator::Counted>(&later);
 
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(self.calls, 1);
   EXPECT_EQ(adder.calls, 1);
   EXPECT_EQ(later.calls, 1) << "entries after a removal still run in that raise";
   EXPECT_EQ(joiner.calls, 0) << "an entry added during a raise waits for the next one";
   EXPECT_EQ(e.Count(), 3u);  // adder, later, joiner
 
-  EventManager::CollectGarbage();
-  EventManager::SendPlayerDead();
+  bus.CollectGarbage();
+  bus.SendPlayerDead();
   EXPECT_EQ(self.calls, 1);
   EXPECT_EQ(joiner.calls, 1);
 }
 
 TEST_F(EventBus, ARaiseKeepsWalkingAListItsHandlersEmptied) {
   // Under ASan this shows the running raise's list is not freed when it is replaced.
-  Mutator clearer, victim;
+  Mutator clearer{bus}, victim{bus};
   clearer.friendOf = &victim;
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   e.Subscribe<&Mutator::ClearAll>(&clearer);
   e.Subscribe<&Mutator::Counted>(&victim);
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(clearer.calls, 1);
   EXPECT_EQ(victim.calls, 1);
   EXPECT_EQ(e.Count(), 0u);
-  EXPECT_EQ(EventManager::PendingGarbage(), 3u) << "replaced lists wait for CollectGarbage";
+  EXPECT_EQ(bus.PendingGarbage(), 3u) << "replaced lists wait for CollectGarbage";
 }
 
 TEST_F(EventBus, EntriesOfFreedObserversAreSkipped) {
   std::vector<std::string> heard;
   auto* gone = new Probe("gone", &heard);
   Probe alive("alive", &heard);
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   e.Subscribe<&Probe::Dead>(gone);
   e.Subscribe<&Probe::Dead>(&alive);
   delete gone;
   // A new object may take the freed memory and registry slot; the stale entry must not reach it.
   Probe reuse("reuse", &heard);
 
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(heard, (Log{"alive"}));
   EXPECT_EQ(e.Count(), 2u) << "the dead entry stays until unsubscribed";
 }
 
 TEST_F(EventBus, AnObserverFreedByAnEarlierHandlerIsSkippedInTheSameRaise) {
-  Mutator killer;
-  killer.friendOf = new Mutator;
-  auto& e = EventManager::OnPlayerDead;
+  Mutator killer{bus};
+  killer.friendOf = new Mutator(bus);
+  auto& e = bus.OnPlayerDead;
   e.Subscribe<&Mutator::KillFriend>(&killer);
   e.Subscribe<&Mutator::Counted>(killer.friendOf);
-  EventManager::SendPlayerDead();  // ASan reports a use after free if the dead one is called
+  bus.SendPlayerDead();  // ASan reports a use after free if the dead one is called
   EXPECT_EQ(killer.calls, 1);
 }
 
@@ -223,7 +224,6 @@ struct Recorder : eng::Object {
 };
 
 TEST_F(EventBus, EverySendRaisesItsOwnEventWithItsArguments) {
-  using EM = EventManager;
   std::vector<std::unique_ptr<eng::Object>> keep;
   auto watch = [&]<class... A>(GameEvent<A...>& event) -> Recorder<A...>& {
     auto* r = new Recorder<A...>;
@@ -231,47 +231,47 @@ TEST_F(EventBus, EverySendRaisesItsOwnEventWithItsArguments) {
     event.template Subscribe<&Recorder<A...>::On>(r);
     return *r;
   };
-  auto& scoreChange = watch(EM::OnScoreChange);
-  auto& enoughPlatforms = watch(EM::OnEnoughPlatforms);
-  auto& destroyPlatform = watch(EM::OnDestroyPlatform);
-  auto& playerDead = watch(EM::OnPlayerDead);
-  auto& showScore = watch(EM::OnShowScore);
-  auto& achievement = watch(EM::OnAchievement);
-  auto& changeTutorial = watch(EM::OnChangeTutorial);
-  auto& addCrystal = watch(EM::OnAddCrystal);
-  auto& changeSkin = watch(EM::OnChangeSkin);
-  auto& playSound = watch(EM::OnPlaySound);
-  auto& changeLanguage = watch(EM::OnChangeLanguage);
-  auto& openMenu = watch(EM::OnOpenMenu);
-  auto& closeMenu = watch(EM::OnCloseMenu);
-  auto& buySkin = watch(EM::OnBuySkin);
-  auto& addCrystalUpdateUI = watch(EM::OnAddCrystalUpdateUI);
-  auto& changeVolume = watch(EM::OnChangeVolume);
-  auto& checkQuest = watch(EM::OnCheckQuest);
-  auto& rewardedAdsRespawn = watch(EM::OnRewardedAdsRespawn);
-  auto& gameServiceInit = watch(EM::OnGameServiceInit);
+  auto& scoreChange = watch(bus.OnScoreChange);
+  auto& enoughPlatforms = watch(bus.OnEnoughPlatforms);
+  auto& destroyPlatform = watch(bus.OnDestroyPlatform);
+  auto& playerDead = watch(bus.OnPlayerDead);
+  auto& showScore = watch(bus.OnShowScore);
+  auto& achievement = watch(bus.OnAchievement);
+  auto& changeTutorial = watch(bus.OnChangeTutorial);
+  auto& addCrystal = watch(bus.OnAddCrystal);
+  auto& changeSkin = watch(bus.OnChangeSkin);
+  auto& playSound = watch(bus.OnPlaySound);
+  auto& changeLanguage = watch(bus.OnChangeLanguage);
+  auto& openMenu = watch(bus.OnOpenMenu);
+  auto& closeMenu = watch(bus.OnCloseMenu);
+  auto& buySkin = watch(bus.OnBuySkin);
+  auto& addCrystalUpdateUI = watch(bus.OnAddCrystalUpdateUI);
+  auto& changeVolume = watch(bus.OnChangeVolume);
+  auto& checkQuest = watch(bus.OnCheckQuest);
+  auto& rewardedAdsRespawn = watch(bus.OnRewardedAdsRespawn);
+  auto& gameServiceInit = watch(bus.OnGameServiceInit);
 
-  auto sendAll = [] {
+  auto sendAll = [this] {
     const std::string sound = "GreenPlatform";  // a std::string converts on the way in
-    EM::SendScoreChange(-12.75, true);
-    EM::SendEnoughPlatforms(3);
-    EM::SendDestroyPlatform();
-    EM::SendPlayerDead();
-    EM::SendShowScore(1e9 + 0.5);
-    EM::SendAchievement(std::string_view("Green\0Jumps", 11), 40.25);
-    EM::SendChangeTutorial();
-    EM::SendAddCrystal(-7);
-    EM::SendChangeSkin();
-    EM::SendPlaySound(sound);
-    EM::SendChangeLanguage(2);
-    EM::SendOpenMenu();
-    EM::SendCloseMenu();
-    EM::SendBuySkin();
-    EM::SendAddCrystalUpdateUI();
-    EM::SendChangeVolume();
-    EM::SendCheckQuest("", 2147483647);
-    EM::SendRewardedAdsRespawn();
-    EM::SendGameServiceInit();
+    bus.SendScoreChange(-12.75, true);
+    bus.SendEnoughPlatforms(3);
+    bus.SendDestroyPlatform();
+    bus.SendPlayerDead();
+    bus.SendShowScore(1e9 + 0.5);
+    bus.SendAchievement(std::string_view("Green\0Jumps", 11), 40.25);
+    bus.SendChangeTutorial();
+    bus.SendAddCrystal(-7);
+    bus.SendChangeSkin();
+    bus.SendPlaySound(sound);
+    bus.SendChangeLanguage(2);
+    bus.SendOpenMenu();
+    bus.SendCloseMenu();
+    bus.SendBuySkin();
+    bus.SendAddCrystalUpdateUI();
+    bus.SendChangeVolume();
+    bus.SendCheckQuest("", 2147483647);
+    bus.SendRewardedAdsRespawn();
+    bus.SendGameServiceInit();
   };
   sendAll();
 
@@ -291,8 +291,8 @@ TEST_F(EventBus, EverySendRaisesItsOwnEventWithItsArguments) {
     EXPECT_EQ(n, 1u);
 
   // And the test reset reaches every one of them.
-  EM::ResetForTests();
-  EXPECT_EQ(EM::PendingGarbage(), 0u);
+  bus.ResetForTests();
+  EXPECT_EQ(bus.PendingGarbage(), 0u);
   sendAll();
   EXPECT_EQ(scoreChange.calls.size() + enoughPlatforms.calls.size() + destroyPlatform.calls.size() +
                 playerDead.calls.size() + showScore.calls.size() + achievement.calls.size() +
@@ -307,16 +307,16 @@ TEST_F(EventBus, EverySendRaisesItsOwnEventWithItsArguments) {
 TEST_F(EventBus, CollectGarbageFreesReplacedLists) {
   Probe* a = Make("a");
   Probe* b = Make("b");
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   e.Subscribe<&Probe::Dead>(a);  // nothing replaced yet
-  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+  EXPECT_EQ(bus.PendingGarbage(), 0u);
   e.Subscribe<&Probe::Dead>(b);
   e.Unsubscribe<&Probe::Dead>(a);
   e.Unsubscribe<&Probe::Dead>(b);  // the last one leaves no list behind, and retires its own
-  EXPECT_EQ(EventManager::PendingGarbage(), 3u);
-  EventManager::CollectGarbage();
-  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
-  EventManager::CollectGarbage();  // nothing to do is fine
+  EXPECT_EQ(bus.PendingGarbage(), 3u);
+  bus.CollectGarbage();
+  EXPECT_EQ(bus.PendingGarbage(), 0u);
+  bus.CollectGarbage();  // nothing to do is fine
 }
 
 struct Counter : eng::Object {
@@ -330,7 +330,7 @@ TEST_F(EventBus, ConcurrentSubscribersAllLandWhileTheMainThreadCollects) {
   // Objects are made here: the engine creates objects on the main thread only.
   std::vector<std::unique_ptr<Counter>> counters(kThreads * kPerThread);
   for (auto& c : counters) c = std::make_unique<Counter>();
-  auto& e = EventManager::OnDestroyPlatform;
+  auto& e = bus.OnDestroyPlatform;
 
   auto runWorkers = [&](auto work) {
     std::atomic<int> running{kThreads};
@@ -341,25 +341,25 @@ TEST_F(EventBus, ConcurrentSubscribersAllLandWhileTheMainThreadCollects) {
         running.fetch_sub(1);
       });
     // Frames go on meanwhile: collecting must never free a list a worker is still copying.
-    while (running.load() > 0) EventManager::CollectGarbage();
+    while (running.load() > 0) bus.CollectGarbage();
     for (auto& th : threads) th.join();
   };
 
   runWorkers([&](Counter& c, int) { e.Subscribe<&Counter::Hit>(&c); });
   ASSERT_EQ(e.Count(), counters.size());
-  EventManager::SendDestroyPlatform();
+  bus.SendDestroyPlatform();
   for (auto& c : counters) ASSERT_EQ(c->hits.load(), 1);
 
   runWorkers([&](Counter& c, int i) {
     if (i % 2 == 0) e.Unsubscribe<&Counter::Hit>(&c);
   });
   ASSERT_EQ(e.Count(), counters.size() / 2);
-  EventManager::SendDestroyPlatform();
+  bus.SendDestroyPlatform();
   for (size_t k = 0; k < counters.size(); ++k)
     ASSERT_EQ(counters[k]->hits.load(), k % kPerThread % 2 == 0 ? 1 : 2) << k;
 
-  EventManager::CollectGarbage();
-  EXPECT_EQ(EventManager::PendingGarbage(), 0u);
+  bus.CollectGarbage();
+  EXPECT_EQ(bus.PendingGarbage(), 0u);
 }
 
 // ---- Connections ----------------------------------------------------------------------------
@@ -367,14 +367,14 @@ TEST_F(EventBus, ConcurrentSubscribersAllLandWhileTheMainThreadCollects) {
 TEST_F(EventBus, AConnectionRemovesExactlyItsOwnEntry) {
   Probe* a = Make("a");
   Probe* b = Make("b");
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   Connection first = e.Subscribe<&Probe::Dead>(a);
   e.Subscribe<&Probe::Dead>(b);
   Connection second = e.Subscribe<&Probe::Dead>(a);
   EXPECT_TRUE(first.connected());
 
   first.Disconnect();  // Unsubscribe would take the last "a"; the connection takes its own
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"b", "a"}));
   EXPECT_FALSE(first.connected());
   EXPECT_TRUE(second.connected());
@@ -397,7 +397,7 @@ struct Holder : eng::Object {
 };
 
 TEST_F(EventBus, AScopedConnectionEndsWithItsHolderOnResetAndOnReassignment) {
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   {
     Holder h(&log);
     h.onDead = e.Subscribe<&Holder::Dead>(&h);
@@ -409,7 +409,7 @@ TEST_F(EventBus, AScopedConnectionEndsWithItsHolderOnResetAndOnReassignment) {
   h.onDead = e.Subscribe<&Holder::Dead>(&h);
   h.onDead = e.Subscribe<&Holder::Dead>(&h);  // the new one replaces the old one
   EXPECT_EQ(e.Count(), 1u);
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"held"}));
 
   ScopedConnection moved = std::move(h.onDead);
@@ -453,32 +453,32 @@ struct Ender : eng::Object {
 TEST_F(EventBus, DisconnectingDuringARaiseAppliesFromTheNextRaise) {
   Ender ender;
   Probe* later = Make("later");
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   Connection laterConnection;
   ender.other = &laterConnection;
   Connection self = e.Subscribe<&Ender::DisconnectOther>(&ender);
   laterConnection = e.Subscribe<&Probe::Dead>(later);
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"later"})) << "the raise walks the list as it was";
   EXPECT_EQ(e.Count(), 1u);
 
   // A handler disconnecting itself.
   ender.other = &self;
-  EventManager::SendPlayerDead();
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
+  bus.SendPlayerDead();
   EXPECT_EQ(ender.calls, 2);
   EXPECT_EQ(e.Count(), 0u);
 }
 
 TEST_F(EventBus, AScopedConnectionDestroyedDuringARaise) {
-  auto& e = EventManager::OnPlayerDead;
+  auto& e = bus.OnPlayerDead;
   Ender ender;
 
   // Its holder freed by an earlier handler: skipped in that same raise, and out of the list.
   ender.holder = new Holder(&log, "freed");
   e.Subscribe<&Ender::FreeHolder>(&ender);
   ender.holder->onDead = e.Subscribe<&Holder::Dead>(ender.holder);
-  EventManager::SendPlayerDead();  // ASan reports a use after free if the freed one is called
+  bus.SendPlayerDead();  // ASan reports a use after free if the freed one is called
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(e.Count(), 1u);
   e.Unsubscribe<&Ender::FreeHolder>(&ender);
@@ -488,11 +488,35 @@ TEST_F(EventBus, AScopedConnectionDestroyedDuringARaise) {
   ender.holder = &kept;
   e.Subscribe<&Ender::ResetHolder>(&ender);
   kept.onDead = e.Subscribe<&Holder::Dead>(&kept);
-  EventManager::SendPlayerDead();
-  EventManager::CollectGarbage();
-  EventManager::SendPlayerDead();
+  bus.SendPlayerDead();
+  bus.CollectGarbage();
+  bus.SendPlayerDead();
   EXPECT_EQ(log, (Log{"kept"}));
   EXPECT_EQ(e.Count(), 1u);
+}
+
+// Each engine has a bus of its own: what is raised on one is never heard on another, and each
+// keeps and frees only its own replaced lists.
+TEST_F(EventBus, TwoBusesNeverHearEachOther) {
+  EventManager other;
+  Probe* here = Make("here");
+  Probe* there = Make("there");
+  bus.OnPlayerDead.Subscribe<&Probe::Dead>(here);
+  other.OnPlayerDead.Subscribe<&Probe::Dead>(there);
+  bus.SendPlayerDead();
+  EXPECT_EQ(log, (Log{"here"}));
+  other.SendPlayerDead();
+  EXPECT_EQ(log, (Log{"here", "there"}));
+
+  bus.OnPlayerDead.Unsubscribe<&Probe::Dead>(here);
+  EXPECT_EQ(bus.PendingGarbage(), 1u);
+  EXPECT_EQ(other.PendingGarbage(), 0u);
+  other.CollectGarbage();
+  EXPECT_EQ(bus.PendingGarbage(), 1u) << "another bus's collection leaves this one's lists";
+  log.clear();
+  bus.SendPlayerDead();
+  other.SendPlayerDead();
+  EXPECT_EQ(log, (Log{"there"}));
 }
 
 }  // namespace

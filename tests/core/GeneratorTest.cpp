@@ -79,8 +79,7 @@ class Generator {
     if (setup.lifeShieldHeld) t.store.Set(keys::LifeShield, 1);
     gMade.clear();
     gOrder = 0;
-    EventManager::ResetForTests();
-    EventManager::OnEnoughPlatforms.Subscribe<&StageProbe::On>(&stages);
+    EventManager::Of(*t.engine).OnEnoughPlatforms.Subscribe<&StageProbe::On>(&stages);
     t.Load([&](eng::Scene& s) {
       GameObject* cam = s.CreateObject("Main Camera");
       cam->transform()->SetPosition({0, 0, -10});
@@ -175,7 +174,7 @@ class Generator {
     return out;
   }
 
-  ~Generator() { EventManager::OnEnoughPlatforms.Unsubscribe<&StageProbe::On>(&stages); }
+  ~Generator() { EventManager::Of(*t.engine).OnEnoughPlatforms.Unsubscribe<&StageProbe::On>(&stages); }
 
   StageProbe stages;
   TestEngine t;
@@ -225,7 +224,7 @@ TEST(LevelGenerator, TheLiveCountIsTheMarkersInTheScene) {
   g.t.scene().ApplyDestroys();
   EXPECT_EQ(g.gen->livePlatforms(), counted());
   g.t.Load([](eng::Scene&) {});
-  EXPECT_EQ(PlatformPoints::live(), 0);
+  EXPECT_EQ(PlatformPoints::live(*g.t.engine), 0);
 }
 
 // The bot sees what the generator placed through this list: every root object it made, in the
@@ -276,7 +275,7 @@ TEST(LevelGenerator, TheLiveCapStopsStepsAndAStoppedStepChangesNothing) {
   float minY = g.gen->minY(), maxY = g.gen->maxY();
   int count = g.gen->platformsCount();
   size_t made = gMade.size();
-  EventManager::SendDestroyPlatform();
+  EventManager::Of(*g.t.engine).SendDestroyPlatform();
   EXPECT_EQ(g.gen->platformsCount(), count);
   EXPECT_EQ(g.gen->minY(), minY);
   EXPECT_EQ(g.gen->maxY(), maxY);
@@ -284,7 +283,7 @@ TEST(LevelGenerator, TheLiveCapStopsStepsAndAStoppedStepChangesNothing) {
   // With two platforms gone, the cap lets one through again.
   g.Clean();
   g.Clean();
-  EventManager::SendDestroyPlatform();
+  EventManager::Of(*g.t.engine).SendDestroyPlatform();
   EXPECT_EQ(g.gen->platformsCount(), count + 1);
 }
 
@@ -456,12 +455,12 @@ TEST(LevelGenerator, TheLiveCapEndsGenerationPastFourThousandFifty) {
     void On(int s) { out->push_back(s); }
   } probe;
   probe.out = &stages;
-  EventManager::OnEnoughPlatforms.Subscribe<&Stage::On>(&probe);
+  EventManager::Of(*g.t.engine).OnEnoughPlatforms.Subscribe<&Stage::On>(&probe);
   g.gen->SetPlatformsCountForTests(4048);
   g.Climb(4);
   EXPECT_EQ(g.gen->platformsCount(), 4050);
   EXPECT_EQ(stages, (std::vector<int>{4049, 4050}));
-  EventManager::OnEnoughPlatforms.Unsubscribe<&Stage::On>(&probe);
+  EventManager::Of(*g.t.engine).OnEnoughPlatforms.Unsubscribe<&Stage::On>(&probe);
 }
 
 TEST(LevelGenerator, EveryGapBetweenSupportsIsWithinTheJumpOverAThousandSeeds) {

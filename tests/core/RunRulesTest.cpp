@@ -48,10 +48,10 @@ struct Rules : ::testing::Test {
 
 TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
   BuildScore();
-  EventManager::SendScoreChange(10, true);
-  EventManager::SendScoreChange(3, false);
-  EventManager::SendScoreChange(10, true);
-  EventManager::SendScoreChange(10, true);
+  w.bus().SendScoreChange(10, true);
+  w.bus().SendScoreChange(3, false);
+  w.bus().SendScoreChange(10, true);
+  w.bus().SendScoreChange(10, true);
   EXPECT_EQ(w.events.With("Achievement:TotalPointsEarned"),
             (std::vector<std::string>{"Achievement:TotalPointsEarned:10", "Achievement:TotalPointsEarned:3",
                                       "Achievement:TotalPointsEarned:15", "Achievement:TotalPointsEarned:20"}));
@@ -63,16 +63,16 @@ TEST_F(Rules, MultipliedChangesEarnAGrowingBonus) {
 TEST_F(Rules, BestAndLastScoresAreStoredPerWorld) {
   w.t.store.Set(keys::BestScore("World2"), "100");
   BuildScore("World2");
-  EventManager::SendScoreChange(60, false);
+  w.bus().SendScoreChange(60, false);
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "100") << "not beaten: the best stays";
   EXPECT_EQ(w.t.store.GetString("LastScoreWorld2"), "60");
-  EventManager::SendScoreChange(60.5, false);
+  w.bus().SendScoreChange(60.5, false);
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld2"), "120.5");
   EXPECT_EQ(w.t.store.GetString("LastScoreWorld2"), "120.5");
   EXPECT_EQ(w.t.store.GetString("BestScoreWorld1"), "");
   // Each death announces the running total after the falling sound.
-  EventManager::SendPlayerDead();
-  EventManager::SendPlayerDead();
+  w.bus().SendPlayerDead();
+  w.bus().SendPlayerDead();
   EXPECT_EQ(w.events.Count("Sound:Falling"), 2);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Rules, ZonesRemoveKillAndPayAsTheirTagsSay) {
   for (auto& c : cases) {
     GameWorld cw;
     DestroyCounter counter;
-    EventManager::OnDestroyPlatform.Subscribe<&DestroyCounter::On>(&counter);
+    cw.bus().OnDestroyPlatform.Subscribe<&DestroyCounter::On>(&counter);
     GameObject* target = nullptr;
     GameObject* other = nullptr;
     cw.Build([&](eng::Scene& s, auto& t) {
@@ -240,8 +240,8 @@ TEST_F(Rules, AnEnemyReachingTheCleanUpZoneCountsOnceAndGoes) {
 
 TEST_F(Rules, AShotEnemyPaysTheBonusOnTop) {
   BuildScore();
-  EventManager::SendScoreChange(10, true);
-  EventManager::SendScoreChange(1000, true);  // what a bullet kill raises
+  w.bus().SendScoreChange(10, true);
+  w.bus().SendScoreChange(1000, true);  // what a bullet kill raises
   EXPECT_EQ(score->score(), 1015);
 }
 
@@ -373,20 +373,20 @@ TEST(Feedback, APickUpSparklesBrieflyAndLandingPointsPopTheScore) {
       if (o->name == "PickupSparkle" && o->activeInHierarchy()) out.push_back(o.get());
     return out;
   };
-  EventManager::SendPlaySound("GreenPlatform");
+  w.bus().SendPlaySound("GreenPlatform");
   EXPECT_TRUE(sparks().empty()) << "only pick-ups sparkle";
-  EventManager::SendPlaySound("Pick");
+  w.bus().SendPlaySound("Pick");
   w.Frames(1);
   ASSERT_EQ(sparks().size(), 1u);
   EXPECT_FLOAT_EQ(sparks()[0]->transform()->position().x, 1);
   w.Frames(40);
   EXPECT_TRUE(sparks().empty()) << "gone within 2/3 s";
 
-  EventManager::SendScoreChange(3, false);  // the camera's climbing points
+  w.bus().SendScoreChange(3, false);  // the camera's climbing points
   w.Frames(1);
   EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
   const float left = label->rect().x;
-  EventManager::SendScoreChange(10, true);
+  w.bus().SendScoreChange(10, true);
   w.Frames(1);
   EXPECT_GT(label->transform()->localScale().x, 1.15f);
   EXPECT_NEAR(label->rect().x, left, 0.5f) << "a left-aligned number swells from its left edge";

@@ -146,7 +146,7 @@ TEST_F(Run, AGlassPlatformBouncesOnce) {
     int n = 0;
     void On() { n++; }
   } destroyed;
-  EventManager::OnDestroyPlatform.Subscribe<&Counter::On>(&destroyed);
+  w.bus().OnDestroyPlatform.Subscribe<&Counter::On>(&destroyed);
   GameObject* zone = w.scene().CreateObject("CleanupZone");
   zone->tag = tags::DestroyZone;
   zone->transform()->SetPosition({0, 3, 0});
@@ -543,7 +543,7 @@ TEST_F(Run, DeathClearsEveryEffectAndStopsTheTimers) {
   Touch(w.templates.jumpBoots);
   Touch(w.templates.jetPackMini);
   Touch(w.templates.lifeShield);
-  EventManager::SendPlayerDead();
+  w.bus().SendPlayerDead();
   EXPECT_FALSE(character->activeSelf());
   EXPECT_TRUE(player->IsInvincible());
   EXPECT_FALSE(player->IsJumpBoots());

@@ -52,7 +52,7 @@ class Table : public ::testing::Test {
   void Write(const std::string& text) {
     std::ofstream(root / "Localization.csv", std::ios::binary) << text;
     eng::Resources::SetRoot(root);
-    CVSParser::ResetForTests();
+    table.ResetForTests();
   }
   void SetUp() override {
     previous = eng::Resources::Root();
@@ -63,56 +63,56 @@ class Table : public ::testing::Test {
   }
   void TearDown() override {
     eng::Resources::SetRoot(previous);
-    CVSParser::ResetForTests();
     std::filesystem::remove_all(root);
   }
   std::filesystem::path root, previous;
+  CVSParser table;
 };
 
 TEST_F(Table, LooksUpTextsByIdAndLanguage) {
   for (const char* eol : {"\n", "\r\n"}) {
     Write(std::string("ID_HEAD,English,German") + eol + "ID_A,Hello,Hallo" + eol + "ID_B,,Wort" + eol +
           "ID_ONLY" + eol + eol);
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 0), "Hello") << "eol " << (eol[0] == '\r' ? "CRLF" : "LF");
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 1), "Hallo");
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_B", 0), "");
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_B", 1), "Wort");
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_HEAD", 0), "") << "the header is never a row";
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_ONLY", 0), "");
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_MISSING", 0), "");
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 7), "") << "beyond the row's cells";
-    EXPECT_EQ(CVSParser::GetTextFromId("ID_A", -1), "");
+    EXPECT_EQ(table.GetTextFromId("ID_A", 0), "Hello") << "eol " << (eol[0] == '\r' ? "CRLF" : "LF");
+    EXPECT_EQ(table.GetTextFromId("ID_A", 1), "Hallo");
+    EXPECT_EQ(table.GetTextFromId("ID_B", 0), "");
+    EXPECT_EQ(table.GetTextFromId("ID_B", 1), "Wort");
+    EXPECT_EQ(table.GetTextFromId("ID_HEAD", 0), "") << "the header is never a row";
+    EXPECT_EQ(table.GetTextFromId("ID_ONLY", 0), "");
+    EXPECT_EQ(table.GetTextFromId("ID_MISSING", 0), "");
+    EXPECT_EQ(table.GetTextFromId("ID_A", 7), "") << "beyond the row's cells";
+    EXPECT_EQ(table.GetTextFromId("ID_A", -1), "");
     // A carriage return adds one harmless empty cell to the header too.
     Cells languages = eol[0] == '\r' ? Cells{"English", "German", ""} : Cells{"English", "German"};
-    EXPECT_EQ(CVSParser::GetAvalibleLanguages(), languages);
+    EXPECT_EQ(table.GetAvalibleLanguages(), languages);
   }
 }
 
 TEST_F(Table, AMissingTableLeavesTextsEmptyWithOneLogLine) {
   eng::Resources::SetRoot(root / "nowhere");
-  CVSParser::ResetForTests();
+  table.ResetForTests();
   eng::LogCapture log;
-  EXPECT_EQ(CVSParser::GetTextFromId("ID_SCORE", 0), "");
-  EXPECT_EQ(CVSParser::GetTextFromId("ID_BEST", 0), "");
+  EXPECT_EQ(table.GetTextFromId("ID_SCORE", 0), "");
+  EXPECT_EQ(table.GetTextFromId("ID_BEST", 0), "");
   EXPECT_EQ(log.Count("Localization"), 1);
 }
 
 TEST_F(Table, ATableWithoutRowsIsReadOnceWithOneLogLine) {
   Write("ID_HEAD,English\nID_ONLY\n\n");
   eng::LogCapture log;
-  for (int i = 0; i < 3; i++) EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 0), "");
-  EXPECT_EQ(CVSParser::GetAvalibleLanguages(), Cells{"English"});
+  for (int i = 0; i < 3; i++) EXPECT_EQ(table.GetTextFromId("ID_A", 0), "");
+  EXPECT_EQ(table.GetAvalibleLanguages(), Cells{"English"});
   EXPECT_EQ(log.Count("Localization"), 1) << log.Text();
   // Kept for the run: the resource is not read again, even once it would give rows.
   std::ofstream(root / "Localization.csv", std::ios::binary) << "ID_HEAD,English\nID_A,Hello\n";
   eng::Resources::SetRoot(root);  // drops the cached text
-  EXPECT_EQ(CVSParser::GetTextFromId("ID_A", 0), "");
+  EXPECT_EQ(table.GetTextFromId("ID_A", 0), "");
   EXPECT_EQ(log.Count("Localization"), 1);
 }
 
 TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
-  CVSParser::ResetForTests();
-  const auto& languages = CVSParser::GetAvalibleLanguages();
+  CVSParser table;
+  const auto& languages = table.GetAvalibleLanguages();
   ASSERT_EQ(languages.size(), 11u);
   const std::string* text = eng::Resources::LoadText("Localization");
   ASSERT_NE(text, nullptr);
@@ -125,10 +125,10 @@ TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
   for (int n = 1; n <= 5; n++) ids.push_back("ID_TUTORIAL_" + std::to_string(n));
   for (const char* id : {"ID_TUTORIAL_1_DESKTOP", "ID_TUTORIAL_3_DESKTOP"}) ids.push_back(id);
   for (auto& id : ids) {
-    std::string english = CVSParser::GetTextFromId(id, 0);
+    std::string english = table.GetTextFromId(id, 0);
     EXPECT_FALSE(english.empty()) << id;
     for (int lang = 1; lang < 11; lang++) {
-      std::string t = CVSParser::GetTextFromId(id, lang);
+      std::string t = table.GetTextFromId(id, lang);
       EXPECT_FALSE(t.empty()) << id << " in " << languages[lang];
       // Only languages that share the word may repeat the English (Menu, Score, ...).
       if (lang == 1 || lang == 3 || lang == 5 || lang == 7) {
@@ -157,8 +157,6 @@ TEST(LanguageCheck, MapsTheSystemLanguageOnTheFirstStartOnly) {
 }
 
 TEST(LocalizationText, ShowsItsIdAndFollowsLanguageChangesWhileActive) {
-  EventManager::ResetForTests();
-  CVSParser::ResetForTests();
   TestEngine t;
   t.store.Set(keys::LangId, 2);
   eng::Text* shown = nullptr;
@@ -176,11 +174,10 @@ TEST(LocalizationText, ShowsItsIdAndFollowsLanguageChangesWhileActive) {
   t.Frames(1);
   EXPECT_EQ(shown->text(), "Rekord");
   hidden->gameObject()->SetActive(false);
-  EventManager::SendChangeLanguage(6);
+  EventManager::Of(*t.engine).SendChangeLanguage(6);
   EXPECT_EQ(shown->text(), "Record");
   hidden->gameObject()->SetActive(true);
   EXPECT_EQ(hidden->text(), "Rekord") << "an inactive label misses the change";
-  EventManager::ResetForTests();
 }
 
 }  // namespace

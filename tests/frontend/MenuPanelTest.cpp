@@ -65,7 +65,6 @@ struct Menu : ::testing::Test {
   OpenManu* b = nullptr;
 
   void SetUp() override {
-    EventManager::ResetForTests();
     eng::AddAnimation(*t.engine);
     t.Load([&](eng::Scene& s) {
       canvas = s.CreateObject(std::string(objects::Canvas));
@@ -81,7 +80,6 @@ struct Menu : ::testing::Test {
       }
     });
   }
-  void TearDown() override { EventManager::ResetForTests(); }
 
   static eng::Button* CloseOf(OpenManu* opener) {
     return opener->menu()->transform()->Find(objects::CloseButton)->gameObject()->GetComponent<eng::Button>();
@@ -155,12 +153,12 @@ TEST_F(Menu, AnOpenerHearsEachEventOnceWhateverItsObjectWentThrough) {
   // Switched off and on again, and then destroyed: it neither doubles nor outlives its object.
   a->gameObject()->SetActive(false);
   a->gameObject()->SetActive(true);
-  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 2u);
-  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnOpenMenu.Count(), 2u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnCloseMenu.Count(), 2u);
   t.engine->activeScene()->Destroy(b->gameObject());
   t.Frames(1);
-  EXPECT_EQ(EventManager::OnOpenMenu.Count(), 1u);
-  EXPECT_EQ(EventManager::OnCloseMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnOpenMenu.Count(), 1u);
+  EXPECT_EQ(EventManager::Of(*t.engine).OnCloseMenu.Count(), 1u);
 }
 
 /// A run's pause: the button's Pause over a panel, on a canvas the UI routes presses to.

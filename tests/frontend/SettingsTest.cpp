@@ -155,7 +155,7 @@ TEST(SettingsPanel, VolumeZeroSilencesEverySourceHereAndInTheNextScene) {
 TEST(SettingsPanel, ALanguageButtonStoresItsColumnAndRelabelsAtOnce) {
   PanelScene p;
   p.Open();
-  const auto& languages = CVSParser::GetAvalibleLanguages();
+  const auto& languages = CVSParser::Of(*p.w.t.engine).GetAvalibleLanguages();
   ASSERT_EQ(languages.size(), 11u);
   for (size_t i = 0; i < languages.size(); i++) {
     GameObject* label = Descendant(p.panel, "Slide/Card/Languages/Row" + std::to_string(i / 3 + 1) + "/Language" +
@@ -164,11 +164,11 @@ TEST(SettingsPanel, ALanguageButtonStoresItsColumnAndRelabelsAtOnce) {
     EXPECT_EQ(label->GetComponent<eng::Text>()->text(), languages[i]) << "each language in its own name";
   }
   eng::Text* title = Descendant(p.panel, "Slide/Card/Header/Title")->GetComponent<eng::Text>();
-  EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", 0));
+  EXPECT_EQ(title->text(), CVSParser::Of(*p.w.t.engine).GetTextFromId("ID_SETTINGS", 0));
   for (int id : {5, 10, 0}) {
     p.ButtonAt("Slide/Card/Languages/Row" + std::to_string(id / 3 + 1) + "/Language" + std::to_string(id))->Click();
     EXPECT_EQ(p.w.t.store.Get(keys::LangId, -1), id);
-    EXPECT_EQ(title->text(), CVSParser::GetTextFromId("ID_SETTINGS", id));
+    EXPECT_EQ(title->text(), CVSParser::Of(*p.w.t.engine).GetTextFromId("ID_SETTINGS", id));
     EXPECT_FALSE(title->text().empty());
   }
 }
@@ -179,9 +179,9 @@ TEST(SettingsPanel, EveryCaptionHasATextInEveryLanguage) {
   std::vector<LocalizationText*> captions;
   p.w.scene().FindObjectsOfType(captions);
   ASSERT_GE(captions.size(), 6u);
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  const int languages = static_cast<int>(CVSParser::Of(*p.w.t.engine).GetAvalibleLanguages().size());
   for (LocalizationText* caption : captions)
-    for (int i = 0; i < languages; i++) EXPECT_FALSE(CVSParser::GetTextFromId(caption->key, i).empty()) << caption->key << " in " << i;
+    for (int i = 0; i < languages; i++) EXPECT_FALSE(CVSParser::Of(*p.w.t.engine).GetTextFromId(caption->key, i).empty()) << caption->key << " in " << i;
 }
 
 TEST(SettingsPanel, TheLinksOpenTheGamesSiteAndNothingButWebAddresses) {
@@ -323,7 +323,6 @@ TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
     GameObject* character = t.scene().FindWithTag(tags::Player);
     ASSERT_NE(character, nullptr) << what;
     EXPECT_GT(character->transform()->position().y, 15) << what << ": ten seconds of climbing";
-    EventManager::ResetForTests();
   }
 }
 

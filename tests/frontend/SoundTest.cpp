@@ -86,12 +86,12 @@ TEST_F(Sounds, EveryNameTheGameRaisesPlaysItsOwnSourceAndNoOther) {
   for (size_t i = 0; i < sounds::All.size(); i++) {
     std::vector<int> expected = counts();
     expected[i + 1]++;
-    EventManager::SendPlaySound(sounds::All[i]);
+    w.bus().SendPlaySound(sounds::All[i]);
     EXPECT_EQ(counts(), expected) << "raising " << sounds::All[i];
   }
   // Names match exactly, and the music is not a named sound.
   const std::vector<int> before = counts();
-  for (const char* name : {"greenplatform", "GreenPlatform ", "Music", ""}) EventManager::SendPlaySound(name);
+  for (const char* name : {"greenplatform", "GreenPlatform ", "Music", ""}) w.bus().SendPlaySound(name);
   EXPECT_EQ(counts(), before);
 }
 
@@ -112,10 +112,10 @@ TEST_F(Sounds, TwoQuickBouncesRestartOneVoice) {
   Build();
   w.Frames(1);
   AudioSource* green = Source(tags::GreenPlatform);
-  EventManager::SendPlaySound(tags::GreenPlatform);
+  w.bus().SendPlaySound(tags::GreenPlatform);
   const int channel = green->channel();
   w.Frames(2);
-  EventManager::SendPlaySound(tags::GreenPlatform);
+  w.bus().SendPlaySound(tags::GreenPlatform);
   EXPECT_EQ(green->playCount(), 2);
   EXPECT_TRUE(green->isPlaying());
   EXPECT_EQ(green->channel(), channel);
@@ -149,8 +149,8 @@ TEST_F(Sounds, AMissingClipPlaysNothingWithOneLogLineAndTheOthersStillPlay) {
   w.Frames(1);
   eng::LogCapture log;
   for (int i = 0; i < 3; i++) {
-    EventManager::SendPlaySound(sounds::Pick);
-    EventManager::SendPlaySound(sounds::Jet);
+    w.bus().SendPlaySound(sounds::Pick);
+    w.bus().SendPlaySound(sounds::Jet);
     w.Frames(1);
   }
   EXPECT_EQ(log.Count("NoSuchSound"), 1) << log.Text();

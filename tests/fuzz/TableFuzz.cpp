@@ -10,8 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  CVSParser::LoadFromText(text);
-  const int languages = static_cast<int>(CVSParser::GetAvalibleLanguages().size());
+  CVSParser table;
+  table.LoadFromText(text);
+  const int languages = static_cast<int>(table.GetAvalibleLanguages().size());
   // The ids are the first cells of the lines after the header.
   size_t start = text.find('\n');
   while (start != std::string_view::npos) {
@@ -20,14 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto cells = CVSParser::SplitLine(line);
     if (!cells.empty()) {
       for (int i = -1; i <= languages + 1; i++) {
-        const std::string found = CVSParser::GetTextFromId(cells[0], i);
+        const std::string found = table.GetTextFromId(cells[0], i);
         if (i < 0 && !found.empty()) __builtin_trap();
       }
     }
     start = end;
   }
   // No cell holds a line feed, so no row has this id.
-  if (!CVSParser::GetTextFromId("no such\nid", 0).empty()) __builtin_trap();
-  CVSParser::ResetForTests();
+  if (!table.GetTextFromId("no such\nid", 0).empty()) __builtin_trap();
   return 0;
 }

@@ -76,12 +76,12 @@ TEST_F(AchievementsTest, EachCounterUnlocksAtItsGoalAndNotOneBelow) {
     EXPECT_EQ(Achievements::kTable[i].name, name) << "table order";
     if (goal > 2) {
       store.SetString(name, eng::FormatNumber(goal - 2));
-      EventManager::SendAchievement(name, 1);
+      w.bus().SendAchievement(name, 1);
       EXPECT_EQ(store.GetString(name), eng::FormatNumber(goal - 1));
       EXPECT_NE(store.GetInt("Achievement" + name), 1) << "one below the goal";
       EXPECT_EQ(Banners(), banners);
     }
-    EventManager::SendAchievement(name, 1);
+    w.bus().SendAchievement(name, 1);
     EXPECT_EQ(store.GetString(name), eng::FormatNumber(goal));
     EXPECT_EQ(store.GetInt("Achievement" + name), 1);
     EXPECT_EQ(Banners(), ++banners);
@@ -91,16 +91,16 @@ TEST_F(AchievementsTest, EachCounterUnlocksAtItsGoalAndNotOneBelow) {
 
 TEST_F(AchievementsTest, TheBannerShowsOnceWhateverComesAfter) {
   store.SetString("TotalPointsEarned", "4999900");
-  EventManager::SendAchievement("TotalPointsEarned", 500);
+  w.bus().SendAchievement("TotalPointsEarned", 500);
   ASSERT_EQ(Banners(), 1);
   eng::Transform* banner = w.scene().Find(objects::Canvas)->transform()->children().back();
   auto* image = banner->Find(objects::AchievementImage)->gameObject()->GetComponent<eng::Image>();
   EXPECT_EQ(image->sprite, eng::Resources::Load<eng::Sprite>("Achievements/TotalPointsEarned"));
-  EventManager::SendAchievement("TotalPointsEarned", 500);
+  w.bus().SendAchievement("TotalPointsEarned", 500);
   EXPECT_EQ(store.GetString("TotalPointsEarned"), "5000900") << "the counter goes on past its goal";
   // The key deleted and the goal reached again: the flag holds, no banner.
   store.DeleteKey("TotalPointsEarned");
-  EventManager::SendAchievement("TotalPointsEarned", 5000000);
+  w.bus().SendAchievement("TotalPointsEarned", 5000000);
   EXPECT_EQ(Banners(), 1);
   // The banner goes away by itself.
   w.Frames(4 * 60);
@@ -108,23 +108,23 @@ TEST_F(AchievementsTest, TheBannerShowsOnceWhateverComesAfter) {
 }
 
 TEST_F(AchievementsTest, APortalCounterCountsAgainFromItsIntegerFlagWithoutABanner) {
-  EventManager::SendAchievement("World3PortalJumps", 1);
+  w.bus().SendAchievement("World3PortalJumps", 1);
   store.SetInt("World3PortalJumps", 1);  // the interlude's world-completed flag, same key
-  EventManager::SendAchievement("World3PortalJumps", 1);
+  w.bus().SendAchievement("World3PortalJumps", 1);
   EXPECT_EQ(store.GetString("World3PortalJumps"), "1");
   EXPECT_EQ(Banners(), 1);
 }
 
 TEST_F(AchievementsTest, UnknownNamesAndDamagedCountersAreHandled) {
-  EventManager::SendAchievement("ChairJumps", 1);
+  w.bus().SendAchievement("ChairJumps", 1);
   EXPECT_FALSE(store.HasKey("ChairJumps"));
   store.SetString("EnemyJumps", "lots");
-  EventManager::SendAchievement("EnemyJumps", 1);
+  w.bus().SendAchievement("EnemyJumps", 1);
   EXPECT_EQ(store.GetString("EnemyJumps"), "1");
   // JumpBoostTaken: two per pair of boots, unlocked at the 125th pair.
   for (int pair = 1; pair <= 125; pair++) {
-    EventManager::SendAchievement("JumpBoostTaken", 1);
-    EventManager::SendAchievement("JumpBoostTaken", 1);
+    w.bus().SendAchievement("JumpBoostTaken", 1);
+    w.bus().SendAchievement("JumpBoostTaken", 1);
     ASSERT_EQ(store.GetInt("AchievementJumpBoostTaken") == 1, pair == 125) << pair;
   }
 }
@@ -136,7 +136,7 @@ TEST(AchievementCards, ShowLockedDescriptionOrDescriptionAndCount) {
     std::string count;  // the card's counter key
     std::string expected;
   };
-  const std::string description = CVSParser::GetTextFromId("ID_ACH_ENEMY", 0);
+  const std::string description = CVSParser().GetTextFromId("ID_ACH_ENEMY", 0);
   ASSERT_FALSE(description.empty());
   for (const Case& c : {Case{"locked", false, "", "???"}, Case{"no counter", true, "", description},
                         Case{"with counter", true, "EnemyJumps", description + " 1234"}}) {
@@ -168,12 +168,12 @@ TEST(GameServiceReports, EachUnlockedAchievementIsReportedOnce) {
   GameServiceAchievements* reporter = nullptr;
   t.Load([&](eng::Scene& s) { reporter = s.CreateObject("Reports")->AddComponent<GameServiceAchievements>(); });
   t.Frames(1);
-  EventManager::SendGameServiceInit();
+  EventManager::Of(*t.engine).SendGameServiceInit();
   EXPECT_TRUE(t.gameService.reports.empty()) << "nothing unlocked, nothing reported";
   t.store.SetInt("AchievementBrokenPlatformJumps", 1);
   t.store.SetInt("AchievementTotalQuestsCompleted", 1);
   t.store.SetInt("AchievementEnemyJumps", 2);  // not 1: not unlocked
-  EventManager::SendGameServiceInit();
+  EventManager::Of(*t.engine).SendGameServiceInit();
   reporter->CheckAciv();
   EXPECT_EQ(t.gameService.reports,
             (std::vector<std::string>{GameServiceAchievements::ServiceId(0) + ":100",
@@ -211,7 +211,7 @@ struct QuestsTest : ::testing::Test {
     w.Frames(1);
   }
   std::string Line(const MiniQuests::Quest& q, int count) {
-    return CVSParser::GetTextFromId(q.Description, 0) + " " + std::to_string(count) + " / " +
+    return CVSParser::Of(*w.t.engine).GetTextFromId(q.Description, 0) + " " + std::to_string(count) + " / " +
            std::to_string(q.RequiredObjects);
   }
 };
@@ -256,7 +256,7 @@ TEST_F(QuestsTest, EachQuestCompletesAtExactlyItsRequiredCountAndNotOneBelow) {
     EXPECT_EQ(q.Name, table[i].name) << "table order";
     EXPECT_EQ(q.Description, table[i].description) << q.Name;
     EXPECT_EQ(q.RequiredObjects, table[i].required) << q.Name;
-    EXPECT_FALSE(CVSParser::GetTextFromId(q.Description, 0).empty()) << q.Name << ": its text";
+    EXPECT_FALSE(CVSParser::Of(*w.t.engine).GetTextFromId(q.Description, 0).empty()) << q.Name << ": its text";
   }
   const auto active = quests->activeQuests();
   ASSERT_EQ(active.size(), table.size());
@@ -266,15 +266,15 @@ TEST_F(QuestsTest, EachQuestCompletesAtExactlyItsRequiredCountAndNotOneBelow) {
     SCOPED_TRACE(q.Name);
     // The score quest counts points (one change of all but one of them); the others one each.
     if (q.Name == "Score") {
-      EventManager::SendCheckQuest(q.Name, q.RequiredObjects - 1);
+      w.bus().SendCheckQuest(q.Name, q.RequiredObjects - 1);
     } else {
-      for (int n = 1; n < q.RequiredObjects; n++) EventManager::SendCheckQuest(q.Name, 1);
+      for (int n = 1; n < q.RequiredObjects; n++) w.bus().SendCheckQuest(q.Name, 1);
     }
     EXPECT_FALSE(q.IsCompleted) << "one count short";
     EXPECT_EQ(q.CurrentObjects, q.RequiredObjects - 1);
     EXPECT_EQ(labels[label]->text(), Line(q, q.RequiredObjects - 1));
     EXPECT_EQ(w.t.store.Get(keys::Crystal), crystals);
-    EventManager::SendCheckQuest(q.Name, 1);
+    w.bus().SendCheckQuest(q.Name, 1);
     EXPECT_TRUE(q.IsCompleted) << "at exactly its requirement";
     EXPECT_EQ(labels[label]->text(), "<color=#00FF00>" + Line(q, q.RequiredObjects) + "</color>");
     EXPECT_EQ(w.t.store.Get(keys::Crystal), crystals += 5);
@@ -286,15 +286,15 @@ TEST_F(QuestsTest, ACompletedQuestTurnsGreenPaysFiveAndIgnoresWhatFollows) {
   Build();
   const MiniQuests::Quest& q = *quests->activeQuests()[1];
   const int step = q.Name == "Score" ? q.RequiredObjects - 100 : 1;
-  EventManager::SendCheckQuest("NotAQuest", 1);
-  EventManager::SendCheckQuest(q.Name, step);
+  w.bus().SendCheckQuest("NotAQuest", 1);
+  w.bus().SendCheckQuest(q.Name, step);
   if (q.RequiredObjects > step) {
     EXPECT_EQ(labels[1]->text(), Line(q, step));
     EXPECT_EQ(w.events.Count("Crystal:5"), 0);
   }
   // Past the requirement: the count shown runs over it.
   const int over = q.RequiredObjects - step + 400;
-  EventManager::SendCheckQuest(q.Name, over);
+  w.bus().SendCheckQuest(q.Name, over);
   EXPECT_EQ(labels[1]->text(), "<color=#00FF00>" + Line(q, step + over) + "</color>");
   EXPECT_TRUE(q.IsCompleted);
   EXPECT_EQ(w.events.With("Crystal"), std::vector<std::string>{"Crystal:5"});
@@ -302,7 +302,7 @@ TEST_F(QuestsTest, ACompletedQuestTurnsGreenPaysFiveAndIgnoresWhatFollows) {
   EXPECT_EQ(w.events.Count("Sound:Task"), 1);
   EXPECT_EQ(w.t.store.Get(keys::Crystal), 5);
   const std::string green = labels[1]->text();
-  EventManager::SendCheckQuest(q.Name, 1);
+  w.bus().SendCheckQuest(q.Name, 1);
   EXPECT_EQ(labels[1]->text(), green);
   EXPECT_EQ(w.t.store.Get(keys::Crystal), 5);
 }
@@ -348,7 +348,7 @@ struct ShopTest : ::testing::Test {
   std::shared_ptr<eng::Sprite> Skin(std::string_view name) {
     return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name));
   }
-  static std::string Text(const char* id) { return CVSParser::GetTextFromId(id, 0); }
+  std::string Text(const char* id) { return CVSParser::Of(*t.engine).GetTextFromId(id, 0); }
 };
 
 TEST_F(ShopTest, TheCatalogueAndItsCostsAreShown) {
@@ -412,7 +412,7 @@ TEST_F(ShopTest, CrystalsEarnedWhileTheShopIsOpenShowAtOnce) {
   auto* keeper = t.scene().CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   (void)keeper;
   t.Frames(1);
-  EventManager::SendAddCrystal(5);
+  EventManager::Of(*t.engine).SendAddCrystal(5);
   EXPECT_EQ(balance->text(), "15");
 }
 
@@ -436,7 +436,7 @@ namespace {
 
 TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
   TestEngine t(6);  // a seed whose run picks crystals up and completes a quest within its first minutes
-  EventRecorder events;
+  EventRecorder events{*t.engine};
   content::InstallSystems(*t.engine, {});
   content::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);

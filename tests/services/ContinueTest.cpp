@@ -41,7 +41,9 @@ GameObject* Named(eng::Scene& scene, std::string_view name) {
 /// Hears the rewarded-respawn event and notes the thread it was raised on.
 class RespawnProbe final : public eng::Object {
  public:
-  RespawnProbe() { _c = EventManager::OnRewardedAdsRespawn.Subscribe<&RespawnProbe::Heard>(this); }
+  explicit RespawnProbe(eng::Engine& engine) {
+    _c = EventManager::Of(engine).OnRewardedAdsRespawn.Subscribe<&RespawnProbe::Heard>(this);
+  }
   void Heard() {
     raises++;
     onMainThread = onMainThread && std::this_thread::get_id() == main;
@@ -76,7 +78,7 @@ struct ContinueRun {
   Player* player() { return character->GetComponent<Player>(); }
   /// A fatal contact, and the frame in which the panel comes up.
   void Die() {
-    EventManager::SendPlayerDead();
+    w.bus().SendPlayerDead();
     w.Frames(1);
   }
   bool OnPanel() { return panel->activeSelf() && !character->activeSelf() && w.t.context().time().timeScale() == 0; }
@@ -119,7 +121,7 @@ TEST(Continue, ALifeShieldOrAnAdvertisementWatchedToTheEndContinuesTheRun) {
     ASSERT_TRUE(f.OnPanel());
     EXPECT_EQ(f.Offer(), c.offer);
     ASSERT_TRUE(f.button->interactable);
-    RespawnProbe probe;
+    RespawnProbe probe{*f.w.t.engine};
     f.button->Click();
     if (c.shows) {
       EXPECT_TRUE(f.OnPanel()) << "nothing happens until the advertisement has been watched";
@@ -149,7 +151,7 @@ class DeathInAClimb final : public eng::Behaviour {
     armed = false;
     GameObject* p = player.Get();
     p->transform()->Translate({0, 1, 0});
-    EventManager::SendPlayerDead();
+    EventManager::Of(*this).SendPlayerDead();
   }
 };
 
@@ -171,10 +173,10 @@ TEST(Continue, ThePanelAndTheStoredScoresShowTheSameNumberAfterADeathInAClimb) {
   EXPECT_EQ(f.w.t.store.Get(keys::LastScore(scenes::World1)), shown);
   EXPECT_EQ(f.w.t.store.Get(keys::BestScore(scenes::World1)), shown);
   auto* endScore = Named(f.w.scene(), "EndScore")->GetComponent<eng::Text>();
-  EXPECT_EQ(endScore->text(), CVSParser::GetTextFromId("ID_SCORE", 0) + " " + shown);
+  EXPECT_EQ(endScore->text(), CVSParser::Of(*f.w.t.engine).GetTextFromId("ID_SCORE", 0) + " " + shown);
 
   // After a continue the camera follows and pays again.
-  EventManager::SendRewardedAdsRespawn();
+  EventManager::Of(*f.w.t.engine).SendRewardedAdsRespawn();
   f.w.Frames(30);
   EXPECT_GT(score->score(), before);
 }
@@ -248,7 +250,7 @@ TEST(Continue, ADeathSoonAfterTheRequestStillSeesTheAdvertisementLoadAndAPaleBut
   auto* icon = f.button->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>();
   EXPECT_FALSE(f.button->interactable);
   EXPECT_TRUE(notice->activeInHierarchy()) << "nothing to offer, and the panel says so";
-  EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), CVSParser::GetTextFromId("ID_NO_CONTINUE", 0));
+  EXPECT_EQ(notice->GetComponent<eng::Text>()->text(), CVSParser::Of(*f.w.t.engine).GetTextFromId("ID_NO_CONTINUE", 0));
   EXPECT_EQ(caption->DisabledFactor(), 0.5f) << "the caption dims with its button";
   EXPECT_EQ(icon->DisabledFactor(), 0.5f) << "and so does the icon";
   EXPECT_EQ(notice->GetComponent<eng::Text>()->DisabledFactor(), 1.0f) << "the notice does not";
@@ -259,7 +261,7 @@ TEST(Continue, ADeathSoonAfterTheRequestStillSeesTheAdvertisementLoadAndAPaleBut
   EXPECT_TRUE(f.button->interactable) << "the advertisement that loaded meanwhile is offered";
   EXPECT_FALSE(notice->activeInHierarchy());
   EXPECT_EQ(caption->DisabledFactor(), 1.0f);
-  RespawnProbe probe;
+  RespawnProbe probe{*f.w.t.engine};
   f.button->Click();
   EXPECT_EQ(f.w.t.ads.shows, 1);
   f.w.t.ads.shown()->End(true);
@@ -286,7 +288,7 @@ TEST(Continue, ASecondDeathOffersAgainAndNothingLoadedStillContinuesWithALoading
   EXPECT_EQ(f.Offer(), "advertisement");
   ASSERT_TRUE(f.button->interactable);
   eng::LogCapture log;
-  RespawnProbe probe;
+  RespawnProbe probe{*f.w.t.engine};
   f.button->Click();
   EXPECT_EQ(probe.raises, 1) << "granted without an advertisement";
   EXPECT_EQ(log.Count("Loading Error"), 1);
@@ -305,7 +307,7 @@ TEST(Continue, ARewardFromAnotherThreadActsOnTheGameOnlyOnTheMainThread) {
   f.Start(Fill::AtOnce, false);
   f.Die();
   f.button->Click();
-  RespawnProbe probe;
+  RespawnProbe probe{*f.w.t.engine};
   std::thread service([&] { f.w.t.ads.shown()->End(true); });
   service.join();
   EXPECT_EQ(probe.raises, 0);
@@ -325,7 +327,7 @@ TEST(Continue, ARewardArrivingAfterTheSceneWasLeftDoesNothing) {
   FakeAdvertising::Ad* shown = f.w.t.ads.shown();
   shown->End(true);  // queued for the next frame...
   f.w.t.Load([](eng::Scene&) {}, "Elsewhere");  // ...which is in another scene
-  RespawnProbe probe;
+  RespawnProbe probe{*f.w.t.engine};
   f.w.Frames(2);
   EXPECT_EQ(probe.raises, 0);
   EXPECT_EQ(f.w.t.ads.ads(), 0u) << "the scene's advertisement went with it";
@@ -344,13 +346,12 @@ TEST(Continue, TheBotContinuesEachDeathByWatchingTheAdvertisementToItsEnd) {
   t.engine->AddSystem(ads.MakeCard());
   content::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
-  EventManager::ResetForTests();
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
-  RespawnProbe probe;
+  RespawnProbe probe{*t.engine};
   t.Frames(4 * 60);  // past the button's second look at the load
   for (int death = 1; death <= 2; death++) {
     SCOPED_TRACE("death " + std::to_string(death));
-    EventManager::SendPlayerDead();
+    EventManager::Of(*t.engine).SendPlayerDead();
     int shownFrames = 0, frames = 0;
     for (; frames < 600 && probe.raises < death; frames++) {
       t.Frames(1);
@@ -362,7 +363,6 @@ TEST(Continue, TheBotContinuesEachDeathByWatchingTheAdvertisementToItsEnd) {
     t.Frames(120);
     EXPECT_EQ(probe.raises, death) << "once per death";
   }
-  EventManager::ResetForTests();
 }
 
 // The play action, from the stored settings it reads.
@@ -415,12 +415,12 @@ TEST(ChangeLevelPlay, AWorldRecordsItselfSoPlayThereStartsItAgain) {
   w.t.engine->LoadSceneNow("World1");
   w.Frames(1);
   EXPECT_EQ(w.t.store.Get(keys::ResetWorldName), "World1");
-  EventManager::SendPlayerDead();  // the panel and its buttons come up
+  w.bus().SendPlayerDead();  // the panel and its buttons come up
   w.Frames(1);
   Named(w.scene(), "PlayAgainButton")->GetComponent<eng::Button>()->Click();
   w.Frames(1);
   EXPECT_EQ(w.t.context().time().timeScale(), 1) << "the world played again starts running, not frozen like the panel";
-  EventManager::SendPlayerDead();
+  w.bus().SendPlayerDead();
   w.Frames(1);
   Named(w.scene(), "MenuButton")->GetComponent<eng::Button>()->Click();
   w.Frames(1);

@@ -30,9 +30,9 @@ namespace {
 class SignInProbe final : public eng::Object {
  public:
   explicit SignInProbe(eng::Engine& engine) : _engine(engine) {
-    EventManager::OnGameServiceInit.Subscribe<&SignInProbe::Heard>(this);
+    EventManager::Of(_engine).OnGameServiceInit.Subscribe<&SignInProbe::Heard>(this);
   }
-  ~SignInProbe() override { EventManager::OnGameServiceInit.Unsubscribe<&SignInProbe::Heard>(this); }
+  ~SignInProbe() override { EventManager::Of(_engine).OnGameServiceInit.Unsubscribe<&SignInProbe::Heard>(this); }
   void Heard() {
     raises++;
     offMain += !_engine.mainThread().OnMainThread();

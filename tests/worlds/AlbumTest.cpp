@@ -40,11 +40,9 @@ struct StoryPanel : ::testing::Test {
   GameObject* panel = nullptr;
 
   void SetUp() override {
-    EventManager::ResetForTests();
     t.context().time().SetTimeScale(1);
     eng::AddAnimation(*t.engine);
   }
-  void TearDown() override { EventManager::ResetForTests(); }
 
   void Open(GameObject* (*build)(eng::Scene&)) {
     t.Load([&](eng::Scene& s) {
@@ -288,7 +286,6 @@ TEST_F(StoryPanel, ACardSpeaksThePlayersLanguage) {
 struct StoryMenu : ::testing::Test {
   TestEngine t{3};
   void SetUp() override {
-    EventManager::ResetForTests();
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
     content::SystemOptions options;
@@ -299,7 +296,6 @@ struct StoryMenu : ::testing::Test {
   }
   void TearDown() override {
     t.context().frameEvents().Clear();
-    EventManager::ResetForTests();
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   GameObject* ActiveNamed(const std::string& name) {

@@ -13,7 +13,6 @@
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "core/Score.h"
-#include "frontend/CVSParser.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
@@ -44,7 +43,6 @@ struct PanelWorld {
   eng::Text* bestLine = nullptr;
   void Build(int lang, const std::string& scene = "World1") {
     w.t.store.Set(keys::LangId, lang);
-    CVSParser::ResetForTests();
     w.t.Load(
         [&](eng::Scene& s) {
           GameObject* o = s.CreateObject("Background");
@@ -73,7 +71,7 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
   auto& w = p.w;
   auto* first = p.first;
   auto* second = p.second;
-  for (int stage : {70, 99, 101, 150, 399, 401, 5000}) EventManager::SendEnoughPlatforms(stage);
+  for (int stage : {70, 99, 101, 150, 399, 401, 5000}) w.bus().SendEnoughPlatforms(stage);
   w.Frames(200);
   EXPECT_EQ(second->sprite, nullptr) << "no threshold, no picture";
 
@@ -88,7 +86,7 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     auto want = eng::Resources::Load<eng::Sprite>(paths::StageBackground("World1", picture));
     ASSERT_NE(want, nullptr);
-    EventManager::SendEnoughPlatforms(stage);
+    w.bus().SendEnoughPlatforms(stage);
     EXPECT_EQ(second->sprite, want) << "World1Backgrounds/Background" << picture;
     ASSERT_NE(first->sprite, want);
 
@@ -136,7 +134,7 @@ TEST(Panel, TheEndOfRunPanelShowsScoreAndBestAndStopsTheClock) {
     PanelWorld p;
     if (c.best) p.w.t.store.SetString("BestScoreWorld3", c.best);
     p.Build(c.lang, "World3");
-    EventManager::SendShowScore(1234);
+    p.w.bus().SendShowScore(1234);
     EXPECT_TRUE(p.panel->activeSelf());
     EXPECT_EQ(p.w.t.context().time().timeScale(), 0);
     EXPECT_EQ(p.scoreLine->text(), c.scoreText);
@@ -170,7 +168,7 @@ TEST(Panel, AMissingStagePictureLeavesTheBackgroundEmpty) {
         eng::SetField(*change, "_secondImage", Ref<eng::Image>(second));
       },
       "Nowhere");
-  EventManager::SendEnoughPlatforms(100);
+  w.bus().SendEnoughPlatforms(100);
   w.Frames(60 * 5);
   EXPECT_EQ(first->sprite, nullptr);
   EXPECT_EQ(first->color(), (eng::Color{1, 1, 1, 1})) << "the fade ran to its end";
@@ -222,8 +220,8 @@ struct Show : ::testing::Test {
   /// The death as the run's behaviours raise it: the player-dead event, then the score's show-score
   /// event, the panel shown and the clock stopped.
   void Die(double score) {
-    EventManager::SendPlayerDead();
-    EventManager::SendShowScore(score);
+    w.bus().SendPlayerDead();
+    w.bus().SendShowScore(score);
     panel->SetActive(true);
     w.t.context().time().SetTimeScale(0);
   }

@@ -47,12 +47,11 @@ int Live(eng::Scene& s, std::string_view name) {
   return n;
 }
 
-std::string Text(const char* id) { return CVSParser::GetTextFromId(id, 0); }
+std::string Text(eng::Engine& engine, const char* id) { return CVSParser::Of(engine).GetTextFromId(id, 0); }
 
 /// One radio built as the game builds its messages, shown on a canvas.
 struct Shown {
   explicit Shown(std::vector<const char*> ids, content::RadioStyle style) {
-    EventManager::ResetForTests();
     t.context().time().SetTimeScale(1);
     GameObject* tmpl = nullptr;
     t.Load([&](eng::Scene& s) {
@@ -111,7 +110,7 @@ TEST(Radio, TurnsItsPagesAndClosesInBothModes) {
     for (int page = 0; page < c.pages; page++) {
       SCOPED_TRACE("page " + std::to_string(page + 1));
       EXPECT_EQ(r.pageShown(), page);
-      EXPECT_EQ(r.tapInfo->text(), Text(page == c.pages - 1 ? "ID_TAP_TO_CLOSE" : "ID_TAP_TO_NEXT"));
+      EXPECT_EQ(r.tapInfo->text(), Text(*r.t.engine, page == c.pages - 1 ? "ID_TAP_TO_CLOSE" : "ID_TAP_TO_NEXT"));
       if (!c.tutorial) {
         EXPECT_FALSE(r.hintShown());
         r.t.Frames(kStand - 8);
@@ -152,11 +151,11 @@ TEST(Radio, AStoryPageStandsInGameTimeAndAPausedGameHoldsIt) {
 // (never the template it came from), and lets go once it is hidden, closed or its scene ends.
 TEST(Radio, IsListedAsEnabledExactlyWhileItIsUp) {
   auto listed = [](const Radio* r) {
-    const auto& all = Radio::enabledRadios();
+    const auto& all = Radio::enabledRadios(r->engine());
     return std::count(all.begin(), all.end(), r);
   };
   Shown r({"ID_RADIO_END_1"}, {.prefs = "", .tutorial = true, .picture = {}});
-  ASSERT_EQ(Radio::enabledRadios().size(), 1u);
+  ASSERT_EQ(Radio::enabledRadios(*r.t.engine).size(), 1u);
   EXPECT_EQ(listed(r.radio.Get()), 1);
   r.message->SetActive(false);
   EXPECT_EQ(listed(r.radio.Get()), 0) << "hidden";
@@ -167,11 +166,11 @@ TEST(Radio, IsListedAsEnabledExactlyWhileItIsUp) {
   EXPECT_EQ(listed(r.radio.Get()), 1);
   r.Tap();
   EXPECT_FALSE(r.open());
-  EXPECT_TRUE(Radio::enabledRadios().empty()) << "closed";
+  EXPECT_TRUE(Radio::enabledRadios(*r.t.engine).empty()) << "closed";
   Shown other({"ID_RADIO_END_1"}, {});
   EXPECT_EQ(listed(other.radio.Get()), 1);
   other.t.Load([](eng::Scene&) {});
-  EXPECT_TRUE(Radio::enabledRadios().empty()) << "its scene ended";
+  EXPECT_TRUE(Radio::enabledRadios(*other.t.engine).empty()) << "its scene ended";
 }
 
 // Content may leave a radio without pages: it then closes on its first taken tap.
@@ -179,7 +178,7 @@ TEST(Radio, WithNoPagesClosesOnItsFirstTap) {
   for (bool tutorial : {false, true}) {
     SCOPED_TRACE(tutorial ? "hint" : "story");
     Shown r({}, {.prefs = "Empty", .tutorial = tutorial, .picture = {}});
-    EXPECT_EQ(r.tapInfo->text(), Text("ID_TAP_TO_CLOSE"));
+    EXPECT_EQ(r.tapInfo->text(), Text(*r.t.engine, "ID_TAP_TO_CLOSE"));
     if (!tutorial) r.t.Frames(kStand + 1);
     r.Tap();
     r.Tap();  // a second tap in its last frame does nothing more
@@ -190,9 +189,9 @@ TEST(Radio, WithNoPagesClosesOnItsFirstTap) {
 
 // Every page the radios show has a text in every language, and it fits its label.
 TEST(Radio, EveryStoryPageFitsItsLabelInEveryLanguage) {
-  CVSParser::ResetForTests();
-  ASSERT_EQ(CVSParser::GetAvalibleLanguages().size(), 11u);
   Shown r({"ID_RADIO_START_1"}, {});
+  CVSParser& table = CVSParser::Of(*r.t.engine);
+  ASSERT_EQ(table.GetAvalibleLanguages().size(), 11u);
   eng::Text* label = r.pages[0]->GetComponent<eng::Text>();
   const int lines = static_cast<int>(std::floor(label->size.y / (label->fontSize * 1.35f)));
   std::vector<const char*> ids;
@@ -203,10 +202,10 @@ TEST(Radio, EveryStoryPageFitsItsLabelInEveryLanguage) {
   ids.insert(ids.end(), std::begin(hints), std::end(hints));
   for (const char* id : ids)
     for (int lang = 0; lang < 11; lang++) {
-      const std::string text = CVSParser::GetTextFromId(id, lang);
-      EXPECT_FALSE(text.empty()) << id << " in " << CVSParser::GetAvalibleLanguages()[lang];
+      const std::string text = table.GetTextFromId(id, lang);
+      EXPECT_FALSE(text.empty()) << id << " in " << table.GetAvalibleLanguages()[lang];
       EXPECT_LE(static_cast<int>(eng::Text::LayoutLines(text, label->fontSize, label->size.x).size()), lines)
-          << id << " in " << CVSParser::GetAvalibleLanguages()[lang];
+          << id << " in " << table.GetAvalibleLanguages()[lang];
     }
 }
 
@@ -215,7 +214,6 @@ TEST(Radio, EveryStoryPageFitsItsLabelInEveryLanguage) {
 struct FirstStart : ::testing::Test {
   TestEngine t{3};
   void SetUp() override {
-    EventManager::ResetForTests();
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
     content::InstallSystems(*t.engine, {});
@@ -223,7 +221,6 @@ struct FirstStart : ::testing::Test {
   }
   void TearDown() override {
     t.context().frameEvents().Clear();
-    EventManager::ResetForTests();
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
   void ClickOn(GameObject* o) {
@@ -287,12 +284,10 @@ TEST_F(FirstStart, BackOverTheMessageIsATapOnItNotTheMenusBack) {
 /// A canvas, the tutorial with its hints and markers, and a climber that meets the markers.
 struct TutorialScene {
   TutorialScene() {
-    EventManager::ResetForTests();
     t.context().time().SetTimeScale(1);
   }
   ~TutorialScene() {
     t.context().time().SetTimeScale(1);
-    EventManager::ResetForTests();
   }
   void Start() {
     if (!_physics) eng::AddPhysics(*t.engine, {0, 0});

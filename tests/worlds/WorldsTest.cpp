@@ -296,7 +296,7 @@ TEST(Interlude, RecordsTheWorldAfterItsAchievementAndShowsItsPhoto) {
     } seen;
     seen.store = &i.w.t.store;
     seen.key = key;
-    EventManager::OnAchievement.Subscribe<&Seen::Achievement>(&seen);
+    i.w.bus().OnAchievement.Subscribe<&Seen::Achievement>(&seen);
     i.Load();
     EXPECT_EQ(i.w.events.Count("Achievement:" + key + ":1"), 1);
     EXPECT_FALSE(seen.wasInteger) << "the achievement is raised before the integer is written";
@@ -306,7 +306,7 @@ TEST(Interlude, RecordsTheWorldAfterItsAchievementAndShowsItsPhoto) {
     auto* photo = Named(i.w.scene(), "Photo")->GetComponent<eng::Image>();
     EXPECT_EQ(photo->sprite, eng::Resources::Load<eng::Sprite>(paths::Photo(c.world)));
     EXPECT_NE(photo->sprite, nullptr) << "every world has its photo";
-    EventManager::OnAchievement.Unsubscribe<&Seen::Achievement>(&seen);
+    i.w.bus().OnAchievement.Unsubscribe<&Seen::Achievement>(&seen);
   }
 }
 

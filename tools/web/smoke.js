@@ -209,7 +209,7 @@ async function main() {
   check(errors.length === 0, 'no page error while steering and shooting', errors.join('; '));
 
   // 4. A reload keeps the best score: the page reads the data folder back from IndexedDB.
-  await page.evaluate(() => Module._orvanta_web_page_hidden());
+  await page.evaluate(() => Module._orvanta_web_page_hidden(Module.orvantaPage));
   await page.waitForTimeout(500);
   await firstFrame('');
   await sleep(500);
@@ -305,8 +305,8 @@ async function phonePage(ctx) {
     return false;
   };
   page.started = (ms) => page.until('!!window.orvantaFirstFrameMs', ms);
-  page.timeScale = () => page.look('Module._orvanta_web_time_scale()');
-  page.setting = (key) => page.look(`Module.ccall('orvanta_web_setting', 'string', ['string'], [${JSON.stringify(key)}])`);
+  page.timeScale = () => page.look('Module._orvanta_web_time_scale(Module.orvantaPage)');
+  page.setting = (key) => page.look(`Module.ccall('orvanta_web_setting', 'string', ['number', 'string'], [Module.orvantaPage, ${JSON.stringify(key)}])`);
   return page;
 }
 
@@ -343,7 +343,7 @@ async function phoneChecks(base) {
     await sleep(400);
     const running = await page.timeScale();
     await page.setViewportSize({ width: 844, height: 390 });
-    await page.until('Module._orvanta_web_time_scale() === 0', 2000);
+    await page.until('Module._orvanta_web_time_scale(Module.orvantaPage) === 0', 2000);
     const sideways = await page.timeScale();
     await page.setViewportSize({ width: 390, height: 844 });
     await sleep(300);
@@ -356,7 +356,7 @@ async function phoneChecks(base) {
     await sleep(400);
     const url = page.url();
     await page.goBack();
-    await page.until('Module._orvanta_web_time_scale() === 0', 2000);
+    await page.until('Module._orvanta_web_time_scale(Module.orvantaPage) === 0', 2000);
     check(page.url() === url && await page.timeScale() === 0, 'Back pauses the run and stays on the page', page.url());
     await page.goBack();
     await sleep(500);
@@ -397,7 +397,7 @@ async function phoneChecks(base) {
     await page.goto(base + query('--scene', 'World1'));
     await page.started();
     // Commits, and what a hidden page saves: each fails.
-    for (let i = 0; i < 3; i++) { await page.look('Module._orvanta_web_page_hidden()'); await sleep(300); }
+    for (let i = 0; i < 3; i++) { await page.look('Module._orvanta_web_page_hidden(Module.orvantaPage)'); await sleep(300); }
     await page.until('document.getElementById("storage-note").classList.contains("shown")', 5000);
     const note = await page.look('document.getElementById("storage-note").classList.contains("shown") ? document.getElementById("storage-note").textContent : ""');
     const warned = page.lines.filter((l) => /keeps no data/.test(l)).length;
@@ -413,7 +413,7 @@ async function phoneChecks(base) {
     const page = await phonePage(ctx);
     await page.goto(base + query('--scene', 'World1'));
     await page.started();
-    await page.until('Module.orvantaSaves > 0 || (Module._orvanta_web_page_hidden(), false)', 10000);
+    await page.until('Module.orvantaSaves > 0 || (Module._orvanta_web_page_hidden(Module.orvantaPage), false)', 10000);
     const stored = () => page.look(`new Promise((done) => { const o = indexedDB.open('/libsdl'); o.onsuccess = () => {
       const g = o.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/libsdl/orvanta-generation');
       g.onsuccess = () => { o.result.close(); done(g.result ? new TextDecoder().decode(g.result.contents) : null); }; }; })`);
@@ -424,7 +424,7 @@ async function phoneChecks(base) {
       const t = o.result.transaction(['FILE_DATA'], 'readwrite');
       t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new TextEncoder().encode('1000') }, '/libsdl/orvanta-generation');
       t.oncomplete = () => { o.result.close(); done(); }; }; })`);
-    await page.look('Module._orvanta_web_page_hidden()');
+    await page.look('Module._orvanta_web_page_hidden(Module.orvantaPage)');
     await page.until('document.getElementById("storage-note").classList.contains("shown")', 5000);
     const note = await page.look('document.getElementById("storage-note").textContent');
     await sleep(500);
@@ -440,7 +440,7 @@ async function phoneChecks(base) {
     // Left to itself, the character of this seed falls within a few seconds.
     await page.goto(base + query('--scene', 'World1', '--seed', '5'));
     await page.started();
-    const ended = await page.until('Module._orvanta_web_time_scale() === 0', 30000);
+    const ended = await page.until('Module._orvanta_web_time_scale(Module.orvantaPage) === 0', 30000);
     const best = ended ? await page.setting('BestScoreWorld1') : '';
     await sleep(300);
     const cdp = await ctx.newCDPSession(page);
@@ -518,7 +518,7 @@ async function phoneChecks(base) {
       await page.started();
       await sleep(200);
       return page.look(`new Promise((done) => { const id = setInterval(() => ${send}, 16);
-        setTimeout(() => { clearInterval(id); done(Module._orvanta_web_tilt()); }, 300); })`);
+        setTimeout(() => { clearInterval(id); done(Module._orvanta_web_tilt(Module.orvantaPage)); }, 300); })`);
     };
     const left = await steer(c.left), right = await steer(c.right);
     check(left < -0.2 && right > 0.2, `tilt steers both ways: ${c.what}`, `tilt ${left.toFixed(2)} one way, ${right.toFixed(2)} the other`);
