@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
+#include "platform/core/Context.h"
 
 namespace {
 
@@ -47,6 +48,24 @@ void BM_RaiseEvent(benchmark::State& state) {
   Report(state, before);
 }
 
+// The raise as a behaviour makes it: its engine's bus looked up in the context each time.
+void BM_RaiseThroughContext(benchmark::State& state) {
+  eng::Context context;
+  std::vector<std::unique_ptr<ScoreProbe>> probes;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    probes.push_back(std::make_unique<ScoreProbe>());
+    context.Get<EventManager>().OnScoreChange.Subscribe<&ScoreProbe::OnScore>(probes.back().get());
+  }
+  context.Get<EventManager>().CollectGarbage();
+  double score = 1;
+  const long before = Allocations();
+  for (auto _ : state) {
+    context.Get<EventManager>().SendScoreChange(score, false);
+    score += 1;
+  }
+  Report(state, before);
+}
+
 void BM_PlainFunctions(benchmark::State& state) {
   std::vector<std::function<void(double, bool)>> handlers;
   for (int64_t i = 0; i < state.range(0); ++i)
@@ -61,6 +80,7 @@ void BM_PlainFunctions(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RaiseEvent)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_RaiseThroughContext)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_PlainFunctions)->Arg(1)->Arg(4)->Arg(16);
 
 }  // namespace

@@ -15,8 +15,10 @@ std::string GameServiceAchievements::ServiceId(int index) {
 std::string GameServiceAchievements::ServiceIdPrefix() { return ORVANTA_GAME_SERVICE_ID_PREFIX; }
 
 GameServiceAchievements::GameServiceAchievements() {
-  for (size_t i = 0; i < _achivDict.size(); i++)
-    _achivDict[i] = {keys::Achievement(Achievements::kTable[i].name).name, ServiceId(static_cast<int>(i))};
+  for (size_t i = 0; i < _achivDict.size(); i++) {
+    const std::string_view name = Achievements::kTable[i].name;
+    _achivDict[i] = {keys::Achievement(name), keys::GameServiceReported(name), ServiceId(static_cast<int>(i))};
+  }
 }
 
 void GameServiceAchievements::OnEnable() {
@@ -35,11 +37,9 @@ void GameServiceAchievements::CheckAciv() {
   if (!gameObject()) return;
   eng::Store& store = *services().store;
   eng::GameService& service = *services().gameService;
-  for (size_t i = 0; i < _achivDict.size(); i++) {
-    const std::string& key = _achivDict[i][0];
-    const std::string reported = std::string(keys::GameServicePrefix) + key + std::string(keys::GameServiceSuffix);
-    if (store.GetInt(reported) != 0 || store.GetInt(key) != 1) continue;
-    service.ReportProgress(_achivDict[i][1], 100.0, [](bool) {});
-    store.SetInt(reported, 1);
+  for (const Entry& entry : _achivDict) {
+    if (store.Get(entry.reported) != 0 || store.Get(entry.unlocked) != 1) continue;
+    service.ReportProgress(entry.serviceId, 100.0, [](bool) {});
+    store.Set(entry.reported, 1);
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
+#include "platform/store/StoredKey.h"
 
 class GameServiceAchievements final : public eng::Behaviour {
   ENG_COMPONENT(GameServiceAchievements)
@@ -32,6 +33,11 @@ class GameServiceAchievements final : public eng::Behaviour {
   static constexpr eng::Operation<&GameServiceAchievements::CheckAciv> checkAcivOp{"CheckAciv"};
 
  private:
-  // Index i: {"Achievement" + name of row i + 1, the service's identifier}.
-  std::array<std::array<std::string, 2>, 23> _achivDict;
+  struct Entry {
+    eng::RuntimeKey<int> unlocked;  // "Achievement" + name
+    eng::RuntimeKey<int> reported;  // "GPSAchivements" + "Achievement" + name + "Completed"
+    std::string serviceId;
+  };
+  // Index i: row i of the achievement table.
+  std::array<Entry, 23> _achivDict;
 };

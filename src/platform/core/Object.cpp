@@ -13,6 +13,14 @@ struct Registry {
   Registry() {
     slots.reserve(8192);
     freeSlots.reserve(8192);
+    Publish();
+  }
+  // At the thread's end: an object freed later (one of static storage, on the main thread) finds
+  // no registry and has nothing to hand back.
+  ~Registry();
+  void Publish() {
+    detail::tObjectSlots = slots.data();
+    detail::tObjectSlotCount = static_cast<uint32_t>(slots.size());
   }
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> freeSlots;
@@ -20,14 +28,24 @@ struct Registry {
   size_t created = 0;
 };
 
+// Trivially destroyed, so it still reads true while the thread's other objects go.
+thread_local bool tRegistryGone = false;
+
+Registry::~Registry() {
+  tRegistryGone = true;
+  detail::tObjectSlots = nullptr;
+  detail::tObjectSlotCount = 0;
+}
+
 Registry& Reg() {
-  static Registry r;
+  thread_local Registry r;
   return r;
 }
 
 }  // namespace
 
 Object::Object() {
+  if (tRegistryGone) return;  // made while its thread ends: it stays without an id
   Registry& r = Reg();
   uint32_t index;
   if (!r.freeSlots.empty()) {
@@ -36,8 +54,7 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back(Slot{});
-    detail::gObjectSlots = r.slots.data();
-    detail::gObjectSlotCount = static_cast<uint32_t>(r.slots.size());
+    r.Publish();
   }
   r.slots[index].object = this;
   _id = ObjectId{index, r.slots[index].generation};
@@ -46,6 +63,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+  if (tRegistryGone || !_id) return;
   Registry& r = Reg();
   Slot& s = r.slots[_id.index];
   s.object = nullptr;

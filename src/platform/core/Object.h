@@ -1,7 +1,14 @@
 #pragma once
 /// Every engine object that can die (game objects and their components) is an Object with a slot in
-/// one registry. A Ref<T> names an object by slot and generation: once the object is freed the slot's
-/// generation moves on and every Ref to it reads as null, so nothing ever calls into a dead object.
+/// its thread's registry. A Ref<T> names an object by slot and generation: once the object is freed
+/// the slot's generation moves on and every Ref to it reads as null, so nothing ever calls into a
+/// dead object.
+///
+/// The registry is the thread's, not an engine's: an object is made before it knows its engine (a
+/// component before it is added, an observer of events, a test's probe), and a handle is read
+/// where no engine is at hand. Engines on one thread share it, so a handle is right whichever of
+/// them reads it; engines on threads of their own each have their own. Objects and their handles
+/// stay on the thread that made them.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -39,20 +46,21 @@ struct KeptAllocator {
 };
 
 namespace detail {
-// The registry's slots as handles read them (kept by Object.cpp; slot 0 is never used). Reading a
-// handle is the commonest thing the game does: it is inline, without a call.
+// The thread's registry's slots as handles read them (kept by Object.cpp; slot 0 is never used).
+// Reading a handle is the commonest thing the game does: it is inline, without a call.
 struct ObjectSlot {
   Object* object = nullptr;
   uint32_t generation = 1;
 };
-inline const ObjectSlot* gObjectSlots = nullptr;
-inline uint32_t gObjectSlotCount = 0;
+inline thread_local const ObjectSlot* tObjectSlots = nullptr;
+inline thread_local uint32_t tObjectSlotCount = 0;
 }  // namespace detail
 
-/// The live object with this id, or null when it was freed (or the id is null).
+/// The live object with this id, or null when it was freed (or the id is null). Ids are the
+/// calling thread's.
 inline Object* Resolve(ObjectId id) {
-  if (id.index == 0 || id.index >= detail::gObjectSlotCount) return nullptr;
-  const detail::ObjectSlot& s = detail::gObjectSlots[id.index];
+  if (id.index == 0 || id.index >= detail::tObjectSlotCount) return nullptr;
+  const detail::ObjectSlot& s = detail::tObjectSlots[id.index];
   return s.generation == id.generation ? s.object : nullptr;
 }
 
@@ -100,13 +108,14 @@ class Ref {
   ObjectId _id;
 };
 
-/// Number of live objects (tests and leak checks).
+/// Number of live objects of the calling thread (tests and leak checks).
 size_t LiveObjectCount();
-/// Number of objects made since the process started, or since the last ResetObjectRegistry
-/// (benchmarks tell creating frames apart).
+/// Number of objects the calling thread made since it started, or since its last
+/// ResetObjectRegistry (benchmarks tell creating frames apart).
 size_t CreatedObjectCount();
-/// With no object alive, hands out ids in the order a fresh process would (generations go on, so
-/// old handles stay null) and restarts the created count; false, changing nothing, otherwise.
+/// With no object of the calling thread alive, hands out ids in the order a fresh thread would
+/// (generations go on, so old handles stay null) and restarts the created count; false, changing
+/// nothing, otherwise.
 bool ResetObjectRegistry();
 
 }  // namespace eng

@@ -8,8 +8,8 @@
 /// A routine runs at once up to its first wait. Waits count scaled game time, so a time scale of
 /// 0 holds them; WaitForSecondsRealtime counts the frames' unscaled time instead (engine-side
 /// screens that must run while the game is paused). Deactivating the owner's object stops its
-/// routines for good; destroying it frees them. Coroutine frames come from a small pool, so steady
-/// chains of routines allocate nothing.
+/// routines for good; destroying it frees them. Coroutine frames come from a small pool of the
+/// thread's, so steady chains of routines allocate nothing.
 ///
 /// A routine may await another one: the child runs at once under the same owner and the parent
 /// goes on when it ends, in the same frame if the child never waits. The parent owns the child,
@@ -148,7 +148,7 @@ struct WaitForEndOfFrame {
   void await_resume() const noexcept {}
 };
 
-/// Bytes held by the routine frame pool (benchmarks, leak checks).
+/// Bytes held by the calling thread's routine frame pool (benchmarks, leak checks).
 std::size_t RoutinePoolBytes();
 
 }  // namespace eng

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "TestEngine.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
+#include "platform/store/Store.h"
 
 namespace {
 
@@ -61,6 +65,100 @@ TEST(Handles, AnObjectMadeWhereAFreedOneLayIsNotItToOldHandles) {
   EXPECT_EQ(eng::Ref<eng::GameObject>(reused).Get(), reused);
   EXPECT_EQ(reused->name, "new");
   EXPECT_EQ(reused->components().size(), 2u);
+}
+
+/// Makes a short-lived child object every few frames from a timed routine, and keeps a handle to
+/// each one it made: the freed ones must read null, the live ones must be its own.
+struct Churn final : eng::Behaviour {
+  ENG_COMPONENT(Churn)
+ public:
+  std::vector<eng::Ref<eng::GameObject>> made;
+  std::vector<eng::ObjectId> freed;
+  int wrong = 0;
+  void Start() override { StartCoroutine(Loop()); }
+  eng::Routine Loop() {
+    for (;;) {
+      eng::GameObject* o = scene()->CreateObject(gameObject()->name + "-child");
+      made.push_back(o);
+      co_await eng::WaitForSeconds(0.05f);
+      if (made.size() > 3) {
+        freed.push_back(made.front().Id());
+        scene()->Destroy(made.front().Get());
+        made.erase(made.begin());
+      }
+    }
+  }
+  void Update() override {
+    for (const auto& r : made)
+      if (!r || r->name != gameObject()->name + "-child") wrong++;
+    for (eng::ObjectId id : freed)
+      if (eng::Resolve(id)) wrong++;
+  }
+};
+
+// The registry and the routine pool are the thread's: an engine on a thread of its own hands out
+// ids of its own, and two engines making and freeing objects at once never see each other's, nor
+// a freed one.
+TEST(Handles, AnEngineOnAnotherThreadKeepsItsOwnIdsWhileBothRun) {
+  TestEngine t;
+  eng::Ref<eng::GameObject> mine;
+  Churn* here = nullptr;
+  t.Load([&](eng::Scene& s) {
+    mine = s.CreateObject("main");
+    here = s.CreateObject("main")->AddComponent<Churn>();
+  });
+  t.Frames(1);
+  ASSERT_GT(eng::RoutinePoolBytes(), 0u) << "this thread's routine pool holds a frame";
+  // The index a lone engine's first object takes on a thread that has made nothing yet, and what
+  // that thread's routine pool holds before it runs a routine.
+  size_t pooledThere = 1;
+  auto firstIndexOnANewThread = [&] {
+    uint32_t index = 0;
+    std::thread([&] {
+      pooledThere = eng::RoutinePoolBytes();
+      eng::Store store;
+      store.OpenInMemory();
+      eng::Services services;
+      services.UseStore(store);
+      eng::Engine engine(services);
+      engine.LoadSceneNow("Other", [&](eng::Scene& s) { index = s.CreateObject("other")->Id().index; });
+    }).join();
+    return index;
+  };
+  const uint32_t alone = firstIndexOnANewThread();
+  std::atomic<bool> go{false};
+  uint32_t firstIndexThere = 0;
+  int wrongThere = -1;
+  size_t madeThere = 0;
+  std::thread other([&] {
+    eng::Store store;
+    store.OpenInMemory();
+    eng::Services services;
+    services.UseStore(store);
+    eng::Engine engine(services);
+    Churn* there = nullptr;
+    engine.LoadSceneNow("Other", [&](eng::Scene& s) {
+      firstIndexThere = s.CreateObject("other")->Id().index;
+      there = s.CreateObject("other")->AddComponent<Churn>();
+    });
+    while (!go) std::this_thread::yield();
+    engine.Frames(300);
+    wrongThere = there->wrong;
+    madeThere = there->freed.size() + there->made.size();
+  });
+  go = true;
+  t.Frames(300);
+  other.join();
+  EXPECT_EQ(firstIndexThere, alone) << "the objects alive here take no slot of the other thread's";
+  EXPECT_EQ(pooledThere, 0u) << "a routine pool of its own";
+  EXPECT_EQ(wrongThere, 0);
+  EXPECT_GT(madeThere, 50u);
+  EXPECT_EQ(here->wrong, 0);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->name, "main");
+  size_t liveHere = 0;
+  for (const auto& o : t.scene().objects()) liveHere += 1 + o->components().size();
+  EXPECT_EQ(eng::LiveObjectCount(), liveHere) << "the other thread's objects are not counted here";
 }
 
 struct Counter final : eng::EngineSystem {
