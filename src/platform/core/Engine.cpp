@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <atomic>
+
 #include "platform/core/Advertising.h"
 #include "platform/core/AppServices.h"
 #include "platform/core/FrameStore.h"
@@ -102,7 +104,8 @@ class NoShareSheet final : public ShareSheet {
 }  // namespace
 
 namespace {
-uint64_t gEngineSerial = 0;
+// Engines may be made on threads of their own at once.
+std::atomic<uint64_t> gEngineSerial{0};
 }  // namespace
 
 Engine::Engine(const Services& services) : _services(services), _serial(++gEngineSerial) {
