@@ -32,7 +32,8 @@ void PhotoWorld::ShowEndRadio() {
   const eng::GameObject* message = _endRaion.Get();
   eng::GameObject* canvas = scene()->Find(objects::Canvas);
   ENG_CHECK(message, "worlds", gameObject()->name, "PhotoWorld has no _endRaion to show");
-  ENG_CHECK(canvas, "worlds", gameObject()->name, "PhotoWorld finds no \"Canvas\" to show the closing message on");
+  ENG_CHECK(canvas, "worlds", gameObject()->name,
+            "PhotoWorld finds no \"" + std::string(objects::Canvas) + "\" to show the closing message on");
   eng::GameObject* copy = scene()->Instantiate(*message, {0, 0, 0});
   copy->transform()->SetParent(canvas->transform(), false);
   store.Set(keys::EndRadio, 1);
