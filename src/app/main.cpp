@@ -14,18 +14,18 @@
 
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
-#include "content/Presses.h"
-#include "content/Replays.h"
-#include "content/Report.h"
-#include "content/Systems.h"
 #include "core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/OwnFiles.h"
 #include "platform/input/Device.h"
 #include "platform/render/Renderer.h"
+#include "play/Autoplay.h"
+#include "play/Presses.h"
+#include "play/Replays.h"
+#include "play/Report.h"
+#include "play/Systems.h"
 #if !defined(__EMSCRIPTEN__)
 #include "backends/online/OnlineGameService.h"
 #endif
@@ -166,32 +166,32 @@ int main(int argc, char** argv) {
   std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");
 
-  content::SystemOptions so;
+  play::SystemOptions so;
   so.headless = cl.headless;
   // Headless runs draw only the frame that is asked for, after the last one; a window keeps
   // its drawn frames.
   so.screenshot = cl.headless ? std::string() : cl.screenshot;
   so.drawHeadless = false;
-  eng::Renderer* renderer = content::InstallSystems(engine, so);
+  eng::Renderer* renderer = play::InstallSystems(engine, so);
   if (!cl.headless && !renderer)
     return Fail("no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report");
   // After the systems of the scene: the advertisement's card is drawn over all they draw.
   services.InstallSystems(engine);
   // The run's figures are kept only when they are asked for.
-  content::RunReport* runReport = nullptr;
+  play::RunReport* runReport = nullptr;
   if (cl.report) {
-    auto report = std::make_unique<content::RunReport>(EventManager::Of(engine));
+    auto report = std::make_unique<play::RunReport>(EventManager::Of(engine));
     runReport = report.get();
     engine.AddSystem(std::move(report));
   }
   // Each world's latest and best runs are kept in the data folder; --record keeps the session too.
-  content::ReplayOptions ro;
+  play::ReplayOptions ro;
   ro.build = ORVANTA_VERSION;
   ro.dataDir = replay ? std::string() : dataDir;
   ro.recordFile = cl.record;
-  content::Replays* replays = content::Replays::Install(engine, ro);
-  if (cl.autoplay) content::Autoplay::Install(engine);
-  content::InstallPresses(engine, cl.presses);
+  play::Replays* replays = play::Replays::Install(engine, ro);
+  if (cl.autoplay) play::Autoplay::Install(engine);
+  play::InstallPresses(engine, cl.presses);
   if (replay) replays->Play(std::move(*replay), false);
   engine.LoadSceneNow(scene);
   // One frame of the loop: a record's own steps while one plays (two at 2x), else `dt`.

@@ -1,6 +1,7 @@
 #include "core/DestroyZone.h"
 
 #include "core/Contract.h"
+#include "core/DestroyEnemy.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
 #include "platform/core/Scene.h"
@@ -27,15 +28,7 @@ void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
     scene()->Destroy(target);
     scene()->Destroy(o);
     EventManager::Of(*this).SendScoreChange(1000, true);
-    EventManager::Of(*this).SendCheckQuest("FlyNearBoss", 1);
-    EventManager::Of(*this).SendPlaySound("Enemy");
+    EventManager::Of(*this).SendCheckQuest(quests::FlyNearBoss, 1);
+    EventManager::Of(*this).SendPlaySound(tags::Enemy);
   }
 }
-
-void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
-  if (other.gameObject()->tag != tags::DestroyZone) return;
-  EventManager::Of(*this).SendCheckQuest("FlyNearBoss", 1);
-  scene()->Destroy(gameObject());
-}
-
-void DestroyObject::F() { scene()->Destroy(gameObject()); }

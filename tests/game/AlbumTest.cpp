@@ -9,7 +9,6 @@
 #include "TestEngine.h"
 #include "content/Content.h"
 #include "content/StoryPanels.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/OpenManu.h"
@@ -24,6 +23,7 @@
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
+#include "play/Systems.h"
 #include "worlds/Album.h"
 #include "worlds/BestScore.h"
 #include "worlds/History.h"
@@ -288,8 +288,8 @@ struct StoryMenu : ::testing::Test {
   void SetUp() override {
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
-    content::SystemOptions options;
-    content::InstallSystems(*t.engine, options);
+    play::SystemOptions options;
+    play::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
     // A player who has heard the first-start message: nothing covers the menu.
     t.store.Set(keys::StartInfo, 1);

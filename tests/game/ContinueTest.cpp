@@ -8,10 +8,8 @@
 
 #include "GameFixture.h"
 #include "backends/local/LocalAdvertising.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "core/Score.h"
@@ -25,6 +23,8 @@
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 #include "worlds/ChangeLevel.h"
 
 namespace {
@@ -342,9 +342,9 @@ TEST(Continue, TheBotContinuesEachDeathByWatchingTheAdvertisementToItsEnd) {
   eng::Services services = t.services();
   services.advertising = &ads;
   t.ReplaceEngine(services);
-  content::InstallSystems(*t.engine, {});
+  play::InstallSystems(*t.engine, {});
   t.engine->AddSystem(ads.MakeCard());
-  content::Autoplay::Install(*t.engine);
+  play::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
   RespawnProbe probe{*t.engine};

@@ -12,6 +12,7 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"

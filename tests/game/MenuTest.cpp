@@ -9,9 +9,7 @@
 
 #include "TestEngine.h"
 #include "content/Art.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/BackButton.h"
@@ -32,6 +30,8 @@
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -270,8 +270,8 @@ struct Scenes : ::testing::Test {
     eng::Application::ResetForTests();
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
-    content::SystemOptions options;
-    content::InstallSystems(*t.engine, options);
+    play::SystemOptions options;
+    play::InstallSystems(*t.engine, options);
     content::RegisterScenes(*t.engine);
     // A returning player: the first-start message (tried in StoryTest) is not over the menu.
     t.store.Set(keys::StartInfo, 1);
@@ -384,7 +384,7 @@ TEST_F(Scenes, EscapeInTheMenuClosesTheOpenPanelElseLeaves) {
 }
 
 TEST_F(Scenes, TheBotPressesPlayOnceNothingCoversIt) {
-  content::Autoplay::Install(*t.engine);
+  play::Autoplay::Install(*t.engine);
   // Past the tutorial (not built yet), play leads to World1.
   t.store.Set(keys::PortalJumps(scenes::TutorialWorld), 1);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Progression.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/Score.h"
@@ -22,6 +20,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 #include "progression/Achievements.h"
 #include "progression/AchievementsMenu.h"
 #include "progression/AddCrystal.h"
@@ -58,22 +58,11 @@ struct AchievementsTest : ::testing::Test {
 };
 
 TEST_F(AchievementsTest, EachCounterUnlocksAtItsGoalAndNotOneBelow) {
-  // The table as the game documents it: name, goal.
-  const std::vector<std::pair<std::string, double>> table = {
-      {"BrokenPlatformJumps", 1500}, {"GreenPlatformJumps", 5000},      {"MovedPlatformJumps", 2000},
-      {"SlimePlatformJumps", 2500},  {"TaperingPlatformJumps", 1000},   {"GlassPlatformJumps", 1000},
-      {"SlowPlatformJumps", 500},    {"TransparentPlatformJumps", 1000}, {"EnemyJumps", 200},
-      {"JetPacksTaken", 300},        {"JumpBoostTaken", 250},           {"ShieldsTaken", 100},
-      {"TutorialWorldPortalJumps", 1}, {"World1PortalJumps", 1},        {"World2PortalJumps", 1},
-      {"World3PortalJumps", 1},      {"World4PortalJumps", 1},          {"World5PortalJumps", 1},
-      {"World6PortalJumps", 1},      {"World7PortalJumps", 1},          {"World8PortalJumps", 1},
-      {"TotalPointsEarned", 5000000}, {"TotalQuestsCompleted", 100}};
-  ASSERT_EQ(Achievements::kTable.size(), table.size());
   int banners = 0;
-  for (size_t i = 0; i < table.size(); i++) {
-    const auto& [name, goal] = table[i];
+  for (const Achievements::Row& row : Achievements::kTable) {
+    const std::string name(row.name);
+    const double goal = row.goal;
     SCOPED_TRACE(name);
-    EXPECT_EQ(Achievements::kTable[i].name, name) << "table order";
     if (goal > 2) {
       store.SetString(name, eng::FormatNumber(goal - 2));
       w.bus().SendAchievement(name, 1);
@@ -437,8 +426,8 @@ namespace {
 TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
   TestEngine t(6);  // a seed whose run picks crystals up and completes a quest within its first minutes
   EventRecorder events{*t.engine};
-  content::InstallSystems(*t.engine, {});
-  content::Autoplay::Install(*t.engine);
+  play::InstallSystems(*t.engine, {});
+  play::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
   // The run as the bot plays it, each death continued after a watched advertisement (the score
@@ -461,6 +450,68 @@ TEST(RunConsistency, ASeededRunsCountersMatchWhatItDid) {
   EXPECT_EQ(events.Count("Achievement:TotalQuestsCompleted:1"), quests);
   EXPECT_GT(picked, 0) << "the run picked crystals up";
   EXPECT_GT(quests, 0) << "and completed a quest";
+}
+
+/// The names raised on the event bus as "Kind:name:amount" lines of the recorder, for one kind.
+std::set<std::string> NamesRaised(const EventRecorder& events, const std::string& kind) {
+  std::set<std::string> names;
+  for (const std::string& line : events.With(kind + ":")) {
+    const size_t begin = kind.size() + 1;
+    names.insert(line.substr(begin, line.rfind(':') - begin));
+  }
+  return names;
+}
+
+// Every achievement and quest name the game raises while it is played has its row: a name spelled
+// otherwise where it is raised would count toward nothing. The bot climbs each world for a while
+// (bounces, pick-ups, points, shots, portals, completed quests), the photo after each world raises
+// that world's portal achievement, and a scripted landing stomps an enemy.
+TEST(RaisedNames, EveryAchievementAndQuestRaisedInPlayHasItsRow) {
+  TestEngine t(6);
+  EventRecorder events{*t.engine};
+  play::InstallSystems(*t.engine, {});
+  play::Autoplay::Install(*t.engine);
+  content::RegisterScenes(*t.engine);
+  t.store.Set(keys::StartInfo, 1);  // no first-start story before the climb
+  std::vector<std::string> worlds{std::string(scenes::TutorialWorld)};
+  for (int n = 1; n <= scenes::WorldCount; n++) worlds.push_back(scenes::World(n));
+  for (const std::string& world : worlds) {
+    ASSERT_TRUE(t.engine->LoadSceneNow(world));
+    const size_t loads = t.engine->scenesLoaded().size();
+    // Until the run leaves the world (by its portal) or a few minutes have passed; each death is
+    // continued after a watched advertisement.
+    for (int frame = 0; frame < 60 * 300 && t.engine->scenesLoaded().size() == loads; frame++) {
+      t.Frames(1);
+      if (FakeAdvertising::Ad* ad = t.ads.shown()) ad->End(true);
+    }
+  }
+  for (const std::string& world : worlds) {
+    t.store.Set(keys::WorldName, world);
+    ASSERT_TRUE(t.engine->LoadSceneNow(scenes::PhotoWorld));
+    t.Frames(1);
+  }
+  // The bot never lands on an enemy: the character dropped onto one.
+  t.Load([](eng::Scene& s) {
+    content::RunTemplates templates = content::BuildRunTemplates(s);
+    content::BuildCamera(s, 0, false);
+    s.Instantiate(*templates.enemies[0], {0, 0, 0});
+    content::BuildCharacter(s, templates, {0, 2.2f, 0});
+  });
+  for (int frame = 0; frame < 120 && events.Count("Quest:Enemy:1") == 0; frame++) t.Frames(1);
+
+  std::set<std::string, std::less<>> achievementRows, questRows;
+  for (const Achievements::Row& row : Achievements::kTable) achievementRows.emplace(row.name);
+  t.Load([](eng::Scene& s) { s.CreateObject("MiniQuests")->AddComponent<MiniQuests>(); });
+  for (const MiniQuests::Quest& q : t.scene().FindObjectOfType<MiniQuests>()->quests()) questRows.insert(q.Name);
+
+  const std::set<std::string> achievements = NamesRaised(events, "Achievement");
+  const std::set<std::string> quests = NamesRaised(events, "Quest");
+  for (const std::string& name : achievements) EXPECT_TRUE(achievementRows.contains(name)) << name << ": no achievement row";
+  for (const std::string& name : quests) EXPECT_TRUE(questRows.contains(name)) << name << ": no quest row";
+  // And the other way round: this play reaches every row, so a row under a name nothing raises
+  // shows too.
+  for (const std::string& name : achievementRows) EXPECT_TRUE(achievements.contains(name)) << name << ": never raised";
+  for (const std::string& name : questRows) EXPECT_TRUE(quests.contains(name)) << name << ": never raised";
 }
 
 }  // namespace

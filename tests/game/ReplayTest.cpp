@@ -10,11 +10,7 @@
 
 #include "../TestEngine.h"
 #include "backends/local/LocalAdvertising.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
-#include "content/Replays.h"
-#include "content/Report.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
@@ -33,6 +29,10 @@
 #include "platform/render/Text.h"
 #include "platform/replay/RunRecord.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Replays.h"
+#include "play/Report.h"
+#include "play/Systems.h"
 #include "progression/Achievements.h"
 #include "progression/MiniQuests.h"
 
@@ -70,27 +70,27 @@ std::map<std::string, std::string> Figures(const std::string& json) {
 struct Game {
   eng::LocalAdvertising ads;  // outlives the engine, whose card points at it
   TestEngine t;
-  content::RunReport* report = nullptr;
-  content::Replays* replays = nullptr;
+  play::RunReport* report = nullptr;
+  play::Replays* replays = nullptr;
 
-  explicit Game(content::ReplayOptions options, uint64_t seed = 1) : t(seed) {
+  explicit Game(play::ReplayOptions options, uint64_t seed = 1) : t(seed) {
     eng::Services services = t.services();
     services.advertising = &ads;
     t.ReplaceEngine(services);
-    content::InstallSystems(*t.engine, {});
+    play::InstallSystems(*t.engine, {});
     t.engine->AddSystem(ads.MakeCard());
-    auto r = std::make_unique<content::RunReport>(EventManager::Of(*t.engine));
+    auto r = std::make_unique<play::RunReport>(EventManager::Of(*t.engine));
     report = r.get();
     t.engine->AddSystem(std::move(r));
     options.build = "test";
-    replays = content::Replays::Install(*t.engine, options);
+    replays = play::Replays::Install(*t.engine, options);
     content::RegisterScenes(*t.engine);
   }
 
   /// The bot, but from time to time a player who steers hard away from where the bot aims and
   /// fires nothing, for almost seven seconds: the climb misses its platforms, and a fall ends the run.
   void InstallClumsyBot() {
-    auto bot = std::make_shared<content::Autoplay>();
+    auto bot = std::make_shared<play::Autoplay>();
     eng::Engine& engine = *t.engine;
     engine.system<eng::InputSystem>()->SetScript([bot, &engine] {
       eng::ScriptedInputFrame f = bot->Next(engine);
@@ -178,7 +178,7 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   g.t.store.DeleteKey(keys::ActiveSkinShop);
   g.t.engine->LoadScene(scenes::MainMenu);
   g.t.Frames(1);
-  ASSERT_TRUE(g.replays->Watch(scenes::World1, content::Replays::Which::Latest));
+  ASSERT_TRUE(g.replays->Watch(scenes::World1, play::Replays::Which::Latest));
   g.t.Frames(1);
   ASSERT_TRUE(g.replays->watching());
   for (int i = 0; i < 2; i++) g.t.engine->Frame(*g.replays->player().NextStep());
@@ -343,12 +343,12 @@ TEST(Replay, TheWatchButtonPlaysTheRunThatJustEndedThenComesBackToItsPanel) {
   g.t.engine->LoadScene(scenes::MainMenu);
   g.t.Frames(1);
   g.replays->Finish();
-  eng::RecordReadResult latest = eng::ReadRunRecord(content::Replays::PathOf(data, scenes::World1,
-                                                                             content::Replays::Which::Latest));
+  eng::RecordReadResult latest = eng::ReadRunRecord(play::Replays::PathOf(data, scenes::World1,
+                                                                             play::Replays::Which::Latest));
   ASSERT_EQ(latest.error, eng::RecordError::None) << latest.message;
   ASSERT_TRUE(latest.record.end);
   EXPECT_GT(latest.record.end->score, std::stod(scoreBefore));
-  EXPECT_TRUE(fs::exists(content::Replays::PathOf(data, scenes::World1, content::Replays::Which::Best)));
+  EXPECT_TRUE(fs::exists(play::Replays::PathOf(data, scenes::World1, play::Replays::Which::Best)));
   g.t.context().time().SetTimeScale(1);
 
   // The menu's best-score card of World1 watches the best run kept; a world with none has no button.
@@ -405,7 +405,7 @@ void KeepRecord(const fs::path& dataDir, std::vector<eng::RecordedSetting> setti
   bytes += enc.TakeBlock();
   if (frames > 0) bytes += eng::RunRecordEncoder::End({0});
   const std::string path =
-      content::Replays::PathOf(dataDir.string(), scenes::World1, content::Replays::Which::Best);
+      play::Replays::PathOf(dataDir.string(), scenes::World1, play::Replays::Which::Best);
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -424,7 +424,7 @@ TEST(Replay, AKeptRecordPlaysOnStandInsThatReachNothingOfThePlayers) {
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::MainMenu));
   g.t.Frames(2);
   g.t.gameService.reports.clear();
-  ASSERT_TRUE(g.replays->Watch(scenes::World1, content::Replays::Which::Best));
+  ASSERT_TRUE(g.replays->Watch(scenes::World1, play::Replays::Which::Best));
   g.t.Frames(1);
   ASSERT_TRUE(g.replays->watching());
   const eng::Services& now = g.t.engine->services();
@@ -454,7 +454,7 @@ TEST(Replay, ARecordWithNothingToPlayIsRefusedWithANoticeAndTheMenuStays) {
   ASSERT_TRUE(g.t.engine->LoadSceneNow(scenes::MainMenu));
   g.t.Frames(2);
   eng::LogCapture log;
-  EXPECT_FALSE(g.replays->Watch(scenes::World1, content::Replays::Which::Best));
+  EXPECT_FALSE(g.replays->Watch(scenes::World1, play::Replays::Which::Best));
   EXPECT_EQ(log.Count("holds no frames"), 1) << log.Text();
   g.t.Frames(1);
   EXPECT_FALSE(g.replays->watching());

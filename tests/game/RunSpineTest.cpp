@@ -9,10 +9,7 @@
 
 #include "GameFixture.h"
 #include "backends/local/LocalAdvertising.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
-#include "content/Report.h"
-#include "content/Systems.h"
 #include "core/BrokenPlatform.h"
 #include "core/ChangePlatformColor.h"
 #include "core/Contract.h"
@@ -29,6 +26,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Report.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -688,9 +688,9 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
   eng::Services services = t.services();
   services.advertising = &ads;
   t.ReplaceEngine(services);
-  content::InstallSystems(*t.engine, {});
+  play::InstallSystems(*t.engine, {});
   t.engine->AddSystem(ads.MakeCard());
-  content::Autoplay::Install(*t.engine);
+  play::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   EventRecorder events{*t.engine};
   ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
@@ -732,10 +732,10 @@ TEST(LongRun, TheLivePlatformsFollowTheCapAndSpentGlassIsFreed) {
 // The report's live platforms are the last world's: a world left with few does not lower the next's.
 TEST(RunReport, TheLivePlatformFiguresAreTheLastWorldsOwn) {
   TestEngine t;
-  content::InstallSystems(*t.engine, {});
+  play::InstallSystems(*t.engine, {});
   content::RegisterScenes(*t.engine);
-  auto owned = std::make_unique<content::RunReport>(EventManager::Of(*t.engine));
-  content::RunReport* report = owned.get();
+  auto owned = std::make_unique<play::RunReport>(EventManager::Of(*t.engine));
+  play::RunReport* report = owned.get();
   t.engine->AddSystem(std::move(owned));
   auto figure = [&](const std::string& name) {
     std::string json = report->Json(*t.engine);

@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/anim/Animator.h"
@@ -24,6 +22,8 @@
 #include "platform/render/Button.h"
 #include "platform/render/Slider.h"
 #include "platform/render/SpriteRenderer.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -117,11 +117,11 @@ struct SceneLint : ::testing::Test {
 TEST_F(SceneLint, EveryRegisteredSceneBuildsCopiesAndPlaysWithoutAWord) {
   TestEngine t(7);
   eng::LogCapture log;
-  content::SystemOptions options;
+  play::SystemOptions options;
   options.headless = true;
   options.drawHeadless = true;  // labels and pictures are drawn, so what they lack is logged
-  content::InstallSystems(*t.engine, options);
-  content::Autoplay::Install(*t.engine);
+  play::InstallSystems(*t.engine, options);
+  play::Autoplay::Install(*t.engine);
   content::RegisterScenes(*t.engine);
   std::vector<std::string> scenes = t.engine->sceneNames();
   ASSERT_FALSE(scenes.empty());

@@ -12,7 +12,6 @@
 #include "content/Art.h"
 #include "content/Progression.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
@@ -26,6 +25,7 @@
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ namespace {
 struct MenuScreen : ::testing::Test {
   TestEngine t;
   void SetUp() override {
-    content::InstallSystems(*t.engine, content::SystemOptions{});  // the panels animate in
+    play::InstallSystems(*t.engine, play::SystemOptions{});  // the panels animate in
     t.store.Set(keys::StartInfo, 1);
     t.Load(content::BuildMainMenu, "MainMenu");
     t.Frames(2);
@@ -327,9 +327,9 @@ namespace {
 // a frame of 20 to 60 ms.
 TEST(RunHitches, ThePauseAndEndOfRunPanelsAreDrawnFromPicturesMadeAhead) {
   TestEngine t;
-  content::SystemOptions options;
+  play::SystemOptions options;
   options.drawHeadless = true;
-  content::InstallSystems(*t.engine, options);
+  play::InstallSystems(*t.engine, options);
   t.ads.fill = FakeAdvertising::Fill::AtOnce;
   t.Load([](eng::Scene& s) { content::BuildWorld(s, *content::FindWorld(scenes::World1)); }, "World1");
   t.Frames(5);

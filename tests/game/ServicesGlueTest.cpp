@@ -10,7 +10,6 @@
 
 #include "GameFixture.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/render/Layout.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/Store.h"
+#include "play/Systems.h"
 #include "services/AppServicesController.h"
 #include "services/InitGameServices.h"
 #include "services/Share.h"
@@ -129,7 +129,7 @@ struct Sharing : ::testing::Test {
   TestEngine t;
   Share* share = nullptr;
   void Build(const std::string& scene) {
-    content::InstallSystems(*t.engine, {});
+    play::InstallSystems(*t.engine, {});
     t.Load([&](eng::Scene& s) { share = s.CreateObject("ShareButton")->AddComponent<Share>(); }, scene);
     t.Frames(1);
   }
@@ -239,7 +239,7 @@ namespace {
 
 TEST(SharingScreenshot, AShareDoesNotLeaveTheLastScreenshotOnItsOlderFrame) {
   TestEngine t;
-  content::InstallSystems(*t.engine, {});
+  play::InstallSystems(*t.engine, {});
   Share* share = nullptr;
   eng::Image* shade = nullptr;
   t.Load([&](eng::Scene& s) {

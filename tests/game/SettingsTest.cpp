@@ -8,12 +8,10 @@
 #include <variant>
 
 #include "GameFixture.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "content/Sounds.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/Player.h"
 #include "frontend/CVSParser.h"
@@ -30,6 +28,8 @@
 #include "platform/render/Slider.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -315,8 +315,8 @@ TEST(SettingsBadInput, TheBotStillClimbsWhateverSensitivityIsStored) {
     TestEngine t;
     if (auto* f = std::get_if<float>(&stored)) t.store.Set(keys::AccelerationSpeed, *f);
     if (auto* text = std::get_if<std::string>(&stored)) t.store.SetString(keys::AccelerationSpeed.name, *text);
-    content::InstallSystems(*t.engine, {});
-    content::Autoplay::Install(*t.engine);
+    play::InstallSystems(*t.engine, {});
+    play::Autoplay::Install(*t.engine);
     content::RegisterScenes(*t.engine);
     ASSERT_TRUE(t.engine->LoadSceneNow(scenes::World1));
     t.Frames(10 * 60);

@@ -11,7 +11,6 @@
 #include "content/Content.h"
 #include "content/Scenes.h"
 #include "content/Story.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/BackKey.h"
@@ -25,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Text.h"
+#include "play/Systems.h"
 #include "worlds/Radio.h"
 #include "worlds/Tutorial.h"
 #include "worlds/TutorialZone.h"
@@ -216,7 +216,7 @@ struct FirstStart : ::testing::Test {
   void SetUp() override {
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
-    content::InstallSystems(*t.engine, {});
+    play::InstallSystems(*t.engine, {});
     content::RegisterScenes(*t.engine);
   }
   void TearDown() override {
@@ -433,7 +433,7 @@ TEST(TutorialZone, CountsOnlyTaggedAreasAndIsOnTheTutorialsPlayer) {
   EXPECT_FALSE(other->destroyQueued());
 
   TestEngine world;
-  content::InstallSystems(*world.engine, {});
+  play::InstallSystems(*world.engine, {});
   content::RegisterScenes(*world.engine);
   ASSERT_TRUE(world.engine->LoadSceneNow(scenes::TutorialWorld));
   GameObject* player = world.scene().FindWithTag(tags::Player);
@@ -449,7 +449,7 @@ TEST(Tutorial, AFallStartsItAgainRunning) {
   for (int seen : {0, 5}) {
     SCOPED_TRACE(std::to_string(seen) + " hints seen");
     TestEngine world;
-    content::InstallSystems(*world.engine, {});
+    play::InstallSystems(*world.engine, {});
     content::RegisterScenes(*world.engine);
     for (int n = 1; n <= seen; n++) world.store.Set(keys::TutorialCount(n), 1);
     ASSERT_TRUE(world.engine->LoadSceneNow(scenes::TutorialWorld));

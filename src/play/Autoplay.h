@@ -18,7 +18,7 @@ class Scene;
 
 class LevelGenerator;
 
-namespace content {
+namespace play {
 
 class Autoplay {
  public:
@@ -84,4 +84,4 @@ class Autoplay {
   bool _generatorLooked = false;
 };
 
-}  // namespace content
+}  // namespace play

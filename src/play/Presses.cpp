@@ -1,4 +1,4 @@
-#include "content/Presses.h"
+#include "play/Presses.h"
 
 #include <cmath>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
-namespace content {
+namespace play {
 namespace {
 
 class Presses final : public eng::EngineSystem {
@@ -60,4 +60,4 @@ void InstallPresses(eng::Engine& engine, std::vector<std::string> buttons) {
   if (!buttons.empty()) engine.AddSystem(std::make_unique<Presses>(std::move(buttons)));
 }
 
-}  // namespace content
+}  // namespace play

@@ -1,4 +1,4 @@
-#include "content/Report.h"
+#include "play/Report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "platform/store/Store.h"
 #include "progression/Achievements.h"
 
-namespace content {
+namespace play {
 namespace {
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -74,4 +74,4 @@ std::string RunReport::Json(const eng::Engine& engine) const {
   return "{\"scene\":" + JsonString(s ? s->name() : "") + "," + buf + "\"scenesLoaded\":[" + loaded + "]}";
 }
 
-}  // namespace content
+}  // namespace play

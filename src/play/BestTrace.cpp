@@ -1,4 +1,4 @@
-#include "content/BestTrace.h"
+#include "play/BestTrace.h"
 
 #include <chrono>
 
@@ -7,7 +7,7 @@
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
 
-namespace content {
+namespace play {
 
 void BestTrace::EndFrame() {
   eng::Scene* scene = engine()->activeScene();
@@ -24,4 +24,4 @@ void BestTrace::EndFrame() {
   std::fflush(_out);
 }
 
-}  // namespace content
+}  // namespace play

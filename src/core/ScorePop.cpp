@@ -1,23 +1,10 @@
-#include "core/RunFeedback.h"
+#include "core/ScorePop.h"
 
 #include <algorithm>
 
 #include "core/EventManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/Text.h"
-
-void PickupSparkle::Fields(eng::FieldVisitor& v) { v(*this, targetField, sparkleField); }
-
-void PickupSparkle::OnEnable() { EventManager::Of(*this).OnPlaySound.Subscribe<&PickupSparkle::PlaySound>(this); }
-
-void PickupSparkle::OnDestroy() { EventManager::Of(*this).OnPlaySound.Unsubscribe<&PickupSparkle::PlaySound>(this); }
-
-void PickupSparkle::PlaySound(std::string_view name) {
-  if (!gameObject() || name != "Pick") return;
-  eng::GameObject* target = _target.Get();
-  eng::GameObject* sparkle = _sparkle.Get();
-  if (target && sparkle) scene()->Instantiate(*sparkle, target->transform()->position());
-}
 
 void ScorePop::OnEnable() { EventManager::Of(*this).OnScoreChange.Subscribe<&ScorePop::ScoreChange>(this); }
 

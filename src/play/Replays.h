@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Score.h"
+#include "frontend/ReplayControl.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/InputEvent.h"
@@ -23,7 +24,7 @@
 #include "platform/replay/Replay.h"
 #include "platform/store/Store.h"
 
-namespace content {
+namespace play {
 
 struct ReplayOptions {
   std::string build;       // the game's version, kept in every record
@@ -31,9 +32,8 @@ struct ReplayOptions {
   std::string recordFile;  // the whole session is also recorded here (empty: not)
 };
 
-class Replays final : public eng::EngineSystem {
+class Replays final : public ReplayControl {
  public:
-  enum class Which { Latest, Best };
   /// Where the record of `world` is kept in `dataDir`.
   static std::string PathOf(const std::string& dataDir, std::string_view world, Which which);
   /// Adds the system to `engine`; call it after the input system is added.
@@ -43,21 +43,21 @@ class Replays final : public eng::EngineSystem {
   ~Replays() override;
 
   /// A record of `world` is kept (a run that reached its end).
-  bool Has(std::string_view world, Which which) const;
+  bool Has(std::string_view world, Which which) const override;
   /// The run of `world` is being recorded now.
-  bool Recording(std::string_view world) const { return _world.recording() && _worldRun == world; }
+  bool Recording(std::string_view world) const override { return _world.recording() && _worldRun == world; }
   /// Watches the kept record of `world` from the next scene load on, then goes back to the menu.
   /// Latest while that world's run is on ends the run's record first. False (one log line, and a
   /// notice on the screen for a few seconds) when there is no record or it cannot be played: one
   /// of another version, damaged, holding no frames or playing no world. While it plays the game
   /// service, the share sheet and the opener are stand-ins that reach nothing of the player's.
-  bool Watch(std::string_view world, Which which);
+  bool Watch(std::string_view world, Which which) override;
   /// Watches the run of `world` that has just ended (from its end-of-run panel), then is back in
   /// that run where it stood: the same panel with the same offers, the player's own settings and
   /// input, and the run's record going on. A skip runs the rest of the record undrawn.
-  bool WatchAndReturn(std::string_view world);
+  bool WatchAndReturn(std::string_view world) override;
   /// A record is playing that comes back to its run at its end.
-  bool returnsToRun() const { return (_watching || _pending) && _after == After::Run; }
+  bool returnsToRun() const override { return (_watching || _pending) && _after == After::Run; }
   /// The rest of such a record is being run undrawn (a skip).
   bool fastForwarding() const { return _watching && _fastForward; }
   /// Plays `record` from the next scene load on (the caller loads its scene); one without frames
@@ -65,7 +65,7 @@ class Replays final : public eng::EngineSystem {
   /// end, or on a skip, the menu follows; otherwise the playback just ends (ended()).
   void Play(eng::RunRecord record, bool backToMenu);
   /// A record is playing.
-  bool watching() const { return _watching; }
+  bool watching() const override { return _watching; }
   /// A playback that does not go back to the menu has ended (its frames ran out, or a skip).
   bool ended() const { return _ended; }
   /// Recorded frames per frame of the loop while watching: 1 or 2, many while fast-forwarding.
@@ -135,35 +135,4 @@ class Replays final : public eng::EngineSystem {
   float _refusalLeft = 0;
 };
 
-/// What cannot be pressed while a record plays (the pause button, the end-of-run panel's buttons):
-/// drawn not at all then, yet still there for the record's own presses, so the run plays on as it
-/// was played.
-class HiddenWhileWatching final : public eng::Behaviour {
-  ENG_COMPONENT(HiddenWhileWatching)
- public:
-  void Start() override { LateUpdate(); }
-  void LateUpdate() override;
-  void OnDestroy() override;
-
- private:
-  void Hide(bool hide);
-  bool _hidden = false;
-  std::vector<std::pair<eng::Ref<eng::UiElement>, float>> _alphas;
-};
-
-/// The "watch" button's action: plays the run of the world it is in that just ended and comes back
-/// to its panel (or plays the kept best one, then the menu). The button is hidden where there is
-/// nothing to watch.
-class WatchReplay final : public eng::Behaviour {
-  ENG_COMPONENT(WatchReplay)
- public:
-  void Start() override;
-  void Watch();
-  static constexpr eng::Operation<&WatchReplay::Watch> watchOp{"Watch"};
-  /// The world to watch; empty: the scene's own, its latest run.
-  std::string world;
-  static constexpr eng::Field worldField{"world", &WatchReplay::world};
-  void Fields(eng::FieldVisitor& v) override { v(*this, worldField, watchOp); }
-};
-
-}  // namespace content
+}  // namespace play

@@ -9,9 +9,9 @@ namespace eng {
 class Engine;
 }
 
-namespace content {
+namespace play {
 
 /// Adds the presses to `engine`; they begin with the first scene and stop when all are done.
 void InstallPresses(eng::Engine& engine, std::vector<std::string> buttons);
 
-}  // namespace content
+}  // namespace play

@@ -10,7 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
-namespace content {
+namespace play {
 
 class RunReport final : public eng::EngineSystem, public eng::Object {
  public:
@@ -39,4 +39,4 @@ class RunReport final : public eng::EngineSystem, public eng::Object {
   eng::Ref<Score> _scoreLabel;
 };
 
-}  // namespace content
+}  // namespace play

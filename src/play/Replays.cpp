@@ -1,4 +1,4 @@
-#include "content/Replays.h"
+#include "play/Replays.h"
 
 #include <filesystem>
 
@@ -15,12 +15,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 
-namespace content {
+namespace play {
 namespace {
 
 constexpr const char* kTag = "replay";
 
-bool IsWorld(std::string_view scene) { return FindWorld(scene) != nullptr; }
+bool IsWorld(std::string_view scene) { return content::FindWorld(scene) != nullptr; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ Replays::Replays(ReplayOptions options) : _options(std::move(options)) {
   // The best scores kept so far, read once from each record's end alone (a record is read whole
   // only when it is watched): a new best is told from them at a run's end.
   if (_options.dataDir.empty()) return;
-  for (const WorldTheme& w : Worlds())
+  for (const content::WorldTheme& w : content::Worlds())
     if (std::optional<eng::RecordEnd> end = eng::ReadRecordEnd(PathOf(_options.dataDir, w.scene, Which::Best)))
       _best[std::string(w.scene)] = end->score;
 }
@@ -247,7 +247,7 @@ void Replays::BackToRun() {
   RestoreServices();
   _retiredCopy = std::move(_copy);
   if (eng::Scene* scene = e ? e->activeScene() : nullptr)
-    if (GameObject* marker = scene->Find(objects::ReplayMarker)) scene->Destroy(marker);
+    if (eng::GameObject* marker = scene->Find(objects::ReplayMarker)) scene->Destroy(marker);
   // The run's record goes on from the frames just played, which are the run's own.
   if (!_options.dataDir.empty() && IsWorld(played.start.scene)) {
     _worldRun = played.start.scene;
@@ -307,53 +307,6 @@ bool Replays::KeepDuringReplay(const eng::InputEvent& e) {
   }
 }
 
-void WatchReplay::Start() {
-  Replays* replays = engine().system<Replays>();
-  // A run being watched in order to come back to it gets its panel's button back at its end.
-  const bool can = replays && (world.empty() ? replays->Recording(scene()->name()) || replays->returnsToRun()
-                                             : replays->Has(world, Replays::Which::Best));
-  if (!can) gameObject()->SetActive(false);
-}
-
-void WatchReplay::Watch() {
-  Replays* replays = engine().system<Replays>();
-  if (!replays || replays->watching()) return;
-  if (world.empty())
-    replays->WatchAndReturn(scene()->name());
-  else
-    replays->Watch(world, Replays::Which::Best);
-}
-
-void HiddenWhileWatching::LateUpdate() {
-  const Replays* replays = engine().system<Replays>();
-  Hide(replays && replays->watching());
-}
-
-void HiddenWhileWatching::OnDestroy() { Hide(false); }
-
-void HiddenWhileWatching::Hide(bool hide) {
-  if (hide == _hidden) return;
-  _hidden = hide;
-  if (!hide) {
-    for (auto& [ref, alpha] : _alphas)
-      if (eng::UiElement* e = ref.Get()) e->tint.a = alpha;
-    _alphas.clear();
-    return;
-  }
-  std::vector<eng::Transform*> todo{transform()};
-  while (!todo.empty()) {
-    eng::Transform* t = todo.back();
-    todo.pop_back();
-    std::vector<eng::UiElement*> elements;
-    t->gameObject()->GetComponents(elements);
-    for (eng::UiElement* e : elements) {
-      _alphas.emplace_back(e, e->tint.a);
-      e->tint.a = 0;
-    }
-    for (eng::Transform* c : t->children()) todo.push_back(c);
-  }
-}
-
 void Replays::ShowSpeed() {
   if (eng::Text* t = _speedLabel.Get()) t->SetText(_speed == 2 ? "2x" : "1x");
 }
@@ -363,12 +316,12 @@ void Replays::ShowRefusal() {
   eng::Scene* s = e ? e->activeScene() : nullptr;
   if (!s) return;
   if (eng::GameObject* old = _refusal.Get()) s->Destroy(old);
-  GameObject* canvas = s->CreateObject(objects::ReplayNotice.data());
+  eng::GameObject* canvas = s->CreateObject(objects::ReplayNotice.data());
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
-  eng::Image* card = Picture(*s, canvas, "Card", "Ui/Panel", {480, 150});
+  eng::Image* card = content::Picture(*s, canvas, "Card", paths::ui::Panel, {480, 150});
   eng::AnchorTo(card, eng::Anchor::Center, {0, 0});
-  eng::Text* label = LocalizedLabel(*s, card->gameObject(), "Label", "ID_REPLAY_UNPLAYABLE", {420, 110}, 28);
-  label->SetColor(palette::Ink);
+  eng::Text* label = content::LocalizedLabel(*s, card->gameObject(), "Label", "ID_REPLAY_UNPLAYABLE", {420, 110}, 28);
+  label->SetColor(content::palette::Ink);
   eng::AnchorTo(label, eng::Anchor::Center, {0, 0});
   _refusal = canvas;
   _refusalLeft = kRefusalSeconds;
@@ -377,31 +330,31 @@ void Replays::ShowRefusal() {
 void Replays::BuildMarker(eng::Scene& s) {
   // Its own canvas over all the scene's; nothing of it catches a press of the record's, so the
   // run plays as it was played. The player's own presses are read before they reach the game.
-  GameObject* canvas = s.CreateObject(objects::ReplayMarker.data());
+  eng::GameObject* canvas = s.CreateObject(objects::ReplayMarker.data());
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1000;
-  GameObject* bar = s.CreateObject("Bar", canvas->transform());
+  eng::GameObject* bar = s.CreateObject("Bar", canvas->transform());
   eng::HorizontalStack(bar, {.spacing = 14});
   eng::AnchorTo(bar, eng::Anchor::Bottom, {0, 24});
 
-  eng::Image* tag = Picture(s, bar, "Tag", "Ui/Button", {200, 60});
+  eng::Image* tag = content::Picture(s, bar, "Tag", paths::ui::Button, {200, 60});
   tag->SetColor({0.85f, 0.2f, 0.25f, 1});
-  eng::Text* label = LocalizedLabel(s, tag->gameObject(), "Label", "ID_REPLAY", {170, 44}, 28);
-  label->SetColor(palette::White);
+  eng::Text* label = content::LocalizedLabel(s, tag->gameObject(), "Label", "ID_REPLAY", {170, 44}, 28);
+  label->SetColor(content::palette::White);
   eng::AnchorTo(label, eng::Anchor::Center, {0, 3});
 
-  eng::Image* speed = Picture(s, bar, "Speed", "Ui/ButtonRound", {64, 64});
+  eng::Image* speed = content::Picture(s, bar, "Speed", paths::ui::ButtonRound, {64, 64});
   _speedButton = speed;
-  eng::Text* speedText = Label(s, speed->gameObject(), "Label", {56, 40}, 26, eng::TextAnchor::MiddleCenter);
-  speedText->SetColor(palette::White);
+  eng::Text* speedText = content::Label(s, speed->gameObject(), "Label", {56, 40}, 26, eng::TextAnchor::MiddleCenter);
+  speedText->SetColor(content::palette::White);
   eng::AnchorTo(speedText, eng::Anchor::Center, {0, 3});
   _speedLabel = speedText;
   ShowSpeed();
 
-  eng::Image* skip = Picture(s, bar, "Skip", "Ui/ButtonBlue", {170, 60});
+  eng::Image* skip = content::Picture(s, bar, "Skip", paths::ui::ButtonBlue, {170, 60});
   _skipButton = skip;
-  eng::Text* skipText = LocalizedLabel(s, skip->gameObject(), "Label", "ID_SKIP", {150, 44}, 26);
-  skipText->SetColor(palette::White);
+  eng::Text* skipText = content::LocalizedLabel(s, skip->gameObject(), "Label", "ID_SKIP", {150, 44}, 26);
+  skipText->SetColor(content::palette::White);
   eng::AnchorTo(skipText, eng::Anchor::Center, {0, 3});
 }
 
-}  // namespace content
+}  // namespace play

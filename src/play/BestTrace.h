@@ -8,7 +8,7 @@
 
 #include "platform/core/Engine.h"
 
-namespace content {
+namespace play {
 
 class BestTrace final : public eng::EngineSystem {
  public:
@@ -22,4 +22,4 @@ class BestTrace final : public eng::EngineSystem {
   std::string _last;  // the best last written
 };
 
-}  // namespace content
+}  // namespace play

@@ -8,7 +8,7 @@ class Engine;
 class Renderer;
 }  // namespace eng
 
-namespace content {
+namespace play {
 
 struct SystemOptions {
   bool headless = true;
@@ -21,4 +21,4 @@ struct SystemOptions {
 /// not be made).
 eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options);
 
-}  // namespace content
+}  // namespace play

@@ -1,11 +1,10 @@
-#include "content/Systems.h"
+#include "play/Systems.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "content/BestTrace.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
@@ -21,8 +20,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
+#include "play/BestTrace.h"
 
-namespace content {
+namespace play {
 namespace {
 
 /// Frees the event bus's replaced handler lists once the frame's raises are over.
@@ -76,7 +76,7 @@ class SteeringTrace final : public eng::EngineSystem {
 }  // namespace
 
 eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options) {
-  eng::AddPhysics(engine, {0, kGravity});
+  eng::AddPhysics(engine, {0, content::kGravity});
   eng::AddAnimation(engine);
   engine.AddSystem(std::make_unique<eng::EventPump>(!options.headless));
   engine.AddSystem(std::make_unique<eng::UiSystem>());
@@ -107,4 +107,4 @@ eng::Renderer* InstallSystems(eng::Engine& engine, const SystemOptions& options)
   return r;
 }
 
-}  // namespace content
+}  // namespace play

@@ -1,4 +1,4 @@
-#include "content/Autoplay.h"
+#include "play/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +20,11 @@
 #include "worlds/Portal.h"
 #include "worlds/Radio.h"
 
-namespace content {
+namespace play {
 namespace {
 
-constexpr float kFootBelowCentre = -(kFootCentre - 0.03f);  // the foot collider's bottom
-constexpr float kGravityAbs = -kGravity;
+constexpr float kFootBelowCentre = -(content::kFootCentre - 0.03f);  // the foot collider's bottom
+constexpr float kGravityAbs = -content::kGravity;
 
 bool IsPlatformTag(const std::string& tag) {
   return tag == tags::GreenPlatform || tag == tags::BrokenPlatform || tag == tags::SlimePlatform ||
@@ -372,4 +372,4 @@ eng::ScriptedInputFrame Autoplay::Next(eng::Engine& engine) {
   return frame;
 }
 
-}  // namespace content
+}  // namespace play
