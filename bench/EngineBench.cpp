@@ -9,10 +9,8 @@
 
 #include "backends/local/LocalAppServices.h"
 #include "content/Art.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -25,6 +23,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
+#include "play/Autoplay.h"
+#include "play/Systems.h"
 
 // Counts every heap allocation of the process (malloc and free behind new and delete).
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -162,10 +162,10 @@ BENCHMARK(BM_EightCharacterLabelUpdate)->Unit(benchmark::kMicrosecond);
 /// A World1 run with the bot playing, headless: the cost of a steady frame.
 void BM_World1BotFrame(benchmark::State& state) {
   Headless h;
-  content::SystemOptions options;
+  play::SystemOptions options;
   options.headless = true;
-  content::InstallSystems(*h.engine, options);
-  content::Autoplay::Install(*h.engine);
+  play::InstallSystems(*h.engine, options);
+  play::Autoplay::Install(*h.engine);
   // The game's own scenes: a portal the bot reaches leads on through the interlude to World2.
   content::RegisterScenes(*h.engine);
   h.engine->LoadSceneNow("World1");

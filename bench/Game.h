@@ -6,12 +6,12 @@
 
 #include "backends/local/LocalAppServices.h"
 #include "content/Content.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
+#include "play/Systems.h"
 
 namespace bench {
 
@@ -22,13 +22,13 @@ struct Game {
   eng::Services services;
   std::unique_ptr<eng::Engine> engine;  // goes first: it holds the services
 
-  explicit Game(const content::SystemOptions& options) {
+  explicit Game(const play::SystemOptions& options) {
     store.OpenInMemory();
     services.UseStore(store);
     services.appServices = &appServices;
     engine = std::make_unique<eng::Engine>(services);
     engine->context().random().InitState(1);
-    content::InstallSystems(*engine, options);
+    play::InstallSystems(*engine, options);
     content::RegisterScenes(*engine);
   }
 };

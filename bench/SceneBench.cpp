@@ -21,13 +21,13 @@
 #include "Game.h"
 #include "Timing.h"
 #include "content/Content.h"
-#include "content/Systems.h"
 #include "core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
+#include "play/Systems.h"
 
 // Heap blocks handed out through new and not yet given back.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 15; i++) window.push_back(BareSdlWindowStart());
   const char* driver = display ? "the display's" : "the dummy";
 
-  content::SystemOptions options;
+  play::SystemOptions options;
   options.headless = true;
   bench::Game game(options);
   std::unique_ptr<eng::Engine>& engine = game.engine;

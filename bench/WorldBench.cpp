@@ -21,7 +21,6 @@
 #include "Timing.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
-#include "content/Systems.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/core/Engine.h"
@@ -33,6 +32,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
+#include "play/Systems.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  content::SystemOptions options;
+  play::SystemOptions options;
   options.headless = true;
   options.drawHeadless = true;  // every frame drawn, pictures rasterised as on a screen
   bench::Game game(options);

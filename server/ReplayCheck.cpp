@@ -6,13 +6,13 @@
 
 #include "app/LocalServices.h"
 #include "content/Content.h"
-#include "content/Replays.h"
-#include "content/Systems.h"
 #include "core/EventManager.h"
 #include "core/Score.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "play/Replays.h"
+#include "play/Systems.h"
 
 namespace orv::server {
 namespace {
@@ -60,16 +60,16 @@ ReplayOutcome PlayRecord(eng::RunRecord record, const std::string& scratchDir) {
   content::RegisterScenes(engine);
   const std::string scene = record.start.scene;
   if (!engine.HasScene(scene)) return out;
-  content::SystemOptions so;
+  play::SystemOptions so;
   so.headless = true;
-  content::InstallSystems(engine, so);
+  play::InstallSystems(engine, so);
   services.InstallSystems(engine);
   auto watch = std::make_unique<RunEndWatch>(EventManager::Of(engine));
   RunEndWatch* w = watch.get();
   engine.AddSystem(std::move(watch));
-  content::ReplayOptions ro;
+  play::ReplayOptions ro;
   ro.build = ORVANTA_VERSION;
-  content::Replays* replays = content::Replays::Install(engine, ro);
+  play::Replays* replays = play::Replays::Install(engine, ro);
   const size_t frames = record.frames.size();
   replays->Play(std::move(record), false);
   engine.LoadSceneNow(scene);

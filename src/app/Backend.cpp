@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/LocalServices.h"
-#include "content/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Device.h"
 #include "platform/render/Renderer.h"
+#include "play/Systems.h"
 #if defined(__EMSCRIPTEN__)
 #include <filesystem>
 #include <system_error>
@@ -36,9 +36,9 @@ class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(std::string screenshot) : _screenshot(std::move(screenshot)) {}
   std::string InstallSystems(eng::Engine& engine) override {
-    content::SystemOptions so;
+    play::SystemOptions so;
     so.headless = true;
-    content::InstallSystems(engine, so);
+    play::InstallSystems(engine, so);
     return {};
   }
   eng::FrameClock& clock() override { return _clock; }
@@ -55,10 +55,10 @@ class WindowSystems {
  public:
   explicit WindowSystems(std::string screenshot) : _screenshot(std::move(screenshot)) {}
   std::string Install(eng::Engine& engine) {
-    content::SystemOptions so;
+    play::SystemOptions so;
     so.headless = false;
     so.screenshot = _screenshot;
-    if (!content::InstallSystems(engine, so))
+    if (!play::InstallSystems(engine, so))
       return "no display to open a window on; try: orvanta --headless --autoplay --scene World1 --report";
     return {};
   }

@@ -48,9 +48,9 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
                           const std::string& gameService) {
   eng::LocalAdOptions options;
   options.fill = ads == "nofill" ? eng::AdFill::NoFill : ads == "slow" ? eng::AdFill::Slow : eng::AdFill::Fill;
-  options.look.card = "Ui/AdCard";
-  options.look.closeButton = "Ui/ButtonRound";
-  options.look.closeIcon = "Ui/IconClose";
+  options.look.card = paths::ui::AdCard;
+  options.look.closeButton = paths::ui::ButtonRound;
+  options.look.closeIcon = paths::ui::IconClose;
   options.look.ink = content::palette::Cream;
   options.look.shade = content::palette::Ink;
   options.look.accent = content::palette::Sun;
@@ -69,19 +69,22 @@ void LocalServices::Build(const std::string& reportFile, const std::string& cach
                  : gameService == "slow" ? eng::SignInAnswer::Slow
                                          : eng::SignInAnswer::Ok;
   games.reportFile = reportFile;
-  games.look.card = "Ui/PanelTall";
-  games.look.closeButton = "Ui/ButtonRoundRed";
-  games.look.closeIcon = "Ui/IconClose";
-  games.look.tick = "Ui/CrystalIcon";
+  games.look.card = paths::ui::PanelTall;
+  games.look.closeButton = paths::ui::ButtonRoundRed;
+  games.look.closeIcon = paths::ui::IconClose;
+  games.look.tick = paths::ui::CrystalIcon;
   games.look.ink = content::palette::Ink;
   games.look.shade = content::palette::Abyss;
+  games.look.paper = content::palette::Cream;
+  games.look.tickTint = content::palette::Mint;
   games.look.texts = [this] { return ServiceTexts(); };
   _games = std::make_unique<eng::LocalGameService>(std::move(games));
   _app = std::make_unique<eng::LocalAppServices>("Orvanta", std::vector<std::string>{std::string(paths::Localization)});
 
   eng::LocalShareOptions share;
-  share.card = "Ui/Panel";
+  share.card = paths::ui::Panel;
   share.ink = content::palette::Ink;
+  share.paper = content::palette::Cream;
   share.texts = [this] { return _texts.GetTextFromId("ID_SHARE_NOTICE", _store.Get(keys::LangId)); };
   _share = std::make_unique<eng::LocalShareSheet>(std::move(share));
   _cacheDir = cacheDir;

@@ -3,17 +3,17 @@
 // (two a frame at double speed, many while a skip runs the rest undrawn).
 #include <optional>
 
-#include "content/Replays.h"
 #include "platform/core/FrameLoop.h"
+#include "play/Replays.h"
 
 class ReplaySteps final : public eng::StepFeed {
  public:
-  explicit ReplaySteps(content::Replays& replays) : _replays(replays) {}
+  explicit ReplaySteps(play::Replays& replays) : _replays(replays) {}
   bool feeding() const override { return _replays.watching(); }
   int stepsPerFrame() const override { return _replays.speed(); }
   std::optional<double> NextStep() override { return _replays.player().NextStep(); }
   void RanOut() override { _replays.Skip(); }
 
  private:
-  content::Replays& _replays;
+  play::Replays& _replays;
 };

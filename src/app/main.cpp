@@ -15,17 +15,17 @@
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
 #include "app/ReplaySteps.h"
-#include "content/Autoplay.h"
 #include "content/Content.h"
-#include "content/Presses.h"
-#include "content/Replays.h"
-#include "content/Report.h"
 #include "core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/OwnFiles.h"
 #include "platform/input/Device.h"
+#include "play/Autoplay.h"
+#include "play/Presses.h"
+#include "play/Replays.h"
+#include "play/Report.h"
 #if !defined(__EMSCRIPTEN__)
 #include "backends/online/OnlineGameService.h"
 #endif
@@ -170,20 +170,20 @@ int main(int argc, char** argv) {
   // After the systems of the scene: the advertisement's card is drawn over all they draw.
   services.InstallSystems(engine);
   // The run's figures are kept only when they are asked for.
-  content::RunReport* runReport = nullptr;
+  play::RunReport* runReport = nullptr;
   if (cl.report) {
-    auto report = std::make_unique<content::RunReport>(EventManager::Of(engine));
+    auto report = std::make_unique<play::RunReport>(EventManager::Of(engine));
     runReport = report.get();
     engine.AddSystem(std::move(report));
   }
   // Each world's latest and best runs are kept in the data folder; --record keeps the session too.
-  content::ReplayOptions ro;
+  play::ReplayOptions ro;
   ro.build = ORVANTA_VERSION;
   ro.dataDir = dataDir;
   ro.recordFile = cl.record;
-  content::Replays* replays = content::Replays::Install(engine, ro);
-  if (cl.autoplay) content::Autoplay::Install(engine);
-  content::InstallPresses(engine, cl.presses);
+  play::Replays* replays = play::Replays::Install(engine, ro);
+  if (cl.autoplay) play::Autoplay::Install(engine);
+  play::InstallPresses(engine, cl.presses);
   if (replay) replays->Play(std::move(*replay), false);
   engine.LoadSceneNow(scene);
 

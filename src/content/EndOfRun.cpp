@@ -2,7 +2,9 @@
 // "New best!" ribbon with its sparks.
 #include "content/Art.h"
 #include "content/Scenes.h"
-#include "core/RunFeedback.h"
+#include "core/Contract.h"
+#include "core/PickupSparkle.h"
+#include "core/ScorePop.h"
 #include "platform/render/Image.h"
 #include "platform/render/Layout.h"
 #include "platform/render/ParticleBurst.h"
@@ -17,14 +19,14 @@ void BuildDeathShow(eng::Scene& s, GameObject* panel, eng::Anchored* card, eng::
   GameObject* ribbon = s.CreateObject("NewBestRibbon", panel->transform());
   auto* band = ribbon->AddComponent<eng::Image>();
   band->size = {330, 66};
-  band->SetColor(eng::Color::Hex(0xe8454f));
+  band->SetColor(palette::Ribbon);
   band->raycastTarget = false;
   eng::AnchorTo(ribbon, eng::Anchor::Center, {0, 20 + 305});
   ribbon->transform()->SetLocalRotation(-4);
   eng::Text* words = LocalizedLabel(s, ribbon, "Label", "ID_NEW_BEST", {310, 60}, 38);
   words->SetColor(palette::White);
   words->outline = 2;
-  words->outlineColor = eng::Color::Hex(0x8a1c26);
+  words->outlineColor = palette::RibbonEdge;
   eng::AnchorTo(words, eng::Anchor::Center);
   ribbon->SetActive(false);
 
@@ -32,19 +34,19 @@ void BuildDeathShow(eng::Scene& s, GameObject* panel, eng::Anchored* card, eng::
   GameObject* sparks = s.CreateObject("NewBestSparks", panel->transform());
   eng::AnchorTo(sparks, eng::Anchor::Center, {0, 20 + 305});
   auto* burst = sparks->AddComponent<eng::ParticleBurst>();
-  burst->sprite = Sprite("Effects/Sparkle");
-  burst->colors = {eng::Color::Hex(0xffd23f), palette::White, eng::Color::Hex(0xff8fa3), eng::Color::Hex(0x7ee0ff)};
-  burst->count = 44;
-  burst->speedMin = 280;
-  burst->speedMax = 720;
-  burst->angleMin = 15;
-  burst->angleMax = 165;
-  burst->gravity = -1100;
-  burst->lifetimeMin = 0.6f;
-  burst->lifetimeMax = 1.1f;
-  burst->size = 26;
-  burst->unscaledTime = true;
-  burst->emitOnStart = false;
+  burst->Apply({.sprite = Sprite(paths::effects::Sparkle),
+                .colors = {palette::Sun, palette::White, palette::Rose, palette::Ice},
+                .count = 44,
+                .speedMin = 280,
+                .speedMax = 720,
+                .angleMin = 15,
+                .angleMax = 165,
+                .gravity = -1100,
+                .lifetimeMin = 0.6f,
+                .lifetimeMax = 1.1f,
+                .size = 26,
+                .unscaledTime = true,
+                .emitOnStart = false});
 
   auto* show = s.CreateObject("DeathShow")->AddComponent<DeathShow>();
   eng::Set(*show, DeathShow::playerField, player);
@@ -64,17 +66,17 @@ void AddRunFeedback(eng::Scene& s, GameObject* player, eng::Text* scoreLabel) {
   // The sparkle's template: a burst that removes itself once its sparks are out.
   GameObject* tpl = s.CreateTemplate("PickupSparkle");
   auto* burst = tpl->AddComponent<eng::ParticleBurst>();
-  burst->sprite = Sprite("Effects/Sparkle");
-  burst->colors = {eng::Color::Hex(0xfff3a0), palette::White, eng::Color::Hex(0x9ff3ff)};
-  burst->count = 12;
-  burst->speedMin = 1.5f;
-  burst->speedMax = 3.5f;
-  burst->gravity = -2;
-  burst->lifetimeMin = 0.25f;
-  burst->lifetimeMax = 0.45f;
-  burst->size = 0.22f;
-  burst->sortingOrder = 12;
-  burst->destroyWhenDone = true;
+  burst->Apply({.sprite = Sprite(paths::effects::Sparkle),
+                .colors = {palette::Butter, palette::White, palette::Frost},
+                .count = 12,
+                .speedMin = 1.5f,
+                .speedMax = 3.5f,
+                .gravity = -2,
+                .lifetimeMin = 0.25f,
+                .lifetimeMax = 0.45f,
+                .size = 0.22f,
+                .sortingOrder = 12,
+                .destroyWhenDone = true});
   auto* sparkle = s.CreateObject("PickupSparkles")->AddComponent<PickupSparkle>();
   eng::Set(*sparkle, PickupSparkle::targetField, player);
   eng::Set(*sparkle, PickupSparkle::sparkleField, tpl);

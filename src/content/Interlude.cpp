@@ -13,6 +13,7 @@
 #include "core/Contract.h"
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
@@ -28,7 +29,7 @@ namespace content {
 namespace {
 
 /// A wide button with a localized caption, in the look of the end-of-run panel's.
-eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, const char* key,
+eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite, const char* key,
                            eng::Color ink) {
   eng::Image* look = Picture(s, parent, name, sprite, {340, 98});
   look->raycastTarget = true;
@@ -58,7 +59,7 @@ void BuildPhotoWorld(eng::Scene& s) {
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
   s.CreateObject("BackKey")->AddComponent<BackKey>();
   GameObject* camera = BuildCamera(s, 0, false);
-  camera->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x1b2a49);
+  camera->GetComponent<eng::Camera>()->backgroundColor = palette::Ink;
 
   GameObject* canvas = BuildCanvas(s);
   eng::Text* title = LocalizedLabel(s, canvas, "Title", "ID_WORLD_DONE", {500, 80}, 48);
@@ -67,7 +68,7 @@ void BuildPhotoWorld(eng::Scene& s) {
   eng::AnchorTo(title, eng::Anchor::Top, {0, -90});
 
   // The photo in its frame; the frame's animation brings the photo in.
-  eng::Image* frame = Picture(s, canvas, "PhotoFrame", "Ui/PhotoFrame", {460, 460});
+  eng::Image* frame = Picture(s, canvas, "PhotoFrame", paths::ui::PhotoFrame, {460, 460});
   frame->plainWhenEmpty = false;
   eng::AnchorTo(frame, eng::Anchor::Center, {0, 60});
   auto* photo = s.CreateObject("Photo", frame->transform())->AddComponent<eng::Image>();
@@ -80,12 +81,12 @@ void BuildPhotoWorld(eng::Scene& s) {
   frame->gameObject()->AddComponent<eng::Animator>()->controller = RevealController();
 
   // A new page of the story: its icon on the frame's corner.
-  eng::Image* pageIcon = Picture(s, frame->gameObject(), "PageIcon", "Ui/IconNewPage", {110, 110});
+  eng::Image* pageIcon = Picture(s, frame->gameObject(), "PageIcon", paths::ui::IconNewPage, {110, 110});
   pageIcon->preserveAspect = true;
   pageIcon->plainWhenEmpty = false;
   eng::AnchorTo(pageIcon, eng::Anchor::TopRight, eng::Anchor::Center, {-20, -20});
 
-  eng::Button* next = CaptionButton(s, canvas, objects::NextWorldButton.data(), "Ui/ButtonYellow", "ID_CONTINUE",
+  eng::Button* next = CaptionButton(s, canvas, objects::NextWorldButton.data(), paths::ui::ButtonYellow, "ID_CONTINUE",
                                     palette::Ink);
   eng::AnchorTo(next, eng::Anchor::Bottom, {0, 120});
   next->gameObject()->AddComponent<BackButton>();  // back goes on too

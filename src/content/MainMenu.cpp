@@ -17,6 +17,7 @@
 #include "core/Platform.h"
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Main.h"
 #include "frontend/OpenManu.h"
@@ -141,13 +142,13 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
   shade->AddComponent<eng::Image>()->SetColor({palette::Ink.r, palette::Ink.g, palette::Ink.b, 0.55f});
   eng::Fill(shade);
 
-  eng::Image* cardImage = Picture(s, panel, "Card", "Ui/PanelTall", card);
+  eng::Image* cardImage = Picture(s, panel, "Card", paths::ui::PanelTall, card);
   cardImage->raycastTarget = true;  // a press on the card is not a press on what lies under it
   cardImage->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched
   GameObject* body = cardImage->gameObject();
   eng::AnchorTo(body, eng::Anchor::Center, {0, 10});
   eng::VerticalStack(body, {.spacing = 16, .padding = {.top = 70, .bottom = 40}, .justify = eng::Align::Center});
-  eng::Image* header = Picture(s, body, "Header", "Ui/Header", {320, 69});
+  eng::Image* header = Picture(s, body, "Header", paths::ui::Header, {320, 69});
   eng::AnchorTo(header, eng::Anchor::Top, {0, 28});
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_ABOUT", {280, 50}, 30);
   title->outline = 2;
@@ -170,8 +171,8 @@ GameObject* BuildAboutPanel(eng::Scene& s) {
 
   // The close button is the panel's own child (the opener looks for it there), on the card's
   // top-right corner.
-  eng::Button* close = RoundButton(s, panel, std::string(objects::CloseButton).c_str(), "Ui/ButtonRoundRed",
-                                   "Ui/IconClose", 84);
+  eng::Button* close = RoundButton(s, panel, std::string(objects::CloseButton).c_str(), paths::ui::ButtonRoundRed,
+                                   paths::ui::IconClose, 84);
   eng::AnchorTo(close, eng::Anchor::Center, {card.x / 2 - 14, 10 + card.y / 2 - 14});
 
   panel->AddComponent<eng::Animator>()->controller = PanelController();
@@ -217,7 +218,7 @@ void BuildMainMenu(eng::Scene& s) {
   GameObject* figure = BuildFigure(s, t);
 
   GameObject* canvas = BuildCanvas(s);
-  eng::AnchorTo(Picture(s, canvas, "Logo", "Ui/Logo", {480, 180}), eng::Anchor::Top, {0, -36});
+  eng::AnchorTo(Picture(s, canvas, "Logo", paths::ui::Logo, {480, 180}), eng::Anchor::Top, {0, -36});
 
   // The buttons, stacked up from the bottom edge: play, and under it a row of round buttons, one
   // per panel.
@@ -226,18 +227,18 @@ void BuildMainMenu(eng::Scene& s) {
   groupAnimator->controller = ButtonsController();
   eng::AnchorTo(group, eng::Anchor::Bottom, {0, 64});
   eng::VerticalStack(group, {.spacing = 30});
-  eng::Image* play = Picture(s, group, std::string(objects::PlayButton).c_str(), "Ui/ButtonYellow", {330, 110});
+  eng::Image* play = Picture(s, group, std::string(objects::PlayButton).c_str(), paths::ui::ButtonYellow, {330, 110});
   play->raycastTarget = true;
-  eng::AnchorTo(Picture(s, play->gameObject(), "Icon", "Ui/IconPlay", {76, 76}), eng::Anchor::Center, {4, 5});
+  eng::AnchorTo(Picture(s, play->gameObject(), "Icon", paths::ui::IconPlay, {76, 76}), eng::Anchor::Center, {4, 5});
   auto* playLevel = play->gameObject()->AddComponent<ChangeLevel>();
   play->gameObject()->AddComponent<eng::Button>()->onClick.persistent.push_back(
       eng::CallTo(*playLevel, ChangeLevel::changeLocationOp));
   GameObject* row = s.CreateObject("Panels", group->transform());
   eng::HorizontalStack(row, {.spacing = 16});
   const PanelButtons panels{s, row, figure->GetComponent<eng::Animator>(), groupAnimator};
-  panels.Add("SettingsButton", "Ui/ButtonRound", "Ui/IconSettings", BackClosable(BuildSettingsPanel(s)));
+  panels.Add("SettingsButton", paths::ui::ButtonRound, paths::ui::IconSettings, BackClosable(BuildSettingsPanel(s)));
   // The album shows a little photo frame, the diary a page.
-  eng::Button* album = panels.Add("AlbumButton", "Ui/ButtonRoundBlue", "Ui/PhotoFrame", BackClosable(BuildAlbumPanel(s)));
+  eng::Button* album = panels.Add("AlbumButton", paths::ui::ButtonRoundBlue, paths::ui::PhotoFrame, BackClosable(BuildAlbumPanel(s)));
   eng::Image* frame = album->transform()->Find("Icon")->gameObject()->GetComponent<eng::Image>();
   frame->preserveAspect = true;
   // A little meadow in the frame's hole (480 x 360 of the frame's 520 x 450, 25 px above its middle).
@@ -245,17 +246,17 @@ void BuildMainMenu(eng::Scene& s) {
   eng::Image* snapshot = Picture(s, frame->gameObject(), "Photo", paths::Photo(scenes::World1), {480 * inFrame, 360 * inFrame});
   snapshot->transform()->SetLocalPosition({0, 25 * inFrame, 0});
   snapshot->rasteriseUnscaled = true;
-  panels.Add("HistoryButton", "Ui/ButtonRoundBlue", "Ui/IconNewPage", BackClosable(BuildHistoryPanel(s)));
+  panels.Add("HistoryButton", paths::ui::ButtonRoundBlue, paths::ui::IconNewPage, BackClosable(BuildHistoryPanel(s)));
   // The best scores: a star on the green face.
-  eng::Button* best = panels.Add("BestScoreButton", "Ui/ButtonRound", "", BackClosable(BuildBestScorePanel(s)));
+  eng::Button* best = panels.Add("BestScoreButton", paths::ui::ButtonRound, "", BackClosable(BuildBestScorePanel(s)));
   GameObject* starPlace = best->transform()->Find("Icon")->gameObject();
   starPlace->GetComponent<eng::Image>()->plainWhenEmpty = false;
   eng::Text* star = Label(s, starPlace, "Star", {kPanelButton, kPanelButton}, 50, eng::TextAnchor::MiddleCenter);
   star->SetText("\u2605");
   star->SetColor(palette::White);
   star->outline = 2;
-  star->outlineColor = eng::Color::Hex(0x1b2a49, 0.5f);
-  panels.Add("AboutButton", "Ui/ButtonRoundBlue", "Ui/IconInfo", BuildAboutPanel(s));
+  star->outlineColor = palette::WithAlpha(palette::Ink, 0.5f);
+  panels.Add("AboutButton", paths::ui::ButtonRoundBlue, paths::ui::IconInfo, BuildAboutPanel(s));
   // Progress, in a row of its own: the achievement cards, the shop and the share button.
   GameObject* progress = s.CreateObject("Progress", group->transform());
   eng::HorizontalStack(progress, {.spacing = 28});
@@ -264,8 +265,8 @@ void BuildMainMenu(eng::Scene& s) {
     panel->AddComponent<eng::Animator>()->controller = PanelController();
     return BackClosable(panel);
   };
-  progressPanels.Add("AchievementsButton", "Ui/ButtonRound", "Achievements/TotalPointsEarned", animated(BuildAchievementsPanel(s)));
-  progressPanels.Add("ShopButton", "Ui/ButtonRoundBlue", "Ui/CrystalIcon", animated(BuildShopPanel(s)));
+  progressPanels.Add("AchievementsButton", paths::ui::ButtonRound, paths::AchievementSprite(achievements::TotalPointsEarned), animated(BuildAchievementsPanel(s)));
+  progressPanels.Add("ShopButton", paths::ui::ButtonRoundBlue, paths::ui::CrystalIcon, animated(BuildShopPanel(s)));
   AddShareButton(s, progress, kPanelButton, /*lastWorldPlayed=*/true);  // as large as every other round button
   AddServices(s);
   AddStartRadio(s);  // the story's first words, over the menu, until they have been heard once

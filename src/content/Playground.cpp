@@ -8,67 +8,21 @@
 #include "content/Templates.h"
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "core/PlaygroundCamera.h"
+#include "core/ReloadOnDeath.h"
 #include "frontend/BackKey.h"
-#include <algorithm>
-
-#include "platform/core/Behaviour.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Time.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 
 namespace content {
-namespace {
-
-/// Keeps a boosted character in sight: the view follows it up and back down to the floor.
-class PlaygroundCamera final : public eng::Behaviour {
-  ENG_COMPONENT(PlaygroundCamera)
- public:
-  eng::Ref<eng::GameObject> target;
-  static constexpr eng::Field targetField{"target", &PlaygroundCamera::target};
-  void Fields(eng::FieldVisitor& v) override { v(*this, targetField); }
-  void LateUpdate() override {
-    eng::GameObject* t = target.Get();
-    if (!t) return;
-    eng::Vector3 p = transform()->position();
-    float wanted = std::max(0.0f, t->transform()->position().y - 1.5f);
-    // Ease toward it, so the floor comes back into view without a jump.
-    float y = p.y + (wanted - p.y) * std::min(1.0f, time().deltaTime() * 6);
-    transform()->SetPosition({p.x, y, p.z});
-  }
-};
-
-/// A death empties the scene (the character is gone): after a moment to see it, build it afresh.
-class ReloadOnDeath final : public eng::Behaviour {
-  ENG_COMPONENT(ReloadOnDeath)
- public:
-  static constexpr float kSeconds = 1.2f;
-  void Fields(eng::FieldVisitor&) override {}
-  void OnEnable() override { EventManager::Of(*this).OnPlayerDead.Subscribe<&ReloadOnDeath::PlayerDead>(this); }
-  void OnDestroy() override { EventManager::Of(*this).OnPlayerDead.Unsubscribe<&ReloadOnDeath::PlayerDead>(this); }
-  void PlayerDead() {
-    if (gameObject() && _left < 0) _left = kSeconds;
-  }
-  void Update() override {
-    if (_left < 0) return;
-    _left -= time().unscaledDeltaTime();
-    if (_left <= 0) scene()->engine().LoadScene(scene()->name());
-  }
-  bool reloading() const { return _left >= 0; }
-
- private:
-  float _left = -1;
-};
-
-}  // namespace
 
 void BuildPlayground(eng::Scene& s) {
   s.CreateObject("BackKey")->AddComponent<BackKey>();  // Escape leaves the game
   RunTemplates t = BuildRunTemplates(s);
   GameObject* camera = BuildCamera(s, 0, false);
-  camera->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
-  BuildBackdrop(s, "World1Backgrounds/Background1");
+  camera->GetComponent<eng::Camera>()->backgroundColor = palette::Daylight;
+  BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
 
   // The floor keeps the character in play.
   for (int i = -2; i <= 2; i++) PlaceCopy(s, t.help, {i * 1.1f, -4.6f, 0});

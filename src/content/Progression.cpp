@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "content/Art.h"
-#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "core/Contract.h"
-#include "core/DestroyZone.h"
+#include "core/DestroyObject.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "frontend/HiddenWhileWatching.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
+#include "frontend/PressLater.h"
+#include "frontend/SameSizeLines.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Services.h"
@@ -33,10 +36,13 @@
 #include "progression/AchievementsMenu.h"
 #include "progression/AddCrystal.h"
 #include "progression/ChangeSkin.h"
+#include "progression/CrystalBalance.h"
 #include "progression/GameServiceAchievements.h"
 #include "progression/IsPurchasedSkin.h"
 #include "progression/MiniQuests.h"
 #include "progression/Shop.h"
+#include "progression/ShopNotice.h"
+#include "progression/SkinPrice.h"
 #include "services/AppServicesController.h"
 #include "services/InitGameServices.h"
 #include "services/Share.h"
@@ -51,53 +57,6 @@ using P = eng::AnimProperty;
 constexpr int kQuestLines = 3;
 // From 15 px in from the left edge to 16 px short of the crystal count's icon.
 constexpr float kQuestLineWidth = 355;
-
-/// The run's crystal count beside its icon: the stored balance, again at every change of it.
-class CrystalBalance final : public eng::Behaviour {
-  ENG_COMPONENT(CrystalBalance)
- public:
-  void OnEnable() override { EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&CrystalBalance::Show>(this); }
-  void OnDestroy() override { EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&CrystalBalance::Show>(this); }
-  void Start() override { Show(); }
-  void Show() {
-    if (!gameObject()) return;
-    if (auto* label = gameObject()->GetComponent<eng::Text>())
-      label->SetText(std::to_string(services().store->Get(keys::Crystal)));
-  }
-};
-
-/// Draws the quest lines at one size: the largest at which every line so far fits its box. A long
-/// line in a wordy language makes all three smaller together, never one alone, and the size
-/// only steps down within a climb, so it does not flicker as the counts grow.
-class SameSizeLines final : public eng::Behaviour {
-  ENG_COMPONENT(SameSizeLines)
- public:
-  std::vector<eng::Ref<eng::Text>> lines;
-  int fontSize = 19;
-  static constexpr eng::Field linesField{"lines", &SameSizeLines::lines};
-  static constexpr eng::Field fontSizeField{"fontSize", &SameSizeLines::fontSize};
-  void Fields(eng::FieldVisitor& v) override { v(*this, linesField, fontSizeField); }
-  void LateUpdate() override {
-    for (size_t i = 0; i < lines.size(); i++) {
-      eng::Text* line = lines[i].Get();
-      if (!line) continue;
-      if (_measured.size() <= i) _measured.resize(i + 1, 0);
-      // A count that grows by a digit, a line turned green: measured again. Counts changing within
-      // their width (digits are all as wide) are not, so the score's line costs nothing per frame.
-      if (_measured[i] != line->text().size()) {
-        _measured[i] = line->text().size();
-        _fits = std::min(_fits, FittingSize(line->text(), fontSize, line->size.x));
-      }
-    }
-    const int size = std::min(fontSize, _fits);
-    for (const eng::Ref<eng::Text>& ref : lines)
-      if (eng::Text* line = ref.Get()) line->fontSize = size;
-  }
-
- private:
-  std::vector<size_t> _measured;  // the length of each line's text when it was last measured
-  int _fits = 1 << 20;
-};
 
 /// The banner pops up, stays a while and shrinks away; the end of its clip removes it.
 std::shared_ptr<const eng::AnimatorController> BannerController() {
@@ -118,7 +77,7 @@ std::shared_ptr<const eng::AnimatorController> BannerController() {
 GameObject* UnlockBannerTemplate(eng::Scene& s) {
   GameObject* banner = s.CreateTemplate("AchievementUnlock");
   auto* card = banner->AddComponent<eng::Image>();
-  card->sprite = Sprite("Ui/Header");
+  card->sprite = Sprite(paths::ui::Header);
   card->size = {440, 110};
   card->raycastTarget = false;
   card->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched
@@ -154,81 +113,6 @@ constexpr const char* kDescriptions[] = {
     "ID_ACH_PORTAL_8",  "ID_ACH_POINTS",   "ID_ACH_QUESTS"};
 static_assert(std::size(kDescriptions) == Achievements::kTable.size());
 
-/// A line of the shop that speaks up for a moment: shown at full strength, then fading out.
-class ShopNotice final : public eng::Behaviour {
-  ENG_COMPONENT(ShopNotice)
- public:
-  static constexpr float kShowSeconds = 1.6f;
-  static constexpr float kFadeSeconds = 0.3f;
-  void Say(const std::string& text) {
-    if (auto* label = gameObject()->GetComponent<eng::Text>()) label->SetText(text);
-    _left = kShowSeconds;
-    Update();
-  }
-  bool speaking() const { return _left > 0; }
-  void Start() override { Update(); }
-  void Update() override {
-    auto* label = gameObject()->GetComponent<eng::Text>();
-    if (!label) return;
-    // The menu's clock may stand still under a panel; the notice goes on real time.
-    if (_left > 0) _left -= time().unscaledDeltaTime();
-    eng::Color c = label->color();
-    c.a = std::clamp(_left / kFadeSeconds, 0.0f, 1.0f);
-    label->SetColor(c);
-  }
-
- private:
-  float _left = 0;
-};
-
-/// One skin's entry: the buy button says when the balance cannot pay for the skin, and its cost
-/// turns red, at the start, after every change of the balance and after every purchase (the one
-/// just made may have left too little for this one). Pressed while the balance cannot pay, the
-/// shop's notice says so.
-class SkinPrice final : public eng::Behaviour {
-  ENG_COMPONENT(SkinPrice)
- public:
-  eng::Ref<eng::Text> cost;
-  eng::Ref<eng::Text> buyCaption;
-  eng::Ref<ShopNotice> notice;
-  std::string skin;
-  static constexpr eng::Field costField{"cost", &SkinPrice::cost};
-  static constexpr eng::Field buyCaptionField{"buyCaption", &SkinPrice::buyCaption};
-  static constexpr eng::Field noticeField{"notice", &SkinPrice::notice};
-  static constexpr eng::Field skinField{"skin", &SkinPrice::skin};
-  void OnEnable() override {
-    EventManager::Of(*this).OnAddCrystalUpdateUI.Subscribe<&SkinPrice::Show>(this);
-    EventManager::Of(*this).OnBuySkin.Subscribe<&SkinPrice::Show>(this);
-  }
-  void OnDestroy() override {
-    EventManager::Of(*this).OnAddCrystalUpdateUI.Unsubscribe<&SkinPrice::Show>(this);
-    EventManager::Of(*this).OnBuySkin.Unsubscribe<&SkinPrice::Show>(this);
-  }
-  void Start() override { Show(); }
-  bool Short() const {
-    int price = 0;
-    for (const auto& [key, c] : Shop::kSkins)
-      if (key == skin) price = c;
-    return services().store->Get(keys::Crystal) < price;
-  }
-  void Show() {
-    if (!gameObject()) return;
-    const bool short_ = Short();
-    if (eng::Text* label = cost.Get()) label->SetColor(short_ ? palette::Coral : palette::Ink);
-    if (eng::Text* caption = buyCaption.Get())
-      caption->SetText(CVSParser::Of(*this).GetTextFromId(short_ ? "ID_NOT_ENOUGH" : "ID_BUY", services().store->Get(keys::LangId)));
-  }
-  /// The buy button's first listener, before the purchase is tried: a press the balance cannot pay
-  /// for is refused, and the player is told why.
-  void Pressed() {
-    if (!gameObject() || services().store->GetInt(skin) == 1 || !Short()) return;
-    Show();
-    if (ShopNotice* n = notice.Get()) n->Say(CVSParser::Of(*this).GetTextFromId("ID_NOT_ENOUGH", services().store->Get(keys::LangId)));
-  }
-  static constexpr eng::Operation<&SkinPrice::Pressed> pressedOp{"Pressed"};
-  void Fields(eng::FieldVisitor& v) override { v(*this, costField, buyCaptionField, noticeField, skinField, pressedOp); }
-};
-
 /// A menu panel's frame: the shade, a card of `size` and its close button on the card's corner.
 GameObject* PanelFrame(eng::Scene& s, const char* name, Vector2 size, const char* titleKey, GameObject*& body) {
   GameObject* panel = s.CreateTemplate(name);
@@ -236,23 +120,23 @@ GameObject* PanelFrame(eng::Scene& s, const char* name, Vector2 size, const char
   GameObject* shade = s.CreateObject("Shade", panel->transform());
   shade->AddComponent<eng::Image>()->SetColor({palette::Ink.r, palette::Ink.g, palette::Ink.b, 0.55f});
   eng::Fill(shade);
-  eng::Image* card = Picture(s, panel, "Card", "Ui/PanelTall", size);
+  eng::Image* card = Picture(s, panel, "Card", paths::ui::PanelTall, size);
   card->raycastTarget = true;
   body = card->gameObject();
   eng::AnchorTo(body, eng::Anchor::Center, {0, 0});
-  eng::Image* header = Picture(s, body, "Header", "Ui/Header", {320, 69});
+  eng::Image* header = Picture(s, body, "Header", paths::ui::Header, {320, 69});
   eng::AnchorTo(header, eng::Anchor::Top, {0, 28});
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", titleKey, {280, 50}, 30);
   title->outline = 2;
   eng::AnchorTo(title, eng::Anchor::Center, {0, 6});
-  eng::Button* close = RoundButton(s, panel, std::string(objects::CloseButton).c_str(), "Ui/ButtonRoundRed",
-                                   "Ui/IconClose", 84);
+  eng::Button* close = RoundButton(s, panel, std::string(objects::CloseButton).c_str(), paths::ui::ButtonRoundRed,
+                                   paths::ui::IconClose, 84);
   eng::AnchorTo(close, eng::Anchor::Center, {size.x / 2 - 14, size.y / 2 - 14});
   return panel;
 }
 
 /// A small button with a caption, the look of the end-of-run panel's.
-eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Vector2 size,
+eng::Button* CaptionButton(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite, Vector2 size,
                            eng::Text*& caption, eng::Color ink) {
   eng::Image* look = Picture(s, parent, name, sprite, size);
   look->raycastTarget = true;
@@ -295,7 +179,7 @@ GameObject* BuildAchievementsPanel(eng::Scene& s) {
   }
   // The game service's own screen, from the card's top-left corner: on the card, so that it goes
   // with it when the panel closes.
-  eng::Button* service = RoundButton(s, body, "ServiceAchievementsButton", "Ui/ButtonRoundBlue", "Ui/IconGlobe", 76);
+  eng::Button* service = RoundButton(s, body, "ServiceAchievementsButton", paths::ui::ButtonRoundBlue, paths::ui::IconGlobe, 76);
   eng::AnchorTo(service, eng::Anchor::Center, {-size.x / 2 + 20, size.y / 2 - 20});
   auto* show = service->gameObject()->AddComponent<ShowServiceAchievements>();
   service->onClick.persistent.push_back(eng::CallTo(*show, ShowServiceAchievements::showAchievementsOp));
@@ -312,12 +196,12 @@ GameObject* BuildShopPanel(eng::Scene& s) {
 
   GameObject* balance = s.CreateObject("Balance", content->transform());
   eng::HorizontalStack(balance, {.spacing = 8});
-  Picture(s, balance, "Icon", "Ui/CrystalIcon", {40, 40})->preserveAspect = true;
+  Picture(s, balance, "Icon", paths::ui::CrystalIcon, {40, 40})->preserveAspect = true;
   eng::Text* shards = Label(s, balance, "Shards", {140, 48}, 36, eng::TextAnchor::MiddleLeft);
   shards->SetColor(palette::Ink);
   // Under the balance, the line that tells a player pressing for a skin they cannot pay for.
   eng::Text* noticeText = Label(s, content, "Notice", {420, 30}, 22, eng::TextAnchor::MiddleCenter);
-  noticeText->SetColor(eng::Color::Hex(0xc0392b));
+  noticeText->SetColor(palette::Brick);
   auto* notice = noticeText->gameObject()->AddComponent<ShopNotice>();
 
   std::vector<eng::Ref<eng::Text>> captions, costs;
@@ -328,7 +212,7 @@ GameObject* BuildShopPanel(eng::Scene& s) {
     Picture(s, entry, "Skin", paths::PlayerSprite(key), {80, 90})->preserveAspect = true;
     GameObject* priceRow = s.CreateObject("Price", entry->transform());
     eng::HorizontalStack(priceRow, {.spacing = 4});
-    Picture(s, priceRow, "Icon", "Ui/CrystalIcon", {26, 26})->preserveAspect = true;
+    Picture(s, priceRow, "Icon", paths::ui::CrystalIcon, {26, 26})->preserveAspect = true;
     eng::Text* cost = Label(s, priceRow, "Cost", {76, 40}, 26, eng::TextAnchor::MiddleLeft);
     cost->SetColor(palette::Ink);
     costs.emplace_back(cost);
@@ -340,9 +224,9 @@ GameObject* BuildShopPanel(eng::Scene& s) {
     slot->raycastTarget = false;
     eng::Text* buyCaption = nullptr;
     eng::Text* wearCaption = nullptr;
-    eng::Button* buy = CaptionButton(s, buttons, "BuyButton", "Ui/ButtonYellow", {210, 70}, buyCaption, palette::Ink);
+    eng::Button* buy = CaptionButton(s, buttons, "BuyButton", paths::ui::ButtonYellow, {210, 70}, buyCaption, palette::Ink);
     eng::AnchorTo(buy, eng::Anchor::Center);
-    eng::Button* wear = CaptionButton(s, buttons, "WearButton", "Ui/ButtonBlue", {210, 70}, wearCaption, palette::White);
+    eng::Button* wear = CaptionButton(s, buttons, "WearButton", paths::ui::ButtonBlue, {210, 70}, wearCaption, palette::White);
     eng::AnchorTo(wear, eng::Anchor::Center);
     wear->gameObject()->SetActive(false);
     captions.emplace_back(wearCaption);
@@ -351,6 +235,8 @@ GameObject* BuildShopPanel(eng::Scene& s) {
     eng::Set(*priceTag, SkinPrice::buyCaptionField, buyCaption);
     eng::Set(*priceTag, SkinPrice::noticeField, notice);
     eng::Set(*priceTag, SkinPrice::skinField, std::string(key));
+    eng::Set(*priceTag, SkinPrice::colorField, palette::Ink);
+    eng::Set(*priceTag, SkinPrice::shortColorField, palette::Coral);
     buy->onClick.persistent.push_back(eng::CallTo(*priceTag, SkinPrice::pressedOp));
     buy->onClick.persistent.push_back(eng::CallTo(*shop, Shop::buySkinOp, std::string(key)));
     wear->onClick.persistent.push_back(eng::CallTo(*shop, Shop::changeSkinOp, std::string(key)));
@@ -372,7 +258,7 @@ void AddServices(eng::Scene& s) {
 }
 
 eng::Button* AddShareButton(eng::Scene& s, GameObject* parent, float diameter, bool lastWorldPlayed) {
-  eng::Button* button = RoundButton(s, parent, "ShareButton", "Ui/ButtonRoundBlue", "Ui/IconShare", diameter);
+  eng::Button* button = RoundButton(s, parent, "ShareButton", paths::ui::ButtonRoundBlue, paths::ui::IconShare, diameter);
   auto* share = button->gameObject()->AddComponent<Share>();
   eng::Set(*share, Share::lastWorldPlayedField, lastWorldPlayed);
   button->onClick.persistent.push_back(eng::CallTo(*share, Share::shareResultOp));
@@ -392,7 +278,7 @@ void AddRunProgression(eng::Scene& s) {
   s.CreateObject("AddCrystal")->AddComponent<AddCrystal>();
   if (!canvas) return;
   // The run's lines go under the panels when the world has a place for them there.
-  GameObject* hud = s.Find(kRunHud);
+  GameObject* hud = s.Find(objects::RunHud);
   if (!hud) hud = canvas;
 
   // The crystals held, at the top right under the pause button, clear of the quest lines (which
@@ -400,7 +286,7 @@ void AddRunProgression(eng::Scene& s) {
   GameObject* crystals = s.CreateObject("Crystals", hud->transform());
   eng::HorizontalStack(crystals, {.spacing = 6});
   eng::AnchorTo(crystals, eng::Anchor::TopRight, eng::Anchor::Right, {-24, -186});
-  Picture(s, crystals, "Icon", "Ui/CrystalIcon", {34, 34})->preserveAspect = true;
+  Picture(s, crystals, "Icon", paths::ui::CrystalIcon, {34, 34})->preserveAspect = true;
   eng::Text* count = Label(s, crystals, "Count", {90, 40}, 28, eng::TextAnchor::MiddleLeft);
   count->outline = 2;
   count->outlineColor = {0.1f, 0.16f, 0.29f, 0.6f};
@@ -446,25 +332,9 @@ void AddInterludeProgression(eng::Scene& s) {
 namespace content {
 namespace {
 
-/// Presses the button named `button` once, `frames` frames after the start (developers' scenes).
-class PressLater final : public eng::Behaviour {
-  ENG_COMPONENT(PressLater)
- public:
-  std::string button;
-  int frames = 60;
-  static constexpr eng::Field buttonField{"button", &PressLater::button};
-  static constexpr eng::Field framesField{"frames", &PressLater::frames};
-  void Fields(eng::FieldVisitor& v) override { v(*this, buttonField, framesField); }
-  void Update() override {
-    if (--frames != 0) return;
-    if (GameObject* o = scene()->Find(button))
-      if (auto* b = o->GetComponent<eng::Button>()) b->Click();
-  }
-};
-
 void PreviewBackdrop(eng::Scene& s) {
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
-  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = palette::Daylight;
   BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
 }
 

@@ -55,9 +55,6 @@ GameObject* BuildBackdrop(eng::Scene& scene, std::string_view sprite);
 eng::Image* AddBackdropImage(eng::Scene& scene, GameObject* background, const char* name, std::string_view sprite);
 /// The scene's interface canvas, named "Canvas", drawn over the world.
 GameObject* BuildCanvas(eng::Scene& scene);
-/// The group of a world's canvas that holds the run's own lines (quests, crystals): it comes
-/// before the panels, so they cover it.
-inline constexpr std::string_view kRunHud = "RunHud";
 
 /// The main menu: the figure bouncing on its platforms, the logo, the play button and the buttons
 /// that open the menu's panels.
@@ -89,8 +86,6 @@ eng::Image* Picture(eng::Scene& scene, GameObject* parent, const char* name, std
 eng::Button* RoundButton(eng::Scene& scene, GameObject* parent, const char* name, std::string_view face,
                          std::string_view icon, float diameter);
 
-/// The largest size up to `fontSize` at which `text` fits `width` on one line.
-int FittingSize(std::string_view text, int fontSize, float width);
 /// The largest size up to `fontSize` at which each of `keys` fits `width` on one line in every
 /// language (the table of `s`'s engine): labels that belong together keep one size, and switching
 /// never overflows a box.

@@ -18,8 +18,12 @@
 #include "core/EventManager.h"
 #include "core/Player.h"
 #include "frontend/CVSParser.h"
+#include "frontend/LanguageCheck.h"
+#include "frontend/LanguageMark.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Settings.h"
+#include "frontend/TextFit.h"
+#include "frontend/VolumeIcon.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Services.h"
@@ -56,54 +60,6 @@ constexpr float kSliderWidth = kRowWidth - kBadgeSize - kColumnGap;
 constexpr eng::Vector2 kLanguageButton{128, 52};
 constexpr int kLanguageColumns = 3;
 constexpr float kGap = 10;
-
-/// Shows which language is in use: its button in the warm face with dark letters, the others blue.
-class LanguageMark final : public eng::Behaviour {
-  ENG_COMPONENT(LanguageMark)
- public:
-  std::vector<eng::Ref<eng::Image>> faces;
-  std::vector<eng::Ref<eng::Text>> names;
-  static constexpr eng::Field facesField{"faces", &LanguageMark::faces};
-  static constexpr eng::Field namesField{"names", &LanguageMark::names};
-  void Fields(eng::FieldVisitor& v) override { v(*this, facesField, namesField); }
-  void OnEnable() override { EventManager::Of(*this).OnChangeLanguage.Subscribe<&LanguageMark::Show>(this); }
-  void OnDisable() override { EventManager::Of(*this).OnChangeLanguage.Unsubscribe<&LanguageMark::Show>(this); }
-  void Start() override { Show(services().store->Get(keys::LangId)); }
-  void Show(int index) {
-    if (!gameObject()) return;
-    for (size_t i = 0; i < faces.size(); i++) {
-      const bool inUse = static_cast<int>(i) == index;
-      if (eng::Image* face = faces[i].Get()) face->sprite = Sprite(inUse ? "Ui/ButtonYellow" : "Ui/ButtonBlue");
-      if (eng::Text* name = i < names.size() ? names[i].Get() : nullptr) {
-        name->SetColor(inUse ? palette::Ink : palette::White);
-        name->outline = inUse ? 0 : 2;
-      }
-    }
-  }
-};
-
-/// The volume row's icon: the speaker with its waves, or struck out while the volume is 0.
-class VolumeIcon final : public eng::Behaviour {
-  ENG_COMPONENT(VolumeIcon)
- public:
-  eng::Ref<eng::Slider> slider;
-  eng::Ref<eng::Image> icon;
-  static constexpr eng::Field sliderField{"slider", &VolumeIcon::slider};
-  static constexpr eng::Field iconField{"icon", &VolumeIcon::icon};
-  void Fields(eng::FieldVisitor& v) override { v(*this, sliderField, iconField); }
-  void LateUpdate() override {
-    eng::Slider* s = slider.Get();
-    eng::Image* image = icon.Get();
-    if (!s || !image) return;
-    const int muted = s->value() <= 0 ? 1 : 0;
-    if (muted == _shown) return;
-    _shown = muted;
-    image->sprite = Sprite(muted ? "Ui/IconSoundOff" : "Ui/IconSound");
-  }
-
- private:
-  int _shown = -1;
-};
 
 GameObject* Child(eng::Scene& s, GameObject* parent, const std::string& name) {
   return s.CreateObject(name, parent->transform());
@@ -155,7 +111,7 @@ eng::Button* ButtonOf(eng::Scene& s, GameObject* parent, const std::string& name
 
 /// A round blue badge carrying a white icon, for the rows' captions.
 GameObject* Badge(eng::Scene& s, GameObject* parent, std::string_view icon) {
-  eng::Image* badge = Picture(s, parent, "Badge", "Ui/ButtonRoundBlue", {kBadgeSize, kBadgeSize});
+  eng::Image* badge = Picture(s, parent, "Badge", paths::ui::ButtonRoundBlue, {kBadgeSize, kBadgeSize});
   eng::AnchorTo(Picture(s, badge->gameObject(), "Icon", icon, {42, 42}), eng::Anchor::Center, {0, 2});
   return badge->gameObject();
 }
@@ -175,9 +131,9 @@ eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& nam
   slider->size = {kSliderWidth, 50};
   slider->minValue = minValue;
   slider->maxValue = maxValue;
-  slider->trackSprite = Sprite("Ui/SliderTrack");
-  slider->fillSprite = Sprite("Ui/SliderFill");
-  slider->handleSprite = Sprite("Ui/SliderKnob");
+  slider->trackSprite = Sprite(paths::ui::SliderTrack);
+  slider->fillSprite = Sprite(paths::ui::SliderFill);
+  slider->handleSprite = Sprite(paths::ui::SliderKnob);
   slider->onValueChanged.push_back(std::move(changed));
   return slider;
 }
@@ -186,7 +142,7 @@ eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& nam
 void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& settings) {
   GameObject* caption = Child(s, parent, "LanguageCaption");
   eng::HorizontalStack(caption, {.spacing = kColumnGap});
-  Badge(s, caption, "Ui/IconGlobe");
+  Badge(s, caption, paths::ui::IconGlobe);
   LocalizedLabel(s, caption, "Caption", "ID_LANGUAGE", {kSliderWidth, 40}, captionSize, palette::Ink,
                  eng::TextAnchor::MiddleLeft);
 
@@ -206,12 +162,12 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
     }
     const int id = static_cast<int>(i);
     const std::string& name = languages[i];
-    eng::Button* button = ButtonOf(s, row, "Language" + std::to_string(id), "Ui/ButtonBlue", kLanguageButton,
+    eng::Button* button = ButtonOf(s, row, "Language" + std::to_string(id), paths::ui::ButtonBlue, kLanguageButton,
                                    eng::CallTo(settings, Settings::changeLangOp, id));
     eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8},
                              FittingSize(name, 24, room), palette::White);
     label->outline = 2;
-    label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
+    label->outlineColor = palette::WithAlpha(palette::Ink, 0.55f);
     label->SetText(name);
     eng::AnchorTo(label, eng::Anchor::Center, {0, 2});
     faces.emplace_back(button->gameObject()->GetComponent<eng::Image>());
@@ -219,6 +175,8 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
   }
   eng::Set(*mark, LanguageMark::facesField, faces);
   eng::Set(*mark, LanguageMark::namesField, names);
+  eng::Set(*mark, LanguageMark::inUseColorField, palette::Ink);
+  eng::Set(*mark, LanguageMark::colorField, palette::White);
 }
 
 /// A link button: the link icon and a caption, opening `url`.
@@ -228,14 +186,14 @@ constexpr float kLinkCaptionWidth = kLinkButton.x - 58;
 void LinkButton(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view caption,
                 int captionSize, const char* url, Settings& settings) {
   const eng::Vector2 size = kLinkButton;
-  eng::Button* button = ButtonOf(s, parent, name, "Ui/Button", size, eng::CallTo(settings, Settings::toSocialOp, std::string(url)));
+  eng::Button* button = ButtonOf(s, parent, name, paths::ui::Button, size, eng::CallTo(settings, Settings::toSocialOp, std::string(url)));
   GameObject* content = Child(s, button->gameObject(), "Content");
   eng::HorizontalStack(content, {.spacing = 6});
   eng::AnchorTo(content, eng::Anchor::Center, {0, 3});
-  Picture(s, content, "Icon", "Ui/IconLink", {32, 32});
+  Picture(s, content, "Icon", paths::ui::IconLink, {32, 32});
   eng::Text* label = LocalizedLabel(s, content, "Caption", caption, {kLinkCaptionWidth, 40}, captionSize, palette::White);
   label->outline = 2;
-  label->outlineColor = eng::Color::Hex(0x1b2a49, 0.55f);
+  label->outlineColor = palette::WithAlpha(palette::Ink, 0.55f);
 }
 
 }  // namespace
@@ -247,34 +205,34 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
 
   // Over whatever the panel opens on: a shade that also keeps presses from reaching it.
   GameObject* shade = Child(s, panel, "Shade");
-  shade->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x0d1428, kShadeOpacity));
+  shade->AddComponent<eng::Image>()->SetColor(palette::WithAlpha(palette::Dusk, kShadeOpacity));
   eng::Fill(shade);
 
   // What slides: the card, placed in the middle of the screen by its own (unanchored) origin.
   GameObject* slide = Child(s, panel, "Slide");
-  eng::Image* card = Picture(s, slide, "Card", "Ui/PanelTall", kCardSize);
+  eng::Image* card = Picture(s, slide, "Card", paths::ui::PanelTall, kCardSize);
   card->preserveAspect = false;
   card->raycastTarget = true;
   eng::AnchorTo(card, eng::Anchor::Center, {0, -kCardDrop});
   eng::VerticalStack(card, {.spacing = 20, .padding = {.top = 62, .bottom = 36}, .justify = eng::Align::Center});
 
-  eng::Image* header = Picture(s, card->gameObject(), "Header", "Ui/Header", kHeaderSize);
+  eng::Image* header = Picture(s, card->gameObject(), "Header", paths::ui::Header, kHeaderSize);
   header->preserveAspect = false;
   eng::AnchorTo(header, eng::Anchor::Top, eng::Anchor::Center, {0, -6});
   const float titleWidth = kHeaderSize.x - 110;
   eng::Text* title = LocalizedLabel(s, header->gameObject(), "Title", "ID_SETTINGS", {titleWidth, 46},
                                     FitEveryLanguage(s, {"ID_SETTINGS"}, 32, titleWidth), palette::White);
   title->outline = 2;
-  title->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  title->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
   eng::AnchorTo(title, eng::Anchor::Center, {0, 8});
 
   GameObject* body = card->gameObject();
   const int captionSize = FitEveryLanguage(s, {"ID_SENSITIVITY", "ID_VOLUME", "ID_LANGUAGE"}, 26, kSliderWidth);
-  eng::Slider* tilt = SliderRow(s, body, "Sensitivity", "Ui/IconTilt", "ID_SENSITIVITY", captionSize,
+  eng::Slider* tilt = SliderRow(s, body, "Sensitivity", paths::ui::IconTilt, "ID_SENSITIVITY", captionSize,
                                 Player::minAccelerationSpeed,
                                 Player::maxAccelerationSpeed, eng::CallTo(*settings, Settings::changeAccelerationSpeedOp));
   eng::Slider* volume =
-      SliderRow(s, body, "Volume", "Ui/IconSound", "ID_VOLUME", captionSize, 0, 1, eng::CallTo(*settings, Settings::changeVolumeOp));
+      SliderRow(s, body, "Volume", paths::ui::IconSound, "ID_VOLUME", captionSize, 0, 1, eng::CallTo(*settings, Settings::changeVolumeOp));
   // The volume row: its badge's icon, beside the column that holds the slider.
   eng::Transform* volumeRow = volume->transform()->parent()->parent();
   auto* volumeIcon = volumeRow->gameObject()->AddComponent<VolumeIcon>();
@@ -297,11 +255,11 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   // The close button belongs to the panel itself (the menu finds it there) and rides with the card.
   GameObject* close = Child(s, panel, std::string(objects::CloseButton));
   auto* closeImg = close->AddComponent<eng::Image>();
-  closeImg->sprite = Sprite("Ui/ButtonRoundRed");
+  closeImg->sprite = Sprite(paths::ui::ButtonRoundRed);
   closeImg->size = {kCloseSize, kCloseSize};
   close->AddComponent<eng::Button>();
   close->transform()->SetLocalPosition({kClosePosition.x, kClosePosition.y, 0});
-  eng::AnchorTo(Picture(s, close, "Icon", "Ui/IconClose", {40, 40}), eng::Anchor::Center, {0, 2});
+  eng::AnchorTo(Picture(s, close, "Icon", paths::ui::IconClose, {40, 40}), eng::Anchor::Center, {0, 2});
 
   panel->AddComponent<eng::Animator>()->controller = RisingPanelAnimations(kClosePosition.y);
   return panel;
@@ -314,7 +272,7 @@ namespace content {
 void BuildSettingsPreview(eng::Scene& s) {
   s.CreateObject("LanguageCheck")->AddComponent<LanguageCheck>();
   AddSoundManager(s);
-  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = eng::Color::Hex(0x8fc3ea);
+  BuildCamera(s, 0, false)->GetComponent<eng::Camera>()->backgroundColor = palette::Daylight;
   BuildBackdrop(s, paths::StageBackground(scenes::World1, 1));
   GameObject* canvas = BuildCanvas(s);
   GameObject* panel = s.Instantiate(*BuildSettingsPanel(s));

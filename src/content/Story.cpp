@@ -33,15 +33,15 @@ constexpr const char* kHistoryPages[] = {"ID_HISTORY_1", "ID_HISTORY_2", "ID_HIS
 /// (the desktop: keys or the mouse steer, a click or Space shoots).
 struct Lesson {
   const char* text;
-  const char* picture;
+  std::string_view picture;
   const char* withoutTilt = nullptr;
 };
 constexpr Lesson kLessons[] = {
-    {"ID_TUTORIAL_1", "Ui/HintTilt", "ID_TUTORIAL_1_DESKTOP"},
-    {"ID_TUTORIAL_2", "Ui/HintBounce"},
-    {"ID_TUTORIAL_3", "Ui/HintTap", "ID_TUTORIAL_3_DESKTOP"},
-    {"ID_TUTORIAL_4", "Ui/HintPickup"},
-    {"ID_TUTORIAL_5", "Ui/HintPortal"},
+    {"ID_TUTORIAL_1", paths::ui::HintTilt, "ID_TUTORIAL_1_DESKTOP"},
+    {"ID_TUTORIAL_2", paths::ui::HintBounce},
+    {"ID_TUTORIAL_3", paths::ui::HintTap, "ID_TUTORIAL_3_DESKTOP"},
+    {"ID_TUTORIAL_4", paths::ui::HintPickup},
+    {"ID_TUTORIAL_5", paths::ui::HintPortal},
 };
 // Passing marker n brings lesson n + 1. The climb starts at 0; the first lessons come early, one
 // after another, and the portal's just before portals can appear: the generator's 400th platform
@@ -74,11 +74,11 @@ GameObject* RadioTemplate(eng::Scene& s, const char* name, std::span<const char*
   // the run's back under it.
   tap->AddComponent<BackButton>();
 
-  eng::Image* card = Picture(s, panel, "Card", "Ui/RadioPanel", kCardSize);
+  eng::Image* card = Picture(s, panel, "Card", paths::ui::RadioPanel, kCardSize);
   card->plainWhenEmpty = false;
   eng::AnchorTo(card, eng::Anchor::Center, {0, style.picture.empty() ? 40.0f : -110.0f});
   // The radio itself, on the header band's left.
-  eng::Image* radio = Picture(s, card->gameObject(), "Radio", "Ui/Radio", {96, 96});
+  eng::Image* radio = Picture(s, card->gameObject(), "Radio", paths::ui::Radio, {96, 96});
   radio->plainWhenEmpty = false;
   eng::AnchorTo(radio, eng::Anchor::TopLeft, eng::Anchor::Center, {58, -22});
   if (!style.picture.empty()) {

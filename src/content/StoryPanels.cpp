@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "content/Art.h"
-#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
+#include "frontend/CardPages.h"
 #include "frontend/LocalizationText.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Number.h"
@@ -23,8 +23,12 @@
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
 #include "worlds/Album.h"
+#include "worlds/AlbumLeaves.h"
 #include "worlds/BestScore.h"
+#include "worlds/BookLabels.h"
 #include "worlds/History.h"
+#include "worlds/ShownWithBestScore.h"
+#include "worlds/WatchReplay.h"
 
 namespace content {
 namespace {
@@ -128,133 +132,12 @@ eng::Text* LocalizedAt(eng::Scene& s, GameObject* parent, const char* name, cons
   return t;
 }
 
-std::string Pages(int shown, int count) { return std::to_string(shown) + " / " + std::to_string(count); }
-
-/// The open page of a book as words: the name of the page's world over it, and its number among
-/// the book's world pages under it. Page p shows world p + `worldOfPageZero` (0 is the tutorial
-/// world); pages before world `firstWorld` show neither.
-class BookLabels final : public eng::Behaviour {
-  ENG_COMPONENT(BookLabels)
- public:
-  eng::Ref<eng::Behaviour> book;
-  eng::Ref<eng::Text> caption;
-  eng::Ref<eng::Text> number;
-  int worldOfPageZero = 0;
-  int firstWorld = 0;
-  static constexpr eng::Field bookField{"book", &BookLabels::book};
-  static constexpr eng::Field captionField{"caption", &BookLabels::caption};
-  static constexpr eng::Field numberField{"number", &BookLabels::number};
-  static constexpr eng::Field worldOfPageZeroField{"worldOfPageZero", &BookLabels::worldOfPageZero};
-  static constexpr eng::Field firstWorldField{"firstWorld", &BookLabels::firstWorld};
-  void Fields(eng::FieldVisitor& v) override {
-    v(*this, bookField, captionField, numberField, worldOfPageZeroField, firstWorldField);
-  }
-
-  void LateUpdate() override {
-    const int page = OpenPage();
-    const int lang = services().store->Get(keys::LangId);
-    if (page == _page && lang == _lang) return;
-    _page = page;
-    _lang = lang;
-    const int world = page + worldOfPageZero;
-    const bool shown = world >= firstWorld && world < kWorlds;
-    if (eng::Text* t = caption.Get()) t->SetText(shown ? CVSParser::Of(*this).GetTextFromId(WorldNameId(world), lang) : "");
-    if (eng::Text* t = number.Get()) t->SetText(shown ? Pages(world - firstWorld + 1, kWorlds - firstWorld) : "");
-  }
-
- private:
-  int OpenPage() const {
-    eng::Behaviour* b = book.Get();
-    if (auto* album = dynamic_cast<Album*>(b)) return album->pageCurrent();
-    if (auto* history = dynamic_cast<History*>(b)) return history->pageCurrent();
-    return 0;
-  }
-  int _page = -1000;
-  int _lang = -1;
-};
-
-/// Puts the album's leaves as its open page has them whenever the album comes into view again:
-/// a panel closed in the middle of a page turn cut the turn short.
-class AlbumLeaves final : public eng::Behaviour {
-  ENG_COMPONENT(AlbumLeaves)
- public:
-  eng::Ref<Album> album;
-  eng::Ref<eng::Image> cover;
-  eng::Ref<eng::Image> intro;
-  eng::Ref<eng::Image> leaf;
-  static constexpr eng::Field albumField{"album", &AlbumLeaves::album};
-  static constexpr eng::Field coverField{"cover", &AlbumLeaves::cover};
-  static constexpr eng::Field introField{"intro", &AlbumLeaves::intro};
-  static constexpr eng::Field leafField{"leaf", &AlbumLeaves::leaf};
-  void Fields(eng::FieldVisitor& v) override { v(*this, albumField, coverField, introField, leafField); }
-
-  void OnEnable() override {
-    const int page = album ? album.Get()->pageCurrent() : 0;
-    Rest(cover.Get(), page == 0, kCoverTint);
-    Rest(intro.Get(), page <= 1, palette::White);
-    Rest(leaf.Get(), false, palette::White);
-  }
-
- private:
-  static void Rest(eng::Image* image, bool shown, eng::Color tint) {
-    if (!image) return;
-    image->SetColor(tint);
-    image->transform()->SetLocalPosition(kPageCentre);
-    image->transform()->SetLocalScale({1, 1, 1});
-    for (eng::Transform* child : image->transform()->children()) child->gameObject()->SetActive(true);
-    image->gameObject()->SetActive(shown);
-  }
-};
-
-/// Pages of cards: one page shown at a time, turned by two buttons that stop at the ends, and the
-/// page's number between them.
-/// Shows its object (a card's cup) only once `world` has a best score above 0.
-class ShownWithBestScore final : public eng::Behaviour {
-  ENG_COMPONENT(ShownWithBestScore)
- public:
-  std::string world;
-  static constexpr eng::Field worldField{"world", &ShownWithBestScore::world};
-  void Fields(eng::FieldVisitor& v) override { v(*this, worldField); }
-  void Start() override {
-    double best = 0;
-    const bool scored = eng::TryParseNumber(services().store->Get(keys::BestScore(world)), best) && best > 0;
-    gameObject()->SetActive(scored);
-  }
-};
-
-class CardPages final : public eng::Behaviour {
-  ENG_COMPONENT(CardPages)
- public:
-  std::vector<eng::Ref<GameObject>> pages;
-  eng::Ref<eng::Button> prevButton;
-  eng::Ref<eng::Button> nextButton;
-  eng::Ref<eng::Text> number;
-  void NextPage() { Show(_page + 1); }
-  void PrevPage() { Show(_page - 1); }
-  static constexpr eng::Operation<&CardPages::NextPage> nextPageOp{"NextPage"};
-  static constexpr eng::Operation<&CardPages::PrevPage> prevPageOp{"PrevPage"};
-  static constexpr eng::Field pagesField{"pages", &CardPages::pages};
-  static constexpr eng::Field prevButtonField{"prevButton", &CardPages::prevButton};
-  static constexpr eng::Field nextButtonField{"nextButton", &CardPages::nextButton};
-  static constexpr eng::Field numberField{"number", &CardPages::number};
-  void Fields(eng::FieldVisitor& v) override {
-    v(*this, pagesField, prevButtonField, nextButtonField, numberField, nextPageOp, prevPageOp);
-  }
-  void Start() override { Show(0); }
-
- private:
-  void Show(int page) {
-    const int count = static_cast<int>(pages.size());
-    if (count == 0) return;
-    _page = std::clamp(page, 0, count - 1);
-    for (int i = 0; i < count; i++)
-      if (GameObject* o = pages[static_cast<size_t>(i)].Get()) o->SetActive(i == _page);
-    if (eng::Button* b = prevButton.Get()) b->interactable = _page > 0;
-    if (eng::Button* b = nextButton.Get()) b->interactable = _page + 1 < count;
-    if (eng::Text* t = number.Get()) t->SetText(Pages(_page + 1, count));
-  }
-  int _page = 0;
-};
+/// The text ids of the worlds' names, the tutorial world's first.
+std::vector<std::string> WorldNameIds() {
+  std::vector<std::string> ids;
+  for (int world = 0; world < kWorlds; world++) ids.push_back(WorldNameId(world));
+  return ids;
+}
 
 // ---- The parts every one of these panels has --------------------------------------------------
 
@@ -273,32 +156,32 @@ PanelParts PanelFrame(eng::Scene& s, const char* name, const char* title) {
   eng::Fill(panel);
   // Over whatever the panel opens on: a shade that also keeps presses from reaching it.
   GameObject* shade = s.CreateObject("Shade", panel->transform());
-  shade->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x0d1428, kPanelShadeOpacity));
+  shade->AddComponent<eng::Image>()->SetColor(palette::WithAlpha(palette::Dusk, kPanelShadeOpacity));
   eng::Fill(shade);
 
   GameObject* slide = Child(s, panel, "Slide");
-  eng::Image* header = PictureAt(s, slide, "Header", "Ui/Header", kHeaderSize, {0, kTitleY, 0});
+  eng::Image* header = PictureAt(s, slide, "Header", paths::ui::Header, kHeaderSize, {0, kTitleY, 0});
   const float titleWidth = kHeaderSize.x - 110;
   eng::Text* titleLabel =
       LocalizedAt(s, header->gameObject(), "Title", title, {titleWidth, 46}, 32, palette::White, {0, 8, 0});
   titleLabel->wrap = false;
   titleLabel->outline = 2;
-  titleLabel->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  titleLabel->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
 
   GameObject* nav = Child(s, slide, "Pages", {0, kNavY, 0});
   eng::HorizontalStack(nav, {.spacing = 24});
-  eng::Button* prev = RoundButton(s, nav, "PrevButton", "Ui/ButtonRoundBlue", "Ui/IconPlay", kNavButton);
+  eng::Button* prev = RoundButton(s, nav, "PrevButton", paths::ui::ButtonRoundBlue, paths::ui::IconPlay, kNavButton);
   // The same arrow, turned round.
   prev->transform()->Find("Icon")->SetLocalScale({-1, 1, 1});
   eng::Text* number = Label(s, nav, "PageNumber", {120, 56}, 30, eng::TextAnchor::MiddleCenter);
   number->SetColor(palette::White);
   number->outline = 2;
-  number->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
-  eng::Button* next = RoundButton(s, nav, "NextButton", "Ui/ButtonRoundBlue", "Ui/IconPlay", kNavButton);
+  number->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
+  eng::Button* next = RoundButton(s, nav, "NextButton", paths::ui::ButtonRoundBlue, paths::ui::IconPlay, kNavButton);
 
   // The close button belongs to the panel itself (the menu finds it there) and rides with the slide.
   eng::Button* close =
-      RoundButton(s, panel, std::string(objects::CloseButton).c_str(), "Ui/ButtonRoundRed", "Ui/IconClose", kCloseSize);
+      RoundButton(s, panel, std::string(objects::CloseButton).c_str(), paths::ui::ButtonRoundRed, paths::ui::IconClose, kCloseSize);
   close->transform()->SetLocalPosition({kClosePosition.x, kClosePosition.y, 0});
 
   panel->AddComponent<eng::Animator>()->controller = RisingPanelAnimations(kClosePosition.y);
@@ -388,7 +271,7 @@ std::shared_ptr<const eng::AnimatorController> FrameController() {
 
 /// A leaf of the album lying on its page.
 eng::Image* Leaf(eng::Scene& s, GameObject* book, const char* name, eng::Color tint) {
-  eng::Image* leaf = PictureAt(s, book, name, "Ui/AlbumPage", kPageSize, kPageCentre);
+  eng::Image* leaf = PictureAt(s, book, name, paths::ui::AlbumPage, kPageSize, kPageCentre);
   leaf->SetColor(tint);
   leaf->rasteriseUnscaled = true;  // it narrows as it turns: one picture, stretched
   return leaf;
@@ -402,7 +285,7 @@ std::string WorldScene(int world) { return world == 0 ? std::string(scenes::Tuto
 
 GameObject* BuildAlbumPanel(eng::Scene& s) {
   PanelParts parts = PanelFrame(s, "AlbumPanel", "ID_ALBUM");
-  eng::Image* bookImage = PictureAt(s, parts.slide, "Book", "Ui/Album", kAlbumSize, {0, kAlbumY, 0});
+  eng::Image* bookImage = PictureAt(s, parts.slide, "Book", paths::ui::Album, kAlbumSize, {0, kAlbumY, 0});
   bookImage->preserveAspect = true;
   bookImage->raycastTarget = true;  // a press on the album is not a press on what lies under it
   GameObject* book = bookImage->gameObject();
@@ -411,7 +294,7 @@ GameObject* BuildAlbumPanel(eng::Scene& s) {
   GameObject* photo = Child(s, book, "Photo", kFramePosition);
   eng::Image* picture = PictureAt(s, photo, "Picture", paths::Photo(scenes::TutorialWorld), kPhotoSize,
                                   {0, kPhotoInFrameY, 0});
-  PictureAt(s, photo, "Frame", "Ui/PhotoFrame", kFrameSize, {})->rasteriseUnscaled = true;
+  PictureAt(s, photo, "Frame", paths::ui::PhotoFrame, kFrameSize, {})->rasteriseUnscaled = true;
   picture->rasteriseUnscaled = true;  // both pop in by a scale
   auto* frameAnimator = photo->AddComponent<eng::Animator>();
   frameAnimator->controller = FrameController();
@@ -433,11 +316,11 @@ GameObject* BuildAlbumPanel(eng::Scene& s) {
       LocalizedAt(s, cover->gameObject(), "Title", "ID_ALBUM", {coverTitleWidth, 90}, 64, palette::White, {0, 150, 0});
   coverTitle->wrap = false;
   coverTitle->outline = 3;
-  coverTitle->outlineColor = eng::Color::Hex(0x1b2a49, 0.7f);
+  coverTitle->outlineColor = palette::WithAlpha(palette::Ink, 0.7f);
   eng::Text* stars = TextAt(s, cover->gameObject(), "Stars", {300, 60}, 44, palette::Sun, {0, 70, 0});
   stars->SetText("\u2605 \u2605 \u2605");
   stars->outline = 2;
-  stars->outlineColor = eng::Color::Hex(0x1b2a49, 0.6f);
+  stars->outlineColor = palette::WithAlpha(palette::Ink, 0.6f);
   PictureAt(s, cover->gameObject(), "Hero", paths::DefaultPlayer, {180, 200}, {0, -110, 0})->preserveAspect = true;
 
   // The leaf that turns over a photo page.
@@ -463,6 +346,8 @@ GameObject* BuildAlbumPanel(eng::Scene& s) {
   eng::Set(*leaves, AlbumLeaves::coverField, cover);
   eng::Set(*leaves, AlbumLeaves::introField, intro);
   eng::Set(*leaves, AlbumLeaves::leafField, leaf);
+  eng::Set(*leaves, AlbumLeaves::coverTintField, kCoverTint);
+  eng::Set(*leaves, AlbumLeaves::pageCentreField, kPageCentre);
 
   // Page 2 is the tutorial world's photo.
   auto* labels = book->AddComponent<BookLabels>();
@@ -471,12 +356,13 @@ GameObject* BuildAlbumPanel(eng::Scene& s) {
   eng::Set(*labels, BookLabels::numberField, parts.number);
   eng::Set(*labels, BookLabels::worldOfPageZeroField, -2);
   eng::Set(*labels, BookLabels::firstWorldField, 0);
+  eng::Set(*labels, BookLabels::worldNamesField, WorldNameIds());
   return parts.panel;
 }
 
 GameObject* BuildHistoryPanel(eng::Scene& s) {
   PanelParts parts = PanelFrame(s, "HistoryPanel", "ID_HISTORY");
-  eng::Image* diary = PictureAt(s, parts.slide, "Diary", "Ui/HistoryPage", kDiarySize, {0, kDiaryY, 0});
+  eng::Image* diary = PictureAt(s, parts.slide, "Diary", paths::ui::HistoryPage, kDiarySize, {0, kDiaryY, 0});
   diary->raycastTarget = true;
   GameObject* book = diary->gameObject();
 
@@ -517,6 +403,7 @@ GameObject* BuildHistoryPanel(eng::Scene& s) {
   eng::Set(*labels, BookLabels::numberField, parts.number);
   eng::Set(*labels, BookLabels::worldOfPageZeroField, 1);
   eng::Set(*labels, BookLabels::firstWorldField, 1);
+  eng::Set(*labels, BookLabels::worldNamesField, WorldNameIds());
   return parts.panel;
 }
 
@@ -532,12 +419,12 @@ GameObject* BuildBestScorePanel(eng::Scene& s) {
       pages.emplace_back(page);
     }
     const std::string scene = WorldScene(world);
-    eng::Image* card = PictureAt(s, page, (scene + "Card").c_str(), "Ui/BestScoreCard", kCardSize,
+    eng::Image* card = PictureAt(s, page, (scene + "Card").c_str(), paths::ui::BestScoreCard, kCardSize,
                                  {0, kCardStep * static_cast<float>(1 - row), 0});
     card->raycastTarget = true;
     eng::Image* slot = PictureAt(s, card->gameObject(), "Picture", paths::SecretAchievements, kSlotSize, kSlotPosition);
     slot->SetColor(kLockedTint);
-    eng::Image* trophy = PictureAt(s, card->gameObject(), "Trophy", "Ui/Trophy", kTrophySize, kTrophyPosition);
+    eng::Image* trophy = PictureAt(s, card->gameObject(), "Trophy", paths::ui::Trophy, kTrophySize, kTrophyPosition);
     eng::Set(*trophy->gameObject()->AddComponent<ShownWithBestScore>(), ShownWithBestScore::worldField, scene);
     // A long name takes two lines before it is drawn smaller.
     LocalizedAt(s, card->gameObject(), "Name", WorldNameId(world), kNameSize, 28, palette::Night, kNamePosition,
@@ -549,8 +436,8 @@ GameObject* BuildBestScorePanel(eng::Scene& s) {
     eng::Set(*best, BestScore::scoteTextField, score);
     eng::Set(*best, BestScore::textField, scene);
     // Watches the world's best run again; hidden while none is kept.
-    eng::Button* watch = RoundButton(s, card->gameObject(), objects::WatchButton.data(), "Ui/ButtonRoundBlue",
-                                     "Ui/IconPlay", kWatchSize);
+    eng::Button* watch = RoundButton(s, card->gameObject(), objects::WatchButton.data(), paths::ui::ButtonRoundBlue,
+                                     paths::ui::IconPlay, kWatchSize);
     watch->transform()->SetLocalPosition(kWatchPosition);
     auto* watcher = watch->gameObject()->AddComponent<WatchReplay>();
     eng::Set(*watcher, WatchReplay::worldField, scene);

@@ -10,6 +10,8 @@
 #include "core/ChangePlatformColor.h"
 #include "core/Contract.h"
 #include "core/DeadZone.h"
+#include "core/DestroyEnemy.h"
+#include "core/DestroyObject.h"
 #include "core/DestroyZone.h"
 #include "core/JumpPoint.h"
 #include "core/MovedPlatform.h"
@@ -175,7 +177,7 @@ std::shared_ptr<const eng::AnimatorController> DustController() {
 struct PlatformLook {
   const char* name;
   std::string_view tag;
-  const char* sprite;
+  std::string_view sprite;
   float width = 1.1f;
   float height = 0.28f;
   float slabTop = 0.14f;  // the landing surface, above the centre
@@ -233,7 +235,7 @@ GameObject* BuildGlassPlatform(eng::Scene& s, const PlatformLook& look, GameObje
   return holder;
 }
 
-GameObject* BuildEnemy(eng::Scene& s, const char* name, const char* sprite, Vector2 size, GameObject* dust,
+GameObject* BuildEnemy(eng::Scene& s, const char* name, std::string_view sprite, Vector2 size, GameObject* dust,
                        std::shared_ptr<const eng::AnimatorController> idle) {
   GameObject* root = s.CreateTemplate(name);
   root->tag = tags::Enemy;
@@ -259,7 +261,7 @@ GameObject* BuildEnemy(eng::Scene& s, const char* name, const char* sprite, Vect
   return root;
 }
 
-GameObject* BuildPickup(eng::Scene& s, const char* name, std::string_view tag, const char* sprite, float radius,
+GameObject* BuildPickup(eng::Scene& s, const char* name, std::string_view tag, std::string_view sprite, float radius,
                         float bob) {
   GameObject* root = s.CreateTemplate(name);
   root->tag = tag;
@@ -277,53 +279,53 @@ GameObject* BuildPickup(eng::Scene& s, const char* name, std::string_view tag, c
 RunTemplates BuildRunTemplates(eng::Scene& s) {
   RunTemplates t;
   t.dust = s.CreateTemplate("DustCloud");
-  AddSprite(t.dust, "Effects/Dust", kOrderDust);
+  AddSprite(t.dust, paths::effects::Dust, kOrderDust);
   t.dust->AddComponent<DestroyObject>();
   AddAnimator(t.dust, DustController());
 
   t.bullet = s.CreateTemplate("Bullet");
   t.bullet->tag = tags::Bullet;
-  AddSprite(t.bullet, "Effects/Bullet", kOrderBullet);
+  AddSprite(t.bullet, paths::effects::Bullet, kOrderBullet);
   t.bullet->AddComponent<eng::Rigidbody2D>()->bodyType = eng::BodyType::Kinematic;
   AddCircle(t.bullet, 0.1f, {}, true);
   t.bullet->AddComponent<Bullet>();
 
   auto plain = PlainPlatformController();
-  t.standard = BuildPlatform(s, {"GreenPlatform", tags::GreenPlatform, "Platforms/Green"}, t.dust, true, plain);
-  t.broken = BuildPlatform(s, {"BrokenPlatform", tags::BrokenPlatform, "Platforms/Broken"}, t.dust, false,
+  t.standard = BuildPlatform(s, {"GreenPlatform", tags::GreenPlatform, paths::platforms::Green}, t.dust, true, plain);
+  t.broken = BuildPlatform(s, {"BrokenPlatform", tags::BrokenPlatform, paths::platforms::Broken}, t.dust, false,
                            BrokenController());
   t.broken->AddComponent<BrokenPlatform>();
   for (const char* half : {"Left", "Right"}) {
     GameObject* h = Child(s, t.broken, half, {half[0] == 'L' ? -0.275f : 0.275f, 0, 0});
-    AddSprite(h, half[0] == 'L' ? "Platforms/BrokenLeft" : "Platforms/BrokenRight", kOrderPlatform);
+    AddSprite(h, half[0] == 'L' ? paths::platforms::BrokenLeft : paths::platforms::BrokenRight, kOrderPlatform);
     h->SetActive(false);
   }
   auto slime = SlimeController();
   t.slime.push_back(BuildPlatform(
-      s, {"SlimePlatform", tags::SlimePlatform, "Platforms/Slime", 1.1f, 0.34f, 0.17f}, t.dust, true, slime));
+      s, {"SlimePlatform", tags::SlimePlatform, paths::platforms::Slime, 1.1f, 0.34f, 0.17f}, t.dust, true, slime));
   t.slime.push_back(BuildPlatform(
-      s, {"SlimePlatform2", tags::SlimePlatform, "Platforms/Slime2", 1.1f, 0.34f, 0.17f}, t.dust, true, slime));
-  t.moved = BuildPlatform(s, {"MovedPlatform", tags::MovedPlatform, "Platforms/Moved"}, t.dust, true, plain);
+      s, {"SlimePlatform2", tags::SlimePlatform, paths::platforms::Slime2, 1.1f, 0.34f, 0.17f}, t.dust, true, slime));
+  t.moved = BuildPlatform(s, {"MovedPlatform", tags::MovedPlatform, paths::platforms::Moved}, t.dust, true, plain);
   t.moved->AddComponent<MovedPlatform>();
-  t.tapering = BuildPlatform(s, {"TaperingPlatform", tags::TaperingPlatform, "Platforms/Tapering"}, t.dust, true, plain);
-  t.glass = BuildGlassPlatform(s, {"GlassPlatform", tags::GlassPlatform, "Platforms/Glass", 1.1f, 0.24f, 0.12f},
+  t.tapering = BuildPlatform(s, {"TaperingPlatform", tags::TaperingPlatform, paths::platforms::Tapering}, t.dust, true, plain);
+  t.glass = BuildGlassPlatform(s, {"GlassPlatform", tags::GlassPlatform, paths::platforms::Glass, 1.1f, 0.24f, 0.12f},
                                t.dust, plain);
-  t.slow = BuildPlatform(s, {"SlowPlatform", tags::SlowPlatform, "Platforms/Slow"}, t.dust, true, plain);
-  t.transparent = BuildPlatform(s, {"TransparentPlatform", tags::TransparentPlatform, "Platforms/Transparent"},
+  t.slow = BuildPlatform(s, {"SlowPlatform", tags::SlowPlatform, paths::platforms::Slow}, t.dust, true, plain);
+  t.transparent = BuildPlatform(s, {"TransparentPlatform", tags::TransparentPlatform, paths::platforms::Transparent},
                                 t.dust, true, plain);
   t.transparent->transform()->Find("Body")->gameObject()->AddComponent<ChangePlatformColor>();
-  t.help = BuildPlatform(s, {"HelpPlatform", tags::GreenPlatform, "Platforms/Help"}, t.dust, false, plain);
+  t.help = BuildPlatform(s, {"HelpPlatform", tags::GreenPlatform, paths::platforms::Help}, t.dust, false, plain);
 
-  t.enemies.push_back(BuildEnemy(s, "EnemyBlob", "Enemies/Blob", {1.0f, 0.9f}, t.dust, BobController(0.12f, 1.4f)));
-  t.enemies.push_back(BuildEnemy(s, "EnemyBat", "Enemies/Bat", {1.2f, 0.7f}, t.dust, BobController(0.25f, 0.9f)));
-  t.enemies.push_back(BuildEnemy(s, "EnemySpiky", "Enemies/Spiky", {1.0f, 1.0f}, t.dust, BobController(0.08f, 2.0f)));
+  t.enemies.push_back(BuildEnemy(s, "EnemyBlob", paths::enemies::Blob, {1.0f, 0.9f}, t.dust, BobController(0.12f, 1.4f)));
+  t.enemies.push_back(BuildEnemy(s, "EnemyBat", paths::enemies::Bat, {1.2f, 0.7f}, t.dust, BobController(0.25f, 0.9f)));
+  t.enemies.push_back(BuildEnemy(s, "EnemySpiky", paths::enemies::Spiky, {1.0f, 1.0f}, t.dust, BobController(0.08f, 2.0f)));
 
-  t.jetPack = BuildPickup(s, "JetPack", tags::JetPack, "Pickups/JetPack", 0.28f, 1.6f);
-  t.jetPackMini = BuildPickup(s, "JetPackMini", tags::JetPackMini, "Pickups/JetPackMini", 0.24f, 1.6f);
-  t.jumpBoots = BuildPickup(s, "JumpBoots", tags::JumpBoots, "Pickups/JumpBoots", 0.25f, 1.6f);
-  t.shield = BuildPickup(s, "Shield", tags::Shield, "Pickups/Shield", 0.25f, 1.1f);
-  t.lifeShield = BuildPickup(s, "LifeShield", tags::LifeShield, "Pickups/LifeShield", 0.26f, 1.1f);
-  t.crystal = BuildPickup(s, "Crystal", tags::Crystal, "Pickups/Crystal", 0.2f, 1.1f);
+  t.jetPack = BuildPickup(s, "JetPack", tags::JetPack, paths::pickups::JetPack, 0.28f, 1.6f);
+  t.jetPackMini = BuildPickup(s, "JetPackMini", tags::JetPackMini, paths::pickups::JetPackMini, 0.24f, 1.6f);
+  t.jumpBoots = BuildPickup(s, "JumpBoots", tags::JumpBoots, paths::pickups::JumpBoots, 0.25f, 1.6f);
+  t.shield = BuildPickup(s, "Shield", tags::Shield, paths::pickups::Shield, 0.25f, 1.1f);
+  t.lifeShield = BuildPickup(s, "LifeShield", tags::LifeShield, paths::pickups::LifeShield, 0.26f, 1.1f);
+  t.crystal = BuildPickup(s, "Crystal", tags::Crystal, paths::pickups::Crystal, 0.2f, 1.1f);
   return t;
 }
 
@@ -337,7 +339,7 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   AddCircle(root, 0.3f, {0, 0.02f}, true);
 
   GameObject* body = Child(s, root, "Body");
-  AddSprite(body, "Players/Player", kOrderCharacter);
+  AddSprite(body, paths::DefaultPlayer, kOrderCharacter);
   // The foot meets a platform's landing box (whose top is the tips of the tufts) a skin's width
   // early; it sits a little above the soles so that the drawn shoes come down on the grass.
   GameObject* foot = Child(s, root, "Foot", {0, kFootCentre, 0});
@@ -346,18 +348,18 @@ eng::GameObject* BuildCharacter(eng::Scene& s, const RunTemplates& t, Vector3 po
   eng::Set(*foot->AddComponent<JumpPoint>(), JumpPoint::playerField, root);
   GameObject* spawner = Child(s, root, "BulletSpawner", {0, 0.5f, 0});
 
-  auto visual = [&](const char* name, const char* sprite, Vector3 local, int order) {
+  auto visual = [&](const char* name, std::string_view sprite, Vector3 local, int order) {
     GameObject* v = Child(s, root, name, local);
     AddSprite(v, sprite, order);
     v->SetActive(false);
     return v;
   };
-  GameObject* jet = visual("JetPackOn", "Effects/JetPackOn", {-0.2f, -0.12f, 0}, kOrderCharacterBack);
-  GameObject* jetMini = visual("JetPackMiniOn", "Effects/JetPackMiniOn", {-0.22f, -0.1f, 0}, kOrderCharacterBack);
-  GameObject* shield = visual("ShieldBubble", "Effects/ShieldBubble", {0, 0, 0}, kOrderCharacterFront);
-  GameObject* lifeShield = visual("LifeShieldBadge", "Effects/LifeShieldBadge", {-0.17f, -0.22f, 0}, kOrderCharacterFront);
-  GameObject* bootL = visual("BootLeft", "Effects/BootLeft", {-0.14f, -0.38f, 0}, kOrderCharacterFront);
-  GameObject* bootR = visual("BootRight", "Effects/BootRight", {0.14f, -0.38f, 0}, kOrderCharacterFront);
+  GameObject* jet = visual("JetPackOn", paths::effects::JetPackOn, {-0.2f, -0.12f, 0}, kOrderCharacterBack);
+  GameObject* jetMini = visual("JetPackMiniOn", paths::effects::JetPackMiniOn, {-0.22f, -0.1f, 0}, kOrderCharacterBack);
+  GameObject* shield = visual("ShieldBubble", paths::effects::ShieldBubble, {0, 0, 0}, kOrderCharacterFront);
+  GameObject* lifeShield = visual("LifeShieldBadge", paths::effects::LifeShieldBadge, {-0.17f, -0.22f, 0}, kOrderCharacterFront);
+  GameObject* bootL = visual("BootLeft", paths::effects::BootLeft, {-0.14f, -0.38f, 0}, kOrderCharacterFront);
+  GameObject* bootR = visual("BootRight", paths::effects::BootRight, {0.14f, -0.38f, 0}, kOrderCharacterFront);
 
   auto* player = root->AddComponent<Player>();
   eng::Set(*player, Player::bulletField, t.bullet);

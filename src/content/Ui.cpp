@@ -7,6 +7,7 @@
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
 #include "frontend/LocalizationText.h"
+#include "frontend/TextFit.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
@@ -83,16 +84,6 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, st
   look->rasteriseUnscaled = true;
   iconImage->rasteriseUnscaled = true;
   return look->gameObject()->AddComponent<eng::Button>();
-}
-
-int FittingSize(std::string_view text, int fontSize, float width) {
-  const float w = eng::Text::LineWidth(text, fontSize);
-  if (w <= width) return fontSize;
-  int size = std::max(12, static_cast<int>(std::floor(static_cast<float>(fontSize) * width / w)));
-  // Text does not scale quite in proportion (glyphs come from a few face sizes): step down to one
-  // that really fits.
-  while (size > 12 && eng::Text::LineWidth(text, size) > width) size--;
-  return size;
 }
 
 int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys, int fontSize, float width) {

@@ -4,20 +4,24 @@
 
 #include "content/Art.h"
 #include "content/Progression.h"
-#include "content/Replays.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/Story.h"
 #include "content/Templates.h"
 #include "core/CameraFollow.h"
 #include "core/Contract.h"
+#include "core/EndRunLater.h"
 #include "core/EventManager.h"
 #include "core/LevelGenerator.h"
 #include "core/Respawn.h"
 #include "core/Score.h"
+#include "core/Timer.h"
 #include "frontend/BackButton.h"
 #include "frontend/BackKey.h"
 #include "frontend/CVSParser.h"
+#include "frontend/DisabledNotice.h"
+#include "frontend/HiddenWhileWatching.h"
+#include "frontend/LanguageCheck.h"
 #include "frontend/LocalizationText.h"
 #include "frontend/Pause.h"
 #include "platform/anim/Animator.h"
@@ -37,134 +41,59 @@
 #include "services/AdsRewarded.h"
 #include "worlds/ChangeBackground.h"
 #include "worlds/ChangeLevel.h"
+#include "worlds/KeepClearOfHud.h"
 #include "worlds/LetterboxFollow.h"
 #include "worlds/LocationBestScore.h"
 #include "worlds/Pointer.h"
 #include "worlds/Portal.h"
 #include "worlds/SaveWorldName.h"
+#include "worlds/ScreenFollow.h"
+#include "worlds/WatchReplay.h"
 
 namespace content {
 namespace {
 
 using eng::Ref;
-using eng::Color;
 
 // The chain of worlds. Each portal leads to the next row; the last world's leads back to the
 // first, so someone who has seen every photo keeps climbing the chain, now with every portal named.
 // Later worlds set monsters closer together and pick-ups further apart; the tutorial has the fewest
 // monsters, since a fall there starts it again.
 constexpr WorldTheme kWorlds[] = {
-    {"TutorialWorld", "ID_WORLD_TUTORIAL", "World1", Color::Hex(0xa6d8ee), Color::Hex(0xff9f1c), Color::Hex(0x1b2a49),
-     90, 200, 90, 70, true},
-    {"World1", "ID_WORLD_1", "World2", Color::Hex(0x8fc3ea), Color::Hex(0x3ddc97), Color::Hex(0x1b2a49), 70, 230, 100, 80},
-    {"World2", "ID_WORLD_2", "World3", Color::Hex(0x8fcfc0), Color::Hex(0x7bc950), Color::Hex(0x163d2e), 67, 240, 105, 85},
-    {"World3", "ID_WORLD_3", "World4", Color::Hex(0xf3c98e), Color::Hex(0xff9f1c), Color::Hex(0x5a2e1a), 64, 250, 110, 90},
-    {"World4", "ID_WORLD_4", "World5", Color::Hex(0x7cc8e8), Color::Hex(0x2ec4d6), Color::Hex(0x123a5a), 61, 260, 115, 95},
-    {"World5", "ID_WORLD_5", "World6", Color::Hex(0xb8d8f0), Color::Hex(0x5fb8f0), Color::Hex(0x1b3458), 58, 270,
-     120, 100},
-    {"World6", "ID_WORLD_6", "World7", Color::Hex(0x8a5a6a), Color::Hex(0xff5a36), Color::Hex(0x2a0f14), 55, 280, 125, 105},
-    {"World7", "ID_WORLD_7", "World8", Color::Hex(0x3a3a78), Color::Hex(0xffd23f), Color::Hex(0x140f30), 52, 290,
-     130, 110},
-    {"World8", "ID_WORLD_8", "World1", Color::Hex(0x241a48), Color::Hex(0xb89cff), Color::Hex(0x0f0a24), 50, 300, 135,
-     115},
-};
-
-/// Keeps a label of the portal's canvas over the portal, wherever the view has gone.
-class ScreenFollow final : public eng::Behaviour {
-  ENG_COMPONENT(ScreenFollow)
- public:
-  eng::Ref<eng::Transform> target;
-  eng::Vector3 offset{};
-  static constexpr eng::Field targetField{"target", &ScreenFollow::target};
-  static constexpr eng::Field offsetField{"offset", &ScreenFollow::offset};
-  void Fields(eng::FieldVisitor& v) override { v(*this, targetField, offsetField); }
-  void Start() override { LateUpdate(); }
-  void LateUpdate() override {
-    eng::Transform* t = target.Get();
-    eng::Camera* camera = eng::Camera::main(scene());
-    if (!t || !camera) return;
-    eng::Vector3 p = camera->WorldToScreenPoint(t->position() + offset);
-    transform()->SetPosition({p.x, p.y, 0});
-  }
-};
-
-/// Keeps the portal's arrow off the run's interface lines (the quests, the crystals): wherever the
-/// pointer put it this frame, an arrow that would cover one of them goes down to just below it.
-class KeepClearOfHud final : public eng::Behaviour {
-  ENG_COMPONENT(KeepClearOfHud)
- public:
-  static constexpr float kMargin = 6;
-  void LateUpdate() override {
-    auto* self = gameObject()->GetComponent<eng::UiElement>();
-    GameObject* hud = scene()->Find(kRunHud);
-    if (!self || !hud) return;
-    _lines.clear();
-    Collect(hud->transform());
-    // Each move goes down past one line, so as many passes as there are lines settle it.
-    for (size_t pass = 0; pass <= _lines.size(); pass++) {
-      const eng::UiRect me = self->rect();
-      const eng::UiElement* hit = nullptr;
-      for (const eng::UiElement* e : _lines)
-        if (e->gameObject()->activeInHierarchy() && e->enabled() && Overlap(me, e->rect())) hit = e;
-      if (!hit) return;
-      eng::Vector3 p = transform()->position();
-      p.y = hit->rect().y - me.h / 2 - kMargin;
-      transform()->SetPosition(p);
-    }
-  }
-
- private:
-  void Collect(const eng::Transform* t) {
-    for (const eng::Transform* child : t->children()) {
-      if (auto* e = child->gameObject()->GetComponent<eng::UiElement>()) _lines.push_back(e);
-      Collect(child);
-    }
-  }
-  static bool Overlap(const eng::UiRect& a, const eng::UiRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  }
-  std::vector<eng::UiElement*> _lines;
-};
-
-/// Ends the run once, `seconds` of game time after the start, as a fall would.
-class EndRunLater final : public eng::Behaviour {
-  ENG_COMPONENT(EndRunLater)
- public:
-  float seconds = 6;
-  static constexpr eng::Field secondsField{"seconds", &EndRunLater::seconds};
-  void Fields(eng::FieldVisitor& v) override { v(*this, secondsField); }
-  void Update() override {
-    if (_done || (_elapsed += time().deltaTime()) < seconds) return;
-    _done = true;
-    EventManager::Of(*this).SendPlayerDead();
-  }
-
- private:
-  float _elapsed = 0;
-  bool _done = false;
-};
-
-/// On a button: shows `notice` while the button cannot be pressed, so a pale button says why.
-class DisabledNotice final : public eng::Behaviour {
-  ENG_COMPONENT(DisabledNotice)
- public:
-  eng::Ref<GameObject> notice;
-  static constexpr eng::Field noticeField{"notice", &DisabledNotice::notice};
-  void Fields(eng::FieldVisitor& v) override { v(*this, noticeField); }
-  void Start() override { LateUpdate(); }
-  void LateUpdate() override {
-    const eng::Button* button = gameObject()->GetComponent<eng::Button>();
-    GameObject* o = notice.Get();
-    if (!button || !o) return;
-    if (o->activeSelf() == button->interactable) o->SetActive(!button->interactable);
-  }
+    {.scene = "TutorialWorld", .nameId = "ID_WORLD_TUTORIAL", .next = "World1",
+     .sky = palette::TutorialSky, .accent = palette::Amber, .outline = palette::Ink,
+     .enemySpawnRate = 90, .jetSpawnRate = 200, .jetMiniSpawnRate = 90, .jumpBootsSpawnRate = 70, .tutorial = true},
+    {.scene = "World1", .nameId = "ID_WORLD_1", .next = "World2",
+     .sky = palette::Daylight, .accent = palette::Mint, .outline = palette::Ink,
+     .enemySpawnRate = 70, .jetSpawnRate = 230, .jetMiniSpawnRate = 100, .jumpBootsSpawnRate = 80},
+    {.scene = "World2", .nameId = "ID_WORLD_2", .next = "World3",
+     .sky = palette::World2Sky, .accent = palette::World2Accent, .outline = palette::World2Outline,
+     .enemySpawnRate = 67, .jetSpawnRate = 240, .jetMiniSpawnRate = 105, .jumpBootsSpawnRate = 85},
+    {.scene = "World3", .nameId = "ID_WORLD_3", .next = "World4",
+     .sky = palette::World3Sky, .accent = palette::Amber, .outline = palette::World3Outline,
+     .enemySpawnRate = 64, .jetSpawnRate = 250, .jetMiniSpawnRate = 110, .jumpBootsSpawnRate = 90},
+    {.scene = "World4", .nameId = "ID_WORLD_4", .next = "World5",
+     .sky = palette::World4Sky, .accent = palette::World4Accent, .outline = palette::World4Outline,
+     .enemySpawnRate = 61, .jetSpawnRate = 260, .jetMiniSpawnRate = 115, .jumpBootsSpawnRate = 95},
+    {.scene = "World5", .nameId = "ID_WORLD_5", .next = "World6",
+     .sky = palette::World5Sky, .accent = palette::World5Accent, .outline = palette::World5Outline,
+     .enemySpawnRate = 58, .jetSpawnRate = 270, .jetMiniSpawnRate = 120, .jumpBootsSpawnRate = 100},
+    {.scene = "World6", .nameId = "ID_WORLD_6", .next = "World7",
+     .sky = palette::World6Sky, .accent = palette::World6Accent, .outline = palette::World6Outline,
+     .enemySpawnRate = 55, .jetSpawnRate = 280, .jetMiniSpawnRate = 125, .jumpBootsSpawnRate = 105},
+    {.scene = "World7", .nameId = "ID_WORLD_7", .next = "World8",
+     .sky = palette::World7Sky, .accent = palette::Sun, .outline = palette::World7Outline,
+     .enemySpawnRate = 52, .jetSpawnRate = 290, .jetMiniSpawnRate = 130, .jumpBootsSpawnRate = 110},
+    {.scene = "World8", .nameId = "ID_WORLD_8", .next = "World1",
+     .sky = palette::World8Sky, .accent = palette::World8Accent, .outline = palette::World8Outline,
+     .enemySpawnRate = 50, .jetSpawnRate = 300, .jetMiniSpawnRate = 135, .jumpBootsSpawnRate = 115},
 };
 
 GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   GameObject* portal = s.CreateTemplate("Portal");
   GameObject* body = s.CreateObject("Body", portal->transform());
   auto* sprite = body->AddComponent<eng::SpriteRenderer>();
-  sprite->sprite = Sprite("Effects/Portal");
+  sprite->sprite = Sprite(paths::effects::Portal);
   sprite->sortingOrder = 1;
   auto* trigger = portal->AddComponent<eng::CircleCollider2D>();
   trigger->radius = 0.5f;
@@ -192,7 +121,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   auto* follow = label->gameObject()->AddComponent<ScreenFollow>();
   eng::Set(*follow, ScreenFollow::targetField, portal->transform());
   eng::Set(*follow, ScreenFollow::offsetField, eng::Vector3{0, 0.85f, 0});
-  eng::Image* arrow = Picture(s, hud, "Arrow", "Effects/Arrow", {56, 56});
+  eng::Image* arrow = Picture(s, hud, "Arrow", paths::effects::Arrow, {56, 56});
   arrow->preserveAspect = true;
   arrow->plainWhenEmpty = false;
   arrow->gameObject()->AddComponent<KeepClearOfHud>();
@@ -215,8 +144,8 @@ struct PanelButton {
   eng::Button* button;
   eng::Image* icon;
 };
-PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, const char* sprite,
-                           eng::Vector2 size, const char* textKey, const char* iconSprite, int fontSize,
+PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite,
+                           eng::Vector2 size, const char* textKey, std::string_view iconSprite, int fontSize,
                            eng::Color textColor) {
   GameObject* o = s.CreateObject(name, parent->transform());
   auto* look = o->AddComponent<eng::Image>();
@@ -227,7 +156,7 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
   eng::HorizontalStack(row, {.spacing = 12});
   eng::AnchorTo(row, eng::Anchor::Center, {0, 4});  // the art's face sits above its shadow
   eng::Image* icon = nullptr;
-  if (iconSprite) {
+  if (!iconSprite.empty()) {
     icon = s.CreateObject("Icon", row->transform())->AddComponent<eng::Image>();
     icon->sprite = Sprite(iconSprite);
     icon->size = {size.y * 0.6f, size.y * 0.6f};
@@ -257,7 +186,7 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
   // A watched run's panels offer nothing to the watcher.
   buttons->AddComponent<HiddenWhileWatching>();
   noticeSlot->AddComponent<HiddenWhileWatching>();
-  PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), "Ui/ButtonYellow", {340, 98},
+  PanelButton resume = AddPanelButton(s, buttons, objects::ContinueButton.data(), paths::ui::ButtonYellow, {340, 98},
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
   auto* badge = s.CreateObject("Badge", resume.button->transform())->AddComponent<eng::Image>();
@@ -269,16 +198,16 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
   // With nothing to offer (no advertisement loaded, no life shield held) the pale button says why,
   // on the line kept for it under the scores.
   eng::Text* none = LocalizedLabel(s, noticeSlot, "NoOfferText", "ID_NO_CONTINUE", {400, 28}, 21);
-  none->SetColor(eng::Color::Hex(0xc0392b));
+  none->SetColor(palette::Brick);
   eng::AnchorTo(none, eng::Anchor::Center);
   eng::Set(*resume.button->gameObject()->AddComponent<DisabledNotice>(), DisabledNotice::noticeField,
            none->gameObject());
-  PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", "Ui/ButtonBlue", {300, 76}, "ID_PLAY_AGAIN",
-                                     "Ui/IconRetry", 28, palette::White);
-  PanelButton menu = AddPanelButton(s, buttons, "MenuButton", "Ui/Button", {300, 76}, "ID_MENU", "Ui/IconHome", 28,
-                                    palette::White);
-  PanelButton watch = AddPanelButton(s, buttons, objects::WatchButton.data(), "Ui/Button", {300, 76}, "ID_WATCH",
-                                     "Ui/IconPlay", 28, palette::White);
+  PanelButton again = AddPanelButton(s, buttons, "PlayAgainButton", paths::ui::ButtonBlue, {300, 76}, "ID_PLAY_AGAIN",
+                                     paths::ui::IconRetry, 28, palette::White);
+  PanelButton menu = AddPanelButton(s, buttons, "MenuButton", paths::ui::Button, {300, 76}, "ID_MENU",
+                                    paths::ui::IconHome, 28, palette::White);
+  PanelButton watch = AddPanelButton(s, buttons, objects::WatchButton.data(), paths::ui::Button, {300, 76}, "ID_WATCH",
+                                     paths::ui::IconPlay, 28, palette::White);
   auto* watcher = watch.button->gameObject()->AddComponent<WatchReplay>();
   watch.button->onClick.persistent.push_back(eng::CallTo(*watcher, WatchReplay::watchOp));
 
@@ -311,7 +240,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   // Back (Escape, a phone's back key) presses the pause button or the resume button, whichever
   // the player could press.
   s.CreateObject("BackKey")->AddComponent<BackKey>();
-  eng::Button* button = RoundButton(s, canvas, "PauseButton", "Ui/ButtonRound", "Ui/IconPause", 76);
+  eng::Button* button = RoundButton(s, canvas, "PauseButton", paths::ui::ButtonRound, paths::ui::IconPause, 76);
   eng::AnchorTo(button, eng::Anchor::TopRight, {-15, -84});
   button->gameObject()->AddComponent<BackButton>();
   button->gameObject()->AddComponent<HiddenWhileWatching>();
@@ -321,7 +250,7 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   GameObject* shade = s.CreateObject("Shade", panel->transform());
   shade->AddComponent<eng::Image>()->SetColor({0.05f, 0.08f, 0.16f, 0.55f});
   eng::Fill(shade);
-  eng::Image* card = Picture(s, panel, "Card", "Ui/Panel", {420, 400});
+  eng::Image* card = Picture(s, panel, "Card", paths::ui::Panel, {420, 400});
   card->raycastTarget = true;
   eng::AnchorTo(card, eng::Anchor::Center, {0, 20});
   eng::VerticalStack(card, {.spacing = 26, .padding = {.top = 40}});
@@ -331,13 +260,13 @@ void BuildPauseControls(eng::Scene& s, GameObject* canvas) {
   auto* pause = button->gameObject()->AddComponent<Pause>();
   eng::Set(*pause, Pause::pauseBackgroundField, panel);
   button->onClick.persistent.push_back(eng::CallTo(*pause, Pause::startPauseOp));
-  eng::Button* resume = AddPanelButton(s, card->gameObject(), "ResumeButton", "Ui/ButtonYellow", {340, 98}, "ID_RESUME",
-                                       "Ui/IconPlay", 36, palette::Ink)
+  eng::Button* resume = AddPanelButton(s, card->gameObject(), "ResumeButton", paths::ui::ButtonYellow, {340, 98},
+                                       "ID_RESUME", paths::ui::IconPlay, 36, palette::Ink)
                             .button;
   resume->onClick.persistent.push_back(eng::CallTo(*pause, Pause::startPauseOp));
   resume->gameObject()->AddComponent<BackButton>();
-  eng::Button* menu = AddPanelButton(s, card->gameObject(), "PauseMenuButton", "Ui/Button", {300, 76}, "ID_MENU",
-                                     "Ui/IconHome", 28, palette::White)
+  eng::Button* menu = AddPanelButton(s, card->gameObject(), "PauseMenuButton", paths::ui::Button, {300, 76}, "ID_MENU",
+                                     paths::ui::IconHome, 28, palette::White)
                           .button;
   auto* change = menu->gameObject()->AddComponent<ChangeLevel>();
   menu->onClick.persistent.push_back(eng::CallTo(*change, ChangeLevel::toMenuOp));
@@ -425,7 +354,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   GameObject* canvas = BuildCanvas(s);
   canvas->GetComponent<eng::Canvas>()->sortingOrder = 1;
   // The score, after its star.
-  eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", "Ui/IconScore", {38, 38});
+  eng::Image* scoreIcon = Picture(s, canvas, "ScoreIcon", paths::ui::IconScore, {38, 38});
   eng::AnchorTo(scoreIcon, eng::Anchor::TopLeft, eng::Anchor::Left, {13, -44});
   eng::Text* scoreLabel = Label(s, canvas, "Score", {230, 64}, 44, eng::TextAnchor::MiddleLeft);
   eng::AnchorTo(scoreLabel, eng::Anchor::TopLeft, eng::Anchor::Left, {57, -44});
@@ -453,7 +382,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
 
   // The lines the progression adds later (quests, crystals) go in this group, so that they too
   // draw under the pause and end-of-run panels, the ribbon and the banners that come after it.
-  eng::Fill(s.CreateObject(std::string(kRunHud), canvas->transform()));
+  eng::Fill(s.CreateObject(std::string(objects::RunHud), canvas->transform()));
 
   BuildPauseControls(s, canvas);
 
@@ -466,18 +395,18 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Fill(shade);
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
-  cardImg->sprite = Sprite("Ui/Panel");
+  cardImg->sprite = Sprite(paths::ui::Panel);
   cardImg->size = {460, 734};  // four buttons and the offer's notice under the scores
   eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});
   eng::Text* title = LocalizedLabel(s, card, "Title", "ID_GAME_OVER", {400, 70}, 46);
-  title->SetColor(eng::Color::Hex(0x1b2a49));
+  title->SetColor(palette::Ink);
   GameObject* scores = s.CreateObject("Scores", card->transform());
   eng::VerticalStack(scores, {.spacing = 5});
   eng::Text* endScore = Label(s, scores, "EndScore", {400, 60}, 38, eng::TextAnchor::MiddleCenter);
-  endScore->SetColor(eng::Color::Hex(0x243b6b));
+  endScore->SetColor(palette::Night);
   eng::Text* bestScore = Label(s, scores, "BestScore", {400, 50}, 30, eng::TextAnchor::MiddleCenter);
-  bestScore->SetColor(eng::Color::Hex(0x4f86c6));
+  bestScore->SetColor(palette::Sky);
   // A line always kept under the scores, so the buttons stay put when it speaks.
   GameObject* notice = s.CreateObject("Notice", scores->transform());
   auto* noticeSize = notice->AddComponent<eng::Image>();

@@ -1,7 +1,6 @@
 #include "core/Bullet.h"
 
 #include "core/Contract.h"
-#include "platform/core/InputState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -12,12 +11,4 @@ void Bullet::FixedUpdate() {
 
 void Bullet::OnTriggerEnter2D(eng::Collider2D& other) {
   if (other.gameObject()->tag == tags::DestroyBulletZone) scene()->Destroy(gameObject());
-}
-
-void SpawnBullet::Update() {
-  if (input().tapBegan()) Shoot();
-}
-
-void SpawnBullet::Shoot() {
-  if (_bullet) scene()->Instantiate(*_bullet, transform()->position());
 }

@@ -1,7 +1,8 @@
 #pragma once
-/// The strings the game's code and its content agree on: stored keys and key patterns, tags, scene
-/// names, object names, resource paths and animation names. Code names them through these
-/// constants, never as new literals. A stored key carries the type of its value (StoredKey.h).
+/// The strings the game's code and its content agree on: stored keys and key patterns, tags, sound,
+/// achievement and quest names, scene names, object names, resource paths and animation names.
+/// Code names them through these constants, never as new literals. A stored key carries the type of
+/// its value (StoredKey.h).
 #include <array>
 #include <string>
 #include <string_view>
@@ -96,6 +97,45 @@ inline constexpr std::array<std::string_view, 14> All = {
     Task};
 }  // namespace sounds
 
+namespace achievements {
+// The names the achievement event carries: each is its counter's stored key and the name of its
+// picture. A bounce on a platform or an enemy raises its tag + tags::JumpsSuffix, and a world's
+// photo keys::PortalJumps(world): the constants below spell those out for the table.
+inline constexpr std::string_view BrokenPlatformJumps = "BrokenPlatformJumps";
+inline constexpr std::string_view GreenPlatformJumps = "GreenPlatformJumps";
+inline constexpr std::string_view MovedPlatformJumps = "MovedPlatformJumps";
+inline constexpr std::string_view SlimePlatformJumps = "SlimePlatformJumps";
+inline constexpr std::string_view TaperingPlatformJumps = "TaperingPlatformJumps";
+inline constexpr std::string_view GlassPlatformJumps = "GlassPlatformJumps";
+inline constexpr std::string_view SlowPlatformJumps = "SlowPlatformJumps";
+inline constexpr std::string_view TransparentPlatformJumps = "TransparentPlatformJumps";
+inline constexpr std::string_view EnemyJumps = "EnemyJumps";
+inline constexpr std::string_view JetPacksTaken = "JetPacksTaken";
+inline constexpr std::string_view JumpBoostTaken = "JumpBoostTaken";  // raised twice per pair of boots
+inline constexpr std::string_view ShieldsTaken = "ShieldsTaken";
+inline constexpr std::string_view TutorialWorldPortalJumps = "TutorialWorldPortalJumps";
+inline constexpr std::string_view World1PortalJumps = "World1PortalJumps";
+inline constexpr std::string_view World2PortalJumps = "World2PortalJumps";
+inline constexpr std::string_view World3PortalJumps = "World3PortalJumps";
+inline constexpr std::string_view World4PortalJumps = "World4PortalJumps";
+inline constexpr std::string_view World5PortalJumps = "World5PortalJumps";
+inline constexpr std::string_view World6PortalJumps = "World6PortalJumps";
+inline constexpr std::string_view World7PortalJumps = "World7PortalJumps";
+inline constexpr std::string_view World8PortalJumps = "World8PortalJumps";
+inline constexpr std::string_view TotalPointsEarned = "TotalPointsEarned";  // the points themselves
+inline constexpr std::string_view TotalQuestsCompleted = "TotalQuestsCompleted";
+}  // namespace achievements
+
+namespace quests {
+// The names the check-quest event carries: a platform's or enemy's tag (a bounce on it), and these.
+inline constexpr std::string_view Score = "Score";  // points scored, counted by the points
+inline constexpr std::string_view TakeJets = "TakeJets";        // either jet pack
+inline constexpr std::string_view TakeBoots = "TakeBoots";
+inline constexpr std::string_view TakeShields = "TakeShields";  // a shield or a life shield
+inline constexpr std::string_view FlyNearBoss = "FlyNearBoss";  // an enemy gone by without a touch, or shot
+inline constexpr std::string_view ToPortal = "ToPortal";
+}  // namespace quests
+
 namespace scenes {
 inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view TutorialWorld = "TutorialWorld";
@@ -130,6 +170,9 @@ inline constexpr std::string_view ContinueButton = "ContinueButton";  // the end
 inline constexpr std::string_view WatchButton = "WatchButton";
 /// The canvas that marks a record playing back.
 inline constexpr std::string_view ReplayMarker = "ReplayMarker";
+/// The group of a world's canvas that holds the run's own lines (quests, crystals): it comes
+/// before the panels, so they cover it, and the portal's arrow keeps clear of it.
+inline constexpr std::string_view RunHud = "RunHud";
 /// The notice that a record asked for cannot be played.
 inline constexpr std::string_view ReplayNotice = "ReplayNotice";
 /// The main menu's play button (the bot presses it).
@@ -154,6 +197,93 @@ inline constexpr std::string_view RespawnAdsIcon = "Respawn/AdsIcon";
 inline constexpr std::string_view RespawnLifeShield = "Respawn/LifeShield";
 inline constexpr std::string_view SoundsPrefix = "Sounds/";  // + sound name: its clip
 inline constexpr std::string_view Music = "Sounds/Music";     // the loop under every scene
+
+/// Sprites by folder: the interface's pieces, the platforms, the pick-ups, the enemies and the effects.
+namespace ui {
+inline constexpr std::string_view AdCard = "Ui/AdCard";
+inline constexpr std::string_view Album = "Ui/Album";
+inline constexpr std::string_view AlbumPage = "Ui/AlbumPage";
+inline constexpr std::string_view BestScoreCard = "Ui/BestScoreCard";
+inline constexpr std::string_view Button = "Ui/Button";
+inline constexpr std::string_view ButtonBlue = "Ui/ButtonBlue";
+inline constexpr std::string_view ButtonRound = "Ui/ButtonRound";
+inline constexpr std::string_view ButtonRoundBlue = "Ui/ButtonRoundBlue";
+inline constexpr std::string_view ButtonRoundRed = "Ui/ButtonRoundRed";
+inline constexpr std::string_view ButtonYellow = "Ui/ButtonYellow";
+inline constexpr std::string_view CrystalIcon = "Ui/CrystalIcon";
+inline constexpr std::string_view Header = "Ui/Header";
+inline constexpr std::string_view HintBounce = "Ui/HintBounce";
+inline constexpr std::string_view HintPickup = "Ui/HintPickup";
+inline constexpr std::string_view HintPortal = "Ui/HintPortal";
+inline constexpr std::string_view HintTap = "Ui/HintTap";
+inline constexpr std::string_view HintTilt = "Ui/HintTilt";
+inline constexpr std::string_view HistoryPage = "Ui/HistoryPage";
+inline constexpr std::string_view IconClose = "Ui/IconClose";
+inline constexpr std::string_view IconGlobe = "Ui/IconGlobe";
+inline constexpr std::string_view IconHome = "Ui/IconHome";
+inline constexpr std::string_view IconInfo = "Ui/IconInfo";
+inline constexpr std::string_view IconLink = "Ui/IconLink";
+inline constexpr std::string_view IconNewPage = "Ui/IconNewPage";
+inline constexpr std::string_view IconPause = "Ui/IconPause";
+inline constexpr std::string_view IconPlay = "Ui/IconPlay";
+inline constexpr std::string_view IconRetry = "Ui/IconRetry";
+inline constexpr std::string_view IconScore = "Ui/IconScore";
+inline constexpr std::string_view IconSettings = "Ui/IconSettings";
+inline constexpr std::string_view IconShare = "Ui/IconShare";
+inline constexpr std::string_view IconSound = "Ui/IconSound";
+inline constexpr std::string_view IconSoundOff = "Ui/IconSoundOff";
+inline constexpr std::string_view IconTilt = "Ui/IconTilt";
+inline constexpr std::string_view Logo = "Ui/Logo";
+inline constexpr std::string_view Panel = "Ui/Panel";
+inline constexpr std::string_view PanelTall = "Ui/PanelTall";
+inline constexpr std::string_view PhotoFrame = "Ui/PhotoFrame";
+inline constexpr std::string_view Radio = "Ui/Radio";
+inline constexpr std::string_view RadioPanel = "Ui/RadioPanel";
+inline constexpr std::string_view SliderFill = "Ui/SliderFill";
+inline constexpr std::string_view SliderKnob = "Ui/SliderKnob";
+inline constexpr std::string_view SliderTrack = "Ui/SliderTrack";
+inline constexpr std::string_view Trophy = "Ui/Trophy";
+}  // namespace ui
+namespace platforms {
+inline constexpr std::string_view Broken = "Platforms/Broken";
+inline constexpr std::string_view BrokenLeft = "Platforms/BrokenLeft";
+inline constexpr std::string_view BrokenRight = "Platforms/BrokenRight";
+inline constexpr std::string_view Glass = "Platforms/Glass";
+inline constexpr std::string_view Green = "Platforms/Green";
+inline constexpr std::string_view Help = "Platforms/Help";
+inline constexpr std::string_view Moved = "Platforms/Moved";
+inline constexpr std::string_view Slime = "Platforms/Slime";
+inline constexpr std::string_view Slime2 = "Platforms/Slime2";
+inline constexpr std::string_view Slow = "Platforms/Slow";
+inline constexpr std::string_view Tapering = "Platforms/Tapering";
+inline constexpr std::string_view Transparent = "Platforms/Transparent";
+}  // namespace platforms
+namespace pickups {
+inline constexpr std::string_view Crystal = "Pickups/Crystal";
+inline constexpr std::string_view JetPack = "Pickups/JetPack";
+inline constexpr std::string_view JetPackMini = "Pickups/JetPackMini";
+inline constexpr std::string_view JumpBoots = "Pickups/JumpBoots";
+inline constexpr std::string_view LifeShield = "Pickups/LifeShield";
+inline constexpr std::string_view Shield = "Pickups/Shield";
+}  // namespace pickups
+namespace enemies {
+inline constexpr std::string_view Bat = "Enemies/Bat";
+inline constexpr std::string_view Blob = "Enemies/Blob";
+inline constexpr std::string_view Spiky = "Enemies/Spiky";
+}  // namespace enemies
+namespace effects {
+inline constexpr std::string_view Arrow = "Effects/Arrow";
+inline constexpr std::string_view BootLeft = "Effects/BootLeft";
+inline constexpr std::string_view BootRight = "Effects/BootRight";
+inline constexpr std::string_view Bullet = "Effects/Bullet";
+inline constexpr std::string_view Dust = "Effects/Dust";
+inline constexpr std::string_view JetPackMiniOn = "Effects/JetPackMiniOn";
+inline constexpr std::string_view JetPackOn = "Effects/JetPackOn";
+inline constexpr std::string_view LifeShieldBadge = "Effects/LifeShieldBadge";
+inline constexpr std::string_view Portal = "Effects/Portal";
+inline constexpr std::string_view ShieldBubble = "Effects/ShieldBubble";
+inline constexpr std::string_view Sparkle = "Effects/Sparkle";
+}  // namespace effects
 /// "{0}Backgrounds/Background{1}": a stage background of a world.
 std::string StageBackground(std::string_view scene, int stage);
 std::string Photo(std::string_view world);

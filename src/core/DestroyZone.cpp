@@ -1,15 +1,17 @@
 #include "core/DestroyZone.h"
 
 #include "core/Contract.h"
+#include "core/DestroyEnemy.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 
 void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
   eng::GameObject* o = other.gameObject();
   eng::GameObject* target = _target.Get();
-  if (!target) return;
+  ENG_CHECK(target, "run", gameObject()->name, "DestroyZone has no _target");
   if (o->tag == tags::DestroyZone) {
     if (target->tag == tags::Enemy) return;  // enemies go through DestroyEnemy
     // Raised before the target goes: while the generator handles it, the target still counts.
@@ -27,15 +29,7 @@ void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
     scene()->Destroy(target);
     scene()->Destroy(o);
     EventManager::Of(*this).SendScoreChange(1000, true);
-    EventManager::Of(*this).SendCheckQuest("FlyNearBoss", 1);
-    EventManager::Of(*this).SendPlaySound("Enemy");
+    EventManager::Of(*this).SendCheckQuest(quests::FlyNearBoss, 1);
+    EventManager::Of(*this).SendPlaySound(tags::Enemy);
   }
 }
-
-void DestroyEnemy::OnTriggerEnter2D(eng::Collider2D& other) {
-  if (other.gameObject()->tag != tags::DestroyZone) return;
-  EventManager::Of(*this).SendCheckQuest("FlyNearBoss", 1);
-  scene()->Destroy(gameObject());
-}
-
-void DestroyObject::F() { scene()->Destroy(gameObject()); }

@@ -19,19 +19,3 @@ class DestroyZone final : public eng::Behaviour {
   static constexpr eng::Field targetField{"_target", &DestroyZone::_target};
   static constexpr eng::Field isTutorialField{"_isTutorial", &DestroyZone::_isTutorial};
 };
-
-/// On enemies: an enemy that reaches the clean-up zone is removed.
-class DestroyEnemy final : public eng::Behaviour {
-  ENG_COMPONENT(DestroyEnemy)
- public:
-  void OnTriggerEnter2D(eng::Collider2D& other) override;
-};
-
-/// Removes its own object when called (by an animation or a control).
-class DestroyObject final : public eng::Behaviour {
-  ENG_COMPONENT(DestroyObject)
- public:
-  void F();
-  static constexpr eng::Operation<&DestroyObject::F> fOp{"F"};
-  void Fields(eng::FieldVisitor& v) override { v(*this, fOp); }
-};

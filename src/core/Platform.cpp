@@ -32,7 +32,7 @@ void Platform::OnCollisionEnter2D(eng::Collision2D& collision) {
     auto* p = player->GetComponent<Player>();
     if (p && p->IsJumpBoots()) {
       force += _jumpBootsForce;
-      EventManager::Of(*this).SendPlaySound("Boots");
+      EventManager::Of(*this).SendPlaySound(sounds::Boots);
     }
     body->SetVelocity({vx, force});
     if (auto* anim = player->GetComponent<eng::Animator>()) anim->Play(anims::PlayerJump, 0);

@@ -82,23 +82,23 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
   const std::string& tag = o->tag;
   if (tag == tags::JetPack && !_isJetPack) {
     StartJetPack(o, true);
-    EventManager::Of(*this).SendPlaySound("Pick");
-    EventManager::Of(*this).SendCheckQuest("TakeJets", 1);
+    EventManager::Of(*this).SendPlaySound(sounds::Pick);
+    EventManager::Of(*this).SendCheckQuest(quests::TakeJets, 1);
   }
   if (tag == tags::JetPackMini && !_isJetPack) {
     StartJetPack(o, false);
-    EventManager::Of(*this).SendPlaySound("Pick");
-    EventManager::Of(*this).SendCheckQuest("TakeJets", 1);
+    EventManager::Of(*this).SendPlaySound(sounds::Pick);
+    EventManager::Of(*this).SendCheckQuest(quests::TakeJets, 1);
   }
   if (tag == tags::JumpBoots && !_isJumpBoost) {
     StartJumpBoots(o);
-    EventManager::Of(*this).SendPlaySound("Pick");
-    EventManager::Of(*this).SendCheckQuest("TakeBoots", 1);
+    EventManager::Of(*this).SendPlaySound(sounds::Pick);
+    EventManager::Of(*this).SendCheckQuest(quests::TakeBoots, 1);
   }
   if (tag == tags::Shield && !_isShield) {
     StartShield(o);
-    EventManager::Of(*this).SendPlaySound("Pick");
-    EventManager::Of(*this).SendCheckQuest("TakeShields", 1);
+    EventManager::Of(*this).SendPlaySound(sounds::Pick);
+    EventManager::Of(*this).SendCheckQuest(quests::TakeShields, 1);
   }
   // A destroyed crystal stays until the end of the frame: a second report of it in the same frame
   // finds _crystal naming it and counts nothing.
@@ -106,16 +106,16 @@ void Player::OnTriggerEnter2D(eng::Collider2D& other) {
     _crystal = o;
     scene()->Destroy(o);
     EventManager::Of(*this).SendAddCrystal(1);
-    EventManager::Of(*this).SendPlaySound("Pick");
+    EventManager::Of(*this).SendPlaySound(sounds::Pick);
   }
   if (tag == tags::LifeShield) {
     scene()->Destroy(o);
     SetActive(_lifeShield, true);
     services().store->Set(keys::LifeShield, 1);
-    EventManager::Of(*this).SendPlaySound("Pick");
-    EventManager::Of(*this).SendCheckQuest("TakeShields", 1);
+    EventManager::Of(*this).SendPlaySound(sounds::Pick);
+    EventManager::Of(*this).SendCheckQuest(quests::TakeShields, 1);
     EventManager::Of(*this).SendScoreChange(150, true);
-    EventManager::Of(*this).SendAchievement("ShieldsTaken", 1);
+    EventManager::Of(*this).SendAchievement(achievements::ShieldsTaken, 1);
   }
 }
 
@@ -130,12 +130,12 @@ void Player::StartJetPack(eng::GameObject* pickup, bool big) {
                                 big ? _jetPackMaxSpeed : _jetPackMiniMaxSpeed));
   }
   EventManager::Of(*this).SendScoreChange(big ? 500 : 250, true);
-  EventManager::Of(*this).SendAchievement("JetPacksTaken", 1);
-  EventManager::Of(*this).SendPlaySound("Jet");
+  EventManager::Of(*this).SendAchievement(achievements::JetPacksTaken, 1);
+  EventManager::Of(*this).SendPlaySound(sounds::Jet);
 }
 
 void Player::StartJumpBoots(eng::GameObject* pickup) {
-  EventManager::Of(*this).SendAchievement("JumpBoostTaken", 1);
+  EventManager::Of(*this).SendAchievement(achievements::JumpBoostTaken, 1);
   scene()->Destroy(pickup);
   SetActive(_leftJumpBoots, true);
   SetActive(_rightJumpBoots, true);
@@ -145,7 +145,7 @@ void Player::StartJumpBoots(eng::GameObject* pickup) {
     StartCoroutine(JumpBootsTimer(_jumpBootsTimer));
   }
   EventManager::Of(*this).SendScoreChange(300, true);
-  EventManager::Of(*this).SendAchievement("JumpBoostTaken", 1);
+  EventManager::Of(*this).SendAchievement(achievements::JumpBoostTaken, 1);
 }
 
 void Player::StartShield(eng::GameObject* pickup) {
@@ -157,7 +157,7 @@ void Player::StartShield(eng::GameObject* pickup) {
     StartCoroutine(ShieldTimer(_shieldTimer));
   }
   EventManager::Of(*this).SendScoreChange(150, true);
-  EventManager::Of(*this).SendAchievement("ShieldsTaken", 1);
+  EventManager::Of(*this).SendAchievement(achievements::ShieldsTaken, 1);
 }
 
 eng::Routine Player::JetPackTimer(float timer, eng::Ref<eng::GameObject> jetPack, float maxSpeed) {

@@ -1,7 +1,5 @@
 #include "core/Score.h"
 
-#include <cstdio>
-
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/core/Number.h"
@@ -34,8 +32,8 @@ void Score::ChangeScore(double score, bool isMultiplier) {
   _score += points;
   if (eng::Text* label = _scoreText.Get()) label->SetText(eng::FormatNumber(_score));
   UpdateBestScore();
-  EventManager::Of(*this).SendAchievement("TotalPointsEarned", points);
-  EventManager::Of(*this).SendCheckQuest("Score", static_cast<int>(points));
+  EventManager::Of(*this).SendAchievement(achievements::TotalPointsEarned, points);
+  EventManager::Of(*this).SendCheckQuest(quests::Score, static_cast<int>(points));
 }
 
 void Score::UpdateBestScore() {
@@ -55,29 +53,6 @@ void Score::UpdateBestScore() {
 void Score::ShowBestScore() {
   // The run's last score and best go to the file with this frame.
   services().store->SaveNow();
-  EventManager::Of(*this).SendPlaySound("Falling");
+  EventManager::Of(*this).SendPlaySound(sounds::Falling);
   EventManager::Of(*this).SendShowScore(_score);
-}
-
-void Timer::Awake() {
-  _timerText = gameObject()->GetComponent<eng::Text>();
-  StartCoroutine(GameTimer());
-}
-
-eng::Routine Timer::GameTimer() {
-  co_await eng::WaitForSeconds(0.1f);
-  _timer += 0.1f;
-  if (eng::Text* label = _timerText.Get()) label->SetText(FormatTimeSpan(static_cast<long long>(_timer)));
-  StartCoroutine(GameTimer());
-}
-
-std::string Timer::FormatTimeSpan(long long seconds) {
-  long long days = seconds / 86400;
-  int h = static_cast<int>((seconds / 3600) % 24), m = static_cast<int>((seconds / 60) % 60), s = static_cast<int>(seconds % 60);
-  char buf[48];
-  if (days > 0)
-    std::snprintf(buf, sizeof buf, "%lld.%02d:%02d:%02d", days, h, m, s);
-  else
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
-  return buf;
 }

@@ -20,12 +20,3 @@ class LocalizationText final : public eng::Behaviour {
   /// Shows `key` in language `index`.
   void ChangeLanguage(int index);
 };
-
-/// Picks the first language from the system's, on the very first start.
-class LanguageCheck final : public eng::Behaviour {
-  ENG_COMPONENT(LanguageCheck)
- public:
-  void Awake() override;
-  /// The language index for a system language code ("es", "zh-TW", ...).
-  static int LanguageIndexFor(std::string_view systemLanguage);
-};

@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -11,29 +12,29 @@
 #include "platform/store/Store.h"
 
 const std::array<Achievements::Row, 23> Achievements::kTable = {{
-    {"BrokenPlatformJumps", 1500},
-    {"GreenPlatformJumps", 5000},
-    {"MovedPlatformJumps", 2000},
-    {"SlimePlatformJumps", 2500},
-    {"TaperingPlatformJumps", 1000},
-    {"GlassPlatformJumps", 1000},
-    {"SlowPlatformJumps", 500},
-    {"TransparentPlatformJumps", 1000},
-    {"EnemyJumps", 200},
-    {"JetPacksTaken", 300},
-    {"JumpBoostTaken", 250},  // raised twice per pair of boots
-    {"ShieldsTaken", 100},
-    {"TutorialWorldPortalJumps", 1},
-    {"World1PortalJumps", 1},
-    {"World2PortalJumps", 1},
-    {"World3PortalJumps", 1},
-    {"World4PortalJumps", 1},
-    {"World5PortalJumps", 1},
-    {"World6PortalJumps", 1},
-    {"World7PortalJumps", 1},
-    {"World8PortalJumps", 1},
-    {"TotalPointsEarned", 5000000},
-    {"TotalQuestsCompleted", 100},
+    {achievements::BrokenPlatformJumps, 1500},
+    {achievements::GreenPlatformJumps, 5000},
+    {achievements::MovedPlatformJumps, 2000},
+    {achievements::SlimePlatformJumps, 2500},
+    {achievements::TaperingPlatformJumps, 1000},
+    {achievements::GlassPlatformJumps, 1000},
+    {achievements::SlowPlatformJumps, 500},
+    {achievements::TransparentPlatformJumps, 1000},
+    {achievements::EnemyJumps, 200},
+    {achievements::JetPacksTaken, 300},
+    {achievements::JumpBoostTaken, 250},  // raised twice per pair of boots
+    {achievements::ShieldsTaken, 100},
+    {achievements::TutorialWorldPortalJumps, 1},
+    {achievements::World1PortalJumps, 1},
+    {achievements::World2PortalJumps, 1},
+    {achievements::World3PortalJumps, 1},
+    {achievements::World4PortalJumps, 1},
+    {achievements::World5PortalJumps, 1},
+    {achievements::World6PortalJumps, 1},
+    {achievements::World7PortalJumps, 1},
+    {achievements::World8PortalJumps, 1},
+    {achievements::TotalPointsEarned, 5000000},
+    {achievements::TotalQuestsCompleted, 100},
 }};
 
 Achievements::Achievements() {
@@ -65,7 +66,7 @@ void Achievements::CheckAchievement(std::string_view achievement, double score) 
 
 void Achievements::SpawnUnlockObject(std::string_view name) {
   const eng::GameObject* prefab = _unlockPrefab.Get();
-  if (!prefab) return;
+  ENG_CHECK(prefab, "achievements", gameObject()->name, "Achievements has no _unlockPrefab to show");
   eng::GameObject* canvas = scene()->Find(objects::Canvas);
   if (!canvas) {
     // Nowhere to show it: the unlock itself still counts.

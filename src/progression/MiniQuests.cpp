@@ -1,33 +1,41 @@
 #include "progression/MiniQuests.h"
 
 #include <charconv>
+#include <string>
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
 
 namespace {
 constexpr int kCrystalsPerQuest = 5;
-constexpr std::string_view kQuestsCompleted = "TotalQuestsCompleted";
 
 struct CatalogueRow {
-  const char* name;
+  std::string_view name;
   const char* description;
   int required;
 };
 // The fifteen quests, in their order. The bounce quests carry the tags of what is landed on.
 constexpr CatalogueRow kCatalogue[] = {
-    {"Score", "ID_QUEST_1", 200000},          {"Enemy", "ID_QUEST_2", 10},
-    {"TakeJets", "ID_QUEST_3", 10},           {"TakeBoots", "ID_QUEST_4", 15},
-    {"TakeShields", "ID_QUEST_5", 5},         {"FlyNearBoss", "ID_QUEST_6", 7},
-    {"GreenPlatform", "ID_QUEST_7", 200},     {"MovedPlatform", "ID_QUEST_8", 50},
-    {"SlimePlatform", "ID_QUEST_9", 50},      {"TaperingPlatform", "ID_QUEST_10", 50},
-    {"BrokenPlatform", "ID_QUEST_11", 20},    {"SlowPlatform", "ID_QUEST_12", 10},
-    {"GlassPlatform", "ID_QUEST_13", 50},     {"TransparentPlatform", "ID_QUEST_14", 50},
-    {"ToPortal", "ID_QUEST_15", 1},
+    {quests::Score, "ID_QUEST_1", 200000},
+    {tags::Enemy, "ID_QUEST_2", 10},
+    {quests::TakeJets, "ID_QUEST_3", 10},
+    {quests::TakeBoots, "ID_QUEST_4", 15},
+    {quests::TakeShields, "ID_QUEST_5", 5},
+    {quests::FlyNearBoss, "ID_QUEST_6", 7},
+    {tags::GreenPlatform, "ID_QUEST_7", 200},
+    {tags::MovedPlatform, "ID_QUEST_8", 50},
+    {tags::SlimePlatform, "ID_QUEST_9", 50},
+    {tags::TaperingPlatform, "ID_QUEST_10", 50},
+    {tags::BrokenPlatform, "ID_QUEST_11", 20},
+    {tags::SlowPlatform, "ID_QUEST_12", 10},
+    {tags::GlassPlatform, "ID_QUEST_13", 50},
+    {tags::TransparentPlatform, "ID_QUEST_14", 50},
+    {quests::ToPortal, "ID_QUEST_15", 1},
 };
 
 void AppendInt(std::string& out, int v) {
@@ -81,7 +89,7 @@ void MiniQuests::ShowLine(size_t label, size_t active, bool done) {
   if (label >= _questsText.size() || active >= _activeQuests.size()) return;
   const Quest& quest = *_activeQuests[active];
   eng::Text* text = _questsText[label].Get();
-  if (!text) return;
+  ENG_CHECK(text, "quests", gameObject()->name, "MiniQuests has no label " + std::to_string(label) + " in _questsText");
   _line.clear();
   if (done) _line += "<color=#00FF00>";
   _line += _descriptions[active];
@@ -104,7 +112,7 @@ void MiniQuests::CheckQuest(std::string_view name, int count) {
     ShowLine(i, i, true);
     quest.IsCompleted = true;
     EventManager::Of(*this).SendAddCrystal(kCrystalsPerQuest);
-    EventManager::Of(*this).SendAchievement(kQuestsCompleted, 1);
+    EventManager::Of(*this).SendAchievement(achievements::TotalQuestsCompleted, 1);
     EventManager::Of(*this).SendPlaySound(sounds::Task);
     return;
   }

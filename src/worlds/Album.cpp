@@ -1,6 +1,7 @@
 #include "worlds/Album.h"
 
 #include "core/Contract.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
@@ -44,29 +45,19 @@ void Album::CkeckPages() {
 
 void Album::ActiveButtons() {
   _turning = false;
-  if (eng::Button* prev = _prevButton.Get()) prev->interactable = _pageCurrent != _pageMin;
-  if (eng::Button* next = _nextButton.Get()) next->interactable = _pageCurrent != _pageMax;
+  EnableButtons();
 }
 
-void Album::NextPage() {
-  // The buttons are off during a turn and at the last page; a call that comes anyway (a second
-  // press in the same frame, a stray call) would turn past the album's end or through a turn.
-  if (_turning || _pageCurrent >= _pageMax) return;
-  if (eng::Animator* album = _albumAnimator.Get())
-    album->SetTrigger(_pageCurrent == 0 ? anims::IsOpen1 : _pageCurrent == 1 ? anims::IsOpen2 : anims::IsOpen3);
-  _pageCurrent++;
-  ChangedPage();
+void Album::Leave(int page, int step) {
+  eng::Animator* album = _albumAnimator.Get();
+  ENG_CHECK(album, "worlds", gameObject()->name, "Album has no _albumAnimator to turn its pages");
+  if (step > 0)
+    album->SetTrigger(page == 0 ? anims::IsOpen1 : page == 1 ? anims::IsOpen2 : anims::IsOpen3);
+  else
+    album->SetTrigger(page == 1 ? anims::IsClose1 : page == 2 ? anims::IsClose2 : anims::IsClose3);
 }
 
-void Album::PrevPage() {
-  if (_turning || _pageCurrent <= _pageMin) return;
-  if (eng::Animator* album = _albumAnimator.Get())
-    album->SetTrigger(_pageCurrent == 1 ? anims::IsClose1 : _pageCurrent == 2 ? anims::IsClose2 : anims::IsClose3);
-  _pageCurrent--;
-  ChangedPage();
-}
-
-void Album::ChangedPage() {
+void Album::Opened() {
   _turning = true;
   if (eng::Button* prev = _prevButton.Get()) prev->interactable = false;
   if (eng::Button* next = _nextButton.Get()) next->interactable = false;

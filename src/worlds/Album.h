@@ -8,22 +8,20 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
-#include "platform/render/Button.h"
 #include "platform/render/Image.h"
+#include "worlds/PageTurner.h"
 
-class Album final : public eng::Behaviour {
+class Album final : public PageTurner {
   ENG_COMPONENT(Album)
  public:
   void Fields(eng::FieldVisitor& v) override;
   void Start() override;
 
   /// The next-page button's action.
-  void NextPage();
+  void NextPage() { Turn(+1); }
   /// The previous-page button's action.
-  void PrevPage();
+  void PrevPage() { Turn(-1); }
 
-  /// The open page.
-  int pageCurrent() const { return _pageCurrent; }
   /// The last page (10 once the album has started).
   int pageMax() const { return _pageMax; }
   /// A page turn is under way: the buttons are off until the new page is filled in.
@@ -38,21 +36,21 @@ class Album final : public eng::Behaviour {
  private:
   /// Fills in the open page.
   void CkeckPages();
-  /// Each button is on unless the open page is its end of the album.
+  /// The turn is over: each button is on unless the open page is its end of the album.
   void ActiveButtons();
+  int lastPage() const override { return _pageMax; }
+  bool CanTurn() const override { return !_turning; }
+  /// Fires the turn's animation.
+  void Leave(int page, int step) override;
   /// The start of a page turn: buttons off, frame hidden, the page filled in shortly.
-  void ChangedPage();
+  void Opened() override;
 
   eng::Ref<eng::GameObject> _photo;
   eng::Ref<eng::Image> _imagePhoto;
   eng::Ref<eng::Animator> _showPhoto;
   eng::Ref<eng::Animator> _albumAnimator;
   eng::Ref<eng::GameObject> _photos;
-  eng::Ref<eng::Button> _prevButton;
-  eng::Ref<eng::Button> _nextButton;
-  int _pageMin = 0;
   int _pageMax = 8;
-  int _pageCurrent = 0;
   bool _turning = false;
 
  public:
@@ -64,6 +62,4 @@ class Album final : public eng::Behaviour {
   static constexpr eng::Field showPhotoField{"_showPhoto", &Album::_showPhoto};
   static constexpr eng::Field albumAnimatorField{"_albumAnimator", &Album::_albumAnimator};
   static constexpr eng::Field photosField{"_photos", &Album::_photos};
-  static constexpr eng::Field prevButtonField{"_prevButton", &Album::_prevButton};
-  static constexpr eng::Field nextButtonField{"_nextButton", &Album::_nextButton};
 };

@@ -21,25 +21,5 @@ void History::CkeckPage() {
     SetPageActive(_pageCurrent, true);
   else if (eng::GameObject* text = _text.Get())
     text->SetActive(true);
-  CheckButtons();
-}
-
-void History::CheckButtons() {
-  if (eng::Button* next = _nextButton.Get()) next->interactable = _pageCurrent + 1 != pageCount();
-  if (eng::Button* prev = _prevButton.Get()) prev->interactable = _pageCurrent != 0;
-}
-
-void History::NextPage() {
-  // The next button is off on the last page; a call that comes anyway opens nothing past it.
-  if (_pageCurrent + 1 >= pageCount()) return;
-  SetPageActive(_pageCurrent, false);
-  _pageCurrent++;
-  CkeckPage();
-}
-
-void History::PrevPage() {
-  if (_pageCurrent <= 0) return;
-  SetPageActive(_pageCurrent, false);
-  _pageCurrent--;
-  CkeckPage();
+  EnableButtons();
 }

@@ -4,22 +4,20 @@
 /// for it. The page buttons never lead past the first or the last page.
 #include <vector>
 
-#include "platform/core/Behaviour.h"
-#include "platform/render/Button.h"
+#include "platform/core/GameObject.h"
+#include "worlds/PageTurner.h"
 
-class History final : public eng::Behaviour {
+class History final : public PageTurner {
   ENG_COMPONENT(History)
  public:
   void Fields(eng::FieldVisitor& v) override;
   void Start() override;
 
   /// The next-page button's action.
-  void NextPage();
+  void NextPage() { Turn(+1); }
   /// The previous-page button's action.
-  void PrevPage();
+  void PrevPage() { Turn(-1); }
 
-  /// The open page.
-  int pageCurrent() const { return _pageCurrent; }
   /// The number of story pages.
   int pageCount() const { return static_cast<int>(_pages.size()); }
 
@@ -29,20 +27,16 @@ class History final : public eng::Behaviour {
  private:
   /// Shows the open page, or the placeholder while its world is not completed.
   void CkeckPage();
-  /// Each button is on unless the open page is its end.
-  void CheckButtons();
   void SetPageActive(int page, bool active);
+  int lastPage() const override { return pageCount() - 1; }
+  void Leave(int page, int) override { SetPageActive(page, false); }
+  void Opened() override { CkeckPage(); }
 
   std::vector<eng::Ref<eng::GameObject>> _pages;
   eng::Ref<eng::GameObject> _text;
-  eng::Ref<eng::Button> _nextButton;
-  eng::Ref<eng::Button> _prevButton;
-  int _pageCurrent = 0;
 
  public:
   // Scene data, named once; content sets it with eng::Set.
   static constexpr eng::Field pagesField{"_pages", &History::_pages};
   static constexpr eng::Field textField{"_text", &History::_text};
-  static constexpr eng::Field nextButtonField{"_nextButton", &History::_nextButton};
-  static constexpr eng::Field prevButtonField{"_prevButton", &History::_prevButton};
 };

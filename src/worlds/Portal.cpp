@@ -31,7 +31,7 @@ void Portal::OnTriggerEnter2D(eng::Collider2D& other) {
   if (auto* body = o->GetComponent<eng::Rigidbody2D>()) scene()->Destroy(body);
   _isTeleport = true;
   StartCoroutine(ChangeLocationTimer());
-  EventManager::Of(*this).SendCheckQuest("ToPortal", 1);
+  EventManager::Of(*this).SendCheckQuest(quests::ToPortal, 1);
 }
 
 void Portal::Update() {

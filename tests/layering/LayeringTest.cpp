@@ -146,7 +146,7 @@ bool ReachesThirdParty(const fs::path& file, std::set<fs::path>& visited, std::s
 }
 
 TEST(Layering, TheGamesFoldersNeitherNameNorIncludeTheEnginesLibraries) {
-  const char* folders[] = {"backends", "core", "worlds", "progression", "frontend", "services", "content", "app"};
+  const char* folders[] = {"backends", "core", "worlds", "progression", "frontend", "services", "content", "play", "app"};
   std::vector<std::string> offences;
   size_t files = 0;
   for (const char* folder : folders) {

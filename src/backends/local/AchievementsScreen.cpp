@@ -76,14 +76,14 @@ void AchievementsScreen::Build() {
   _root->AddComponent<Canvas>();
   Image* shade = AddImage(scene, _root, "Shade", {}, Color{o.shade.r, o.shade.g, o.shade.b, 0.7f}, {});
   eng::Fill(shade);
-  Image* card = AddImage(scene, _root, "Card", o.card, Color::Hex(0xfff4e0), {460, 700});
+  Image* card = AddImage(scene, _root, "Card", o.card, o.paper, {460, 700});
   AnchorTo(card, Anchor::Center, {0, 0});
   VerticalStack(card, {.spacing = 6, .padding = {.top = 40}});
   _title = AddText(scene, card->gameObject(), "Title", {400, 70}, 34, o.ink);
   for (size_t i = 0; i < kShownLines; i++) {
     GameObject* row = scene.CreateObject("Row", card->transform());
     HorizontalStack(row, {.spacing = 10});
-    Image* tick = AddImage(scene, row, "Tick", o.tick, Color::Hex(0x3ddc97), {30, 30});
+    Image* tick = AddImage(scene, row, "Tick", o.tick, o.tickTint, {30, 30});
     tick->preserveAspect = true;
     Text* line = AddText(scene, row, "Line", {350, 40}, 22, o.ink);
     line->alignment = TextAnchor::MiddleLeft;
@@ -93,7 +93,7 @@ void AchievementsScreen::Build() {
   }
   Image* close = AddImage(scene, card->gameObject(), "CloseButton", o.closeButton, o.ink, {84, 84});
   AnchorTo(close, Anchor::TopRight, Anchor::Center, {-14, -14});
-  Image* icon = AddImage(scene, close->gameObject(), "Icon", o.closeIcon, Color::Hex(0xfff4e0), {46, 46});
+  Image* icon = AddImage(scene, close->gameObject(), "Icon", o.closeIcon, o.paper, {46, 46});
   AnchorTo(icon, Anchor::Center, {0, 3});
 }
 

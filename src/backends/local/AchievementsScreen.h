@@ -35,6 +35,8 @@ struct AchievementsLook {
   std::string card, closeButton, closeIcon, tick;
   Color ink{0, 0, 0, 1};
   Color shade{0.1f, 0.1f, 0.1f, 1};
+  Color paper{1, 1, 1, 1};  // the card and the close button's icon
+  Color tickTint{1, 1, 1, 1};
   /// Asked each time the lines are filled; empty: GameServiceTexts{}.
   std::function<GameServiceTexts()> texts;
 };

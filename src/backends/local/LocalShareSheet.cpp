@@ -57,7 +57,7 @@ class ShareNotice final : public EngineSystem, public Overlay {
     _root->AddComponent<Canvas>();
     auto* card = _scene->CreateObject("Card", _root->transform())->AddComponent<Image>();
     if (!o.card.empty()) card->sprite = Resources::Load<Sprite>(o.card);
-    if (!card->sprite) card->SetColor(Color::Hex(0xfff4e0));
+    if (!card->sprite) card->SetColor(o.paper);
     card->size = {500, 150};
     AnchorTo(card, Anchor::Bottom, {0, 40});
     _text = _scene->CreateObject("Text", card->transform())->AddComponent<Text>();

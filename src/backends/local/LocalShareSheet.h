@@ -25,8 +25,9 @@ struct LocalShareOptions {
   bool clipboard = true;
   /// The notice's words before the path, asked at each share (empty: "Shared:").
   std::function<std::string()> texts;
-  std::string card;  // sprite behind the notice (empty: a plain colour)
+  std::string card;  // sprite behind the notice (empty: a plain `paper`)
   Color ink{0, 0, 0, 1};
+  Color paper{1, 1, 1, 1};
 };
 
 class LocalShareSheet final : public ShareSheet {

@@ -12,9 +12,9 @@
 
 namespace eng {
 
-class ParticleBurst final : public Behaviour {
-  ENG_COMPONENT(ParticleBurst)
- public:
+/// How a burst looks and moves: an aggregate, so content writes one with designated initialisers
+/// (`burst->Apply({.count = 12, .gravity = -2})`) and what it leaves out keeps its default.
+struct BurstSettings {
   /// The piece's picture; without one, pieces in a canvas are plain squares (in the world, nothing).
   std::shared_ptr<Sprite> sprite;
   /// Each piece takes one of these colours, in turn.
@@ -35,6 +35,13 @@ class ParticleBurst final : public Behaviour {
   bool destroyWhenDone = false;
   /// Emits on its first frame by itself.
   bool emitOnStart = true;
+};
+
+class ParticleBurst final : public Behaviour, public BurstSettings {
+  ENG_COMPONENT(ParticleBurst)
+ public:
+  /// Takes every setting from `settings`.
+  void Apply(const BurstSettings& settings) { static_cast<BurstSettings&>(*this) = settings; }
 
   /// Sends out `count` pieces.
   void Emit();

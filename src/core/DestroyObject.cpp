@@ -1,0 +1,5 @@
+#include "core/DestroyObject.h"
+
+#include "platform/core/Scene.h"
+
+void DestroyObject::F() { scene()->Destroy(gameObject()); }
