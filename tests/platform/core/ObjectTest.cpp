@@ -96,9 +96,9 @@ struct Churn final : eng::Behaviour {
   }
 };
 
-// The registry and the routine pool are the thread's: an engine on a thread of its own hands out
-// ids of its own, and two engines making and freeing objects at once never see each other's, nor
-// a freed one.
+// The registry, the tree's counts and the routine pool are the thread's: an engine on a thread of
+// its own hands out ids of its own, and two engines making and freeing objects at once never see
+// each other's, nor a freed one.
 TEST(Handles, AnEngineOnAnotherThreadKeepsItsOwnIdsWhileBothRun) {
   TestEngine t;
   eng::Ref<eng::GameObject> mine;
@@ -121,11 +121,18 @@ TEST(Handles, AnEngineOnAnotherThreadKeepsItsOwnIdsWhileBothRun) {
       eng::Services services;
       services.UseStore(store);
       eng::Engine engine(services);
-      engine.LoadSceneNow("Other", [&](eng::Scene& s) { index = s.CreateObject("other")->Id().index; });
+      engine.LoadSceneNow("Other", [&](eng::Scene& s) {
+        eng::GameObject* o = s.CreateObject("other");
+        index = o->Id().index;
+        s.CreateObject("child", o->transform())->transform()->SetParent(nullptr);
+      });
     }).join();
     return index;
   };
+  const uint32_t structureHere = eng::GameObject::structureEpoch(), hierarchyHere = eng::Transform::hierarchyEpoch();
   const uint32_t alone = firstIndexOnANewThread();
+  EXPECT_EQ(eng::GameObject::structureEpoch(), structureHere) << "the other thread's tree is not this one's";
+  EXPECT_EQ(eng::Transform::hierarchyEpoch(), hierarchyHere);
   std::atomic<bool> go{false};
   uint32_t firstIndexThere = 0;
   int wrongThere = -1;
