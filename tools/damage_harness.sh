@@ -178,7 +178,8 @@ for how in garbage removed; do
   py sql "$f" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)
     INSERT INTO prefs SELECT 'Filler' || i, printf('%.200c', 'f') FROM n"
   before="$(py best "$d" "$SCENE")"
-  "$GAME" --headless --scene "$SCENE" --autoplay --seed 11 --frames 36000 --report --data-dir "$d" \
+  # Long enough (about 1.7 s on a release build) that the damage at 0.4 s lands while it runs.
+  "$GAME" --headless --scene "$SCENE" --autoplay --seed 11 --frames 150000 --report --data-dir "$d" \
     > "$TMP/out" 2> "$TMP/err" &
   pid=$!
   sleep 0.4

@@ -221,8 +221,6 @@ constexpr Allowed kProcessWide[] = {
     {"src/platform/core/Log.cpp", "tCalling", "the sinks this thread is inside: a sink that logs must not recurse for ever"},
     {"src/platform/core/OwnFiles.cpp", "counter", "makes the names of files being written unique in the process"},
     {"src/platform/render/DrawContext.cpp", "gNextDevice", "makes drawing devices' ids unique in the process"},
-    {"src/platform/core/Engine.cpp", "gEngineSerial", "makes engines' serials unique in the process"},
-    {"src/platform/core/Engine.h", "last", "each thread's last answer of Engine::system, told apart by the engine's serial"},
     {"src/platform/audio/Audio.cpp", "loaded", "SDL_mixer, a shared library loaded once for the process"},
     {"src/platform/audio/Audio.cpp", "gDevice", "SDL_mixer's one device for the process: who holds it, how often it opened"},
     {"src/platform/render/Sprite.cpp", "calls", "the browser page's one picture worker: the calls it has not answered yet"},
@@ -230,8 +228,7 @@ constexpr Allowed kProcessWide[] = {
     {"src/platform/core/Object.cpp", "tRegistryGone r kept", "the object registry of the thread, and its freed blocks"},
     {"src/platform/core/Object.h", "tObjectSlots tObjectSlotCount", "the thread's registry, read inline by handles"},
     {"src/platform/core/Routine.cpp", "tPoolGone pool", "the routine frames of the thread"},
-    {"src/platform/core/GameObject.cpp", "gHierarchyEpoch gStructureEpoch tHierarchyEpoch tStructureEpoch",
-     "the change counts of the thread's object tree"},
+    {"src/platform/core/GameObject.cpp", "tHierarchyEpoch tStructureEpoch", "the change counts of the thread's tree"},
 };
 
 bool Allows(const Allowed& a, const std::string& name) {

@@ -4,7 +4,8 @@
 /// core keep per engine (`Get<T>()`: the application's focus, the fonts). The engine owns one; game
 /// code reaches it through its component (`time()`, `input()`, `random()`, `screen()`,
 /// `frameEvents()`, `context().resources()`), systems through their engine. Nothing here is shared
-/// with another engine of the process.
+/// with another engine of the process. Object ids and routine frames are not here: they are their
+/// thread's (Object.h says why).
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -397,7 +397,7 @@ void Store::EndFrame() {
   // While the writer has not yet taken the last batch, this frame's changes stay listed with the
   // earlier ones, one per key: when frames outpace the disk, the queue does not grow.
   if (!d.writer->CanHandOver()) return;
-  // Only this thread hands batches over: the writer can still take this one below.
+  // Only this thread hands batches over, so none is waiting still when this one goes.
   d.saveNow = false;
   d.lastCommit = d.Now();
   d.FillNext();
