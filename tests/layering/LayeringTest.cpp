@@ -376,4 +376,13 @@ TEST(Layering, NoMutableStaticStandsOutsideTheEntryPointAndTheProcessWideList) {
     EXPECT_TRUE(used.count(&a)) << a.file << " (" << a.names << ") is on the list but keeps none of it: take it off";
 }
 
+// A file a newcomer can read through: past this, it holds more than one thing and wants splitting.
+TEST(Layering, NoSourceFileIsLongerThanSevenHundredLines) {
+  constexpr size_t kMostLines = 700;
+  for (const fs::path& file : SourcesUnder(kSrc)) {
+    const size_t lines = Lines(Read(file)).size();
+    EXPECT_LE(lines, kMostLines) << fs::relative(file, ORV_SOURCE_DIR).string() << " has " << lines << " lines";
+  }
+}
+
 }  // namespace
