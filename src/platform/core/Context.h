@@ -6,11 +6,12 @@
 /// `frameEvents()`, `context().resources()`), systems through their engine. Nothing here is shared
 /// with another engine of the process. Object ids and routine frames are not here: they are their
 /// thread's (Object.h says why).
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <type_traits>
-#include <vector>
 
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
@@ -89,17 +90,22 @@ class Context {
     static constexpr char tag = 0;
   };
   struct Kept {
-    const void* type;
-    void* object;
-    void (*destroy)(void*);
+    const void* type = nullptr;
+    void* object = nullptr;
+    void (*destroy)(void*) = nullptr;
   };
+  // Room for every kind of thing kept; entries never move, so a look-up reads them without the
+  // lock (game code asks for its bus on every event it raises).
+  static constexpr size_t kMostKept = 64;
   void* Find(const void* type);
   // Keeps `object` as the one of `type`, unless another thread got there first: then that one is
   // the answer and `object` is destroyed.
   void* Keep(const void* type, void* object, void (*destroy)(void*));
 
-  std::mutex _keptMutex;
-  std::vector<Kept> _kept;
+  std::mutex _keptMutex;  // taken to add an entry
+  std::array<Kept, kMostKept> _kept;
+  // Entries [0, count) are whole: one is written before the count that shows it is raised.
+  std::atomic<size_t> _keptCount{0};
 };
 
 }  // namespace eng
