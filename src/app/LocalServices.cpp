@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#if !defined(__EMSCRIPTEN__)
+#include "backends/online/RunQueue.h"
+#endif
 #include "content/Art.h"
 #include "content/Progression.h"
 #include "core/Contract.h"
@@ -111,7 +114,23 @@ void LocalServices::ConnectTo(const std::string& server, const std::string& data
   online.idPrefix = GameServiceAchievements::ServiceIdPrefix();
   online.fallback = _games.get();
   if (_games) online.look = _games->options().look;  // the same screen as the local service's
+  // The progress saved on the server, merged by the same rules as the store's.
+  online.store = &_store;
+  online.rules = &StoredKeyRule;
+  online.saveFile = (std::filesystem::path(dataDir) / kSaveFile).string();
+  online.runFolder = (std::filesystem::path(dataDir) / kRunFolder).string();
   _online = std::make_unique<eng::OnlineGameService>(std::move(online));
+#endif
+}
+
+std::function<std::string()> LocalServices::RunQueuePaths(const std::string& dataDir) const {
+#if defined(__EMSCRIPTEN__)
+  (void)dataDir;
+  return {};
+#else
+  if (!_online) return {};
+  const std::string folder = (std::filesystem::path(dataDir) / kRunFolder).string();
+  return [folder] { return (std::filesystem::path(folder) / eng::RunQueue::NewName()).string(); };
 #endif
 }
 

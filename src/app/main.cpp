@@ -189,6 +189,8 @@ int main(int argc, char** argv) {
   ro.build = ORVANTA_VERSION;
   ro.dataDir = replay ? std::string() : dataDir;
   ro.recordFile = cl.record;
+  // Signed in to a server, each finished run's record waits in the data folder until it has it.
+  if (!replay) ro.finishedRun = services.RunQueuePaths(dataDir);
   play::Replays* replays = play::Replays::Install(engine, ro);
   if (cl.autoplay) play::Autoplay::Install(engine);
   play::InstallPresses(engine, cl.presses);
