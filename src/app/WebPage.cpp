@@ -72,6 +72,11 @@ void Page::RunFrames(std::function<bool()> frame, std::function<int()> finish) {
   emscripten_set_main_loop_arg(Step, &_loop, 0, 1);
 }
 
+int PageClock::Drive(const std::function<bool()>& frame, const std::function<int()>& finish) {
+  _page.RunFrames(frame, finish);
+  return 0;  // not reached: the page goes on running the frames
+}
+
 void SaveDataFolder() {
   EM_ASM({ if (Module.orvantaSaveData) Module.orvantaSaveData(); });
 }

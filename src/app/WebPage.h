@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/FrameLoop.h"
+
 namespace eng {
 class Context;
 struct InputEvent;
@@ -76,6 +78,18 @@ class Page {
   std::function<float()> _timeScale;
   std::function<std::string(const std::string&)> _setting;
   std::string _text;  // the last text handed to the page
+};
+
+/// The page's animation frames drive the frame loop (Page::RunFrames): real time between them, not
+/// paced, since the browser paces them to its display and gives a hidden page none. Drive never
+/// returns.
+class PageClock final : public eng::RealTimeClock {
+ public:
+  explicit PageClock(Page& page) : _page(page) {}
+  int Drive(const std::function<bool()>& frame, const std::function<int()>& finish) override;
+
+ private:
+  Page& _page;
 };
 
 }  // namespace web

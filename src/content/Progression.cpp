@@ -23,6 +23,7 @@
 #include "frontend/SameSizeLines.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/render/Button.h"
@@ -269,7 +270,7 @@ void WearSkin(GameObject* player) {
   if (!player) return;
   eng::Transform* body = player->transform()->Find("Body");
   auto* sprite = body ? body->gameObject()->GetComponent<eng::SpriteRenderer>() : nullptr;
-  if (!sprite) return;
+  ENG_CHECK(sprite, "content", player->name, "the character has no \"Body\" sprite to wear its skin");
   eng::Set(*body->gameObject()->AddComponent<ChangeSkin>(), ChangeSkin::playerSkinField, sprite);
 }
 

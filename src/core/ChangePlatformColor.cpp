@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
@@ -15,7 +16,7 @@ void ChangePlatformColor::Start() {
 
 void ChangePlatformColor::LateUpdate() {
   eng::SpriteRenderer* sprite = _sprite.Get();
-  if (!sprite) return;
+  ENG_CHECK(sprite, "run", gameObject()->name, "ChangePlatformColor has no sprite renderer to colour");
   _currentTime += time().deltaTime();
   if (_changeTime <= _currentTime) {
     _stage = (_stage + 1) % static_cast<int>(_colors.size());

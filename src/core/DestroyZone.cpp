@@ -4,13 +4,14 @@
 #include "core/DestroyEnemy.h"
 #include "core/EventManager.h"
 #include "core/Player.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 
 void DestroyZone::OnTriggerEnter2D(eng::Collider2D& other) {
   eng::GameObject* o = other.gameObject();
   eng::GameObject* target = _target.Get();
-  if (!target) return;
+  ENG_CHECK(target, "run", gameObject()->name, "DestroyZone has no _target");
   if (o->tag == tags::DestroyZone) {
     if (target->tag == tags::Enemy) return;  // enemies go through DestroyEnemy
     // Raised before the target goes: while the generator handles it, the target still counts.

@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "core/PlatformPoints.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
@@ -177,7 +178,8 @@ void LevelGenerator::SpawnEnemy() {
 }
 
 void LevelGenerator::Attach(eng::GameObject* tpl, eng::GameObject* platform, float h) {
-  if (!tpl || !platform) return;
+  ENG_CHECK(tpl, "run", gameObject()->name, "LevelGenerator has no pick-up template to attach");
+  ENG_CHECK(platform, "run", gameObject()->name, "LevelGenerator has no platform to attach a pick-up to");
   eng::GameObject* pickup = scene()->Instantiate(*tpl, {0, h, 0});
   eng::Transform* surface = platform->transform()->Find(objects::PlatformSurface);
   pickup->transform()->SetParent(surface ? surface : platform->transform(), false);

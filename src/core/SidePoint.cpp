@@ -1,6 +1,7 @@
 #include "core/SidePoint.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Log.h"
 
 void SidePoint::Start() {
   float h = 0;
@@ -13,7 +14,7 @@ void SidePoint::Start() {
 
 void SidePoint::Update() {
   eng::GameObject* target = _targer.Get();
-  if (!target) return;
+  ENG_CHECK(target, "run", gameObject()->name, "SidePoint has no _targer to wrap");
   float x = transform()->position().x;
   float tx = target->transform()->position().x;
   if ((_leftSide && x > tx) || (!_leftSide && x < tx)) MoveToOppositePoint();
@@ -22,6 +23,7 @@ void SidePoint::Update() {
 void SidePoint::MoveToOppositePoint() {
   eng::GameObject* target = _targer.Get();
   eng::GameObject* opposite = _oppositePoint.Get();
-  if (!target || !opposite) return;
+  ENG_CHECK(target, "run", gameObject()->name, "SidePoint has no _targer to wrap");
+  ENG_CHECK(opposite, "run", gameObject()->name, "SidePoint has no _oppositePoint to wrap to");
   target->transform()->SetPosition({opposite->transform()->position().x, target->transform()->position().y, 0});
 }

@@ -1,8 +1,11 @@
 #include "frontend/Settings.h"
 
+#include <string>
+
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "core/StoredFloat.h"
+#include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/input/Device.h"
 #include "platform/store/Store.h"
@@ -11,8 +14,9 @@ namespace {
 
 /// Puts the stored `key` on `slider`: a value of another type or not finite shows `fallback`, one
 /// out of range shows the slider's nearest end. Nothing is written back until the player moves it.
-void Show(eng::Slider* slider, const eng::Store& store, eng::StoredKey<float> key, float fallback) {
-  if (!slider) return;
+void Show(eng::Slider* slider, const eng::Store& store, eng::StoredKey<float> key, float fallback,
+          std::string_view owner) {
+  ENG_CHECK(slider, "settings", owner, "Settings has no slider for \"" + std::string(key.name) + "\"");
   slider->SetValueWithoutNotify(StoredFloat(store, key).value_or(fallback));
 }
 
@@ -24,8 +28,9 @@ void Settings::Fields(eng::FieldVisitor& v) {
 }
 
 void Settings::Start() {
-  Show(_accelerationSpeedSlider.Get(), *services().store, keys::AccelerationSpeed, defaultAccelerationSpeed);
-  Show(_volumeSlider.Get(), *services().store, keys::Volume, defaultVolume);
+  Show(_accelerationSpeedSlider.Get(), *services().store, keys::AccelerationSpeed, defaultAccelerationSpeed,
+       gameObject()->name);
+  Show(_volumeSlider.Get(), *services().store, keys::Volume, defaultVolume, gameObject()->name);
 }
 
 void Settings::ChangeAccelerationSpeed() {
@@ -35,7 +40,7 @@ void Settings::ChangeAccelerationSpeed() {
 
 void Settings::ChangeVolume() {
   eng::Slider* slider = _volumeSlider.Get();
-  if (!slider) return;
+  ENG_CHECK(slider, "settings", gameObject()->name, "Settings has no _volumeSlider");
   services().store->Set(keys::Volume, slider->value());
   EventManager::Of(*this).SendChangeVolume();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -65,7 +66,7 @@ void Achievements::CheckAchievement(std::string_view achievement, double score) 
 
 void Achievements::SpawnUnlockObject(std::string_view name) {
   const eng::GameObject* prefab = _unlockPrefab.Get();
-  if (!prefab) return;
+  ENG_CHECK(prefab, "achievements", gameObject()->name, "Achievements has no _unlockPrefab to show");
   eng::GameObject* canvas = scene()->Find(objects::Canvas);
   if (!canvas) {
     // Nowhere to show it: the unlock itself still counts.

@@ -4,6 +4,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
 #include "platform/render/Sprite.h"
@@ -16,7 +17,7 @@ void ChangeSkin::OnDestroy() { EventManager::Of(*this).OnChangeSkin.Unsubscribe<
 void ChangeSkin::Change() {
   if (!gameObject()) return;
   eng::SpriteRenderer* renderer = _playerSkin.Get();
-  if (!renderer) return;
+  ENG_CHECK(renderer, "shop", gameObject()->name, "ChangeSkin has no _playerSkin to dress");
   eng::Store& store = *services().store;
   std::shared_ptr<eng::Sprite> sprite;
   if (store.HasKey(keys::PlayerSkin)) {

@@ -1,10 +1,12 @@
 #include "progression/MiniQuests.h"
 
 #include <charconv>
+#include <string>
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
@@ -87,7 +89,7 @@ void MiniQuests::ShowLine(size_t label, size_t active, bool done) {
   if (label >= _questsText.size() || active >= _activeQuests.size()) return;
   const Quest& quest = *_activeQuests[active];
   eng::Text* text = _questsText[label].Get();
-  if (!text) return;
+  ENG_CHECK(text, "quests", gameObject()->name, "MiniQuests has no label " + std::to_string(label) + " in _questsText");
   _line.clear();
   if (done) _line += "<color=#00FF00>";
   _line += _descriptions[active];

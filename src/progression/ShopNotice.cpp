@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Text.h"
 
@@ -13,7 +14,7 @@ void ShopNotice::Say(const std::string& text) {
 
 void ShopNotice::Update() {
   auto* label = gameObject()->GetComponent<eng::Text>();
-  if (!label) return;
+  ENG_CHECK(label, "shop", gameObject()->name, "ShopNotice is on no label");
   // The menu's clock may stand still under a panel; the notice goes on real time.
   if (_left > 0) _left -= time().unscaledDeltaTime();
   eng::Color c = label->color();

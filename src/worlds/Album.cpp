@@ -1,6 +1,7 @@
 #include "worlds/Album.h"
 
 #include "core/Contract.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
@@ -49,7 +50,7 @@ void Album::ActiveButtons() {
 
 void Album::Leave(int page, int step) {
   eng::Animator* album = _albumAnimator.Get();
-  if (!album) return;
+  ENG_CHECK(album, "worlds", gameObject()->name, "Album has no _albumAnimator to turn its pages");
   if (step > 0)
     album->SetTrigger(page == 0 ? anims::IsOpen1 : page == 1 ? anims::IsOpen2 : anims::IsOpen3);
   else

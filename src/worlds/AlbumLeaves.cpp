@@ -1,5 +1,7 @@
 #include "worlds/AlbumLeaves.h"
 
+#include "platform/core/Log.h"
+
 namespace {
 // The leaves under the cover carry no tint of their own.
 constexpr eng::Color kUntinted{1, 1, 1, 1};
@@ -13,7 +15,7 @@ void AlbumLeaves::OnEnable() {
 }
 
 void AlbumLeaves::Rest(eng::Image* image, bool shown, eng::Color tint) const {
-  if (!image) return;
+  ENG_CHECK(image, "worlds", gameObject()->name, "AlbumLeaves lacks its cover, intro or leaf image");
   image->SetColor(tint);
   image->transform()->SetLocalPosition(pageCentre);
   image->transform()->SetLocalScale({1, 1, 1});

@@ -6,6 +6,7 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
@@ -47,7 +48,8 @@ void DeathShow::Start() {
 void DeathShow::PlayerDead() {
   if (!gameObject()) return;
   eng::GameObject* player = _player.Get();
-  if (!player || _showing) return;
+  if (_showing) return;
+  ENG_CHECK(player, "worlds", gameObject()->name, "DeathShow has no _player to show");
   _showing = true;
   _settled = false;
   _t = 0;

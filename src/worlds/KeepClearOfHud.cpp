@@ -1,12 +1,17 @@
 #include "worlds/KeepClearOfHud.h"
 
+#include <string>
+
 #include "core/Contract.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 void KeepClearOfHud::LateUpdate() {
   auto* self = gameObject()->GetComponent<eng::UiElement>();
   eng::GameObject* hud = scene()->Find(objects::RunHud);
-  if (!self || !hud) return;
+  ENG_CHECK(self, "worlds", gameObject()->name, "KeepClearOfHud is on no user interface element");
+  ENG_CHECK(hud, "worlds", gameObject()->name,
+            "KeepClearOfHud finds no \"" + std::string(objects::RunHud) + "\" to keep clear of");
   _lines.clear();
   Collect(hud->transform());
   // Each move goes down past one line, so as many passes as there are lines settle it.

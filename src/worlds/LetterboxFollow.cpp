@@ -2,6 +2,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -25,7 +26,7 @@ void LetterboxFollow::LateUpdate() {
   if (const eng::Renderer* r = scene()->engine().system<eng::Renderer>(); r && !r->hasWindow()) return;
   eng::GameObject* camObject = _camera.Get();
   eng::Camera* cam = camObject ? camObject->GetComponent<eng::Camera>() : nullptr;
-  if (!cam) return;
+  ENG_CHECK(cam, "worlds", gameObject()->name, "LetterboxFollow has no _camera with a camera");
   const eng::Image* first = _firstImage.Get();
   const eng::Image* second = _secondImage.Get();
   eng::Color a = first ? EdgeOf(first->sprite) : eng::Color{0, 0, 0, 0};

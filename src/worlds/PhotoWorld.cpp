@@ -31,7 +31,9 @@ void PhotoWorld::ShowEndRadio() {
     if (store.Get(keys::PortalJumps(scenes::World(n))) != 1) return;
   const eng::GameObject* message = _endRaion.Get();
   eng::GameObject* canvas = scene()->Find(objects::Canvas);
-  if (!message || !canvas) return;
+  ENG_CHECK(message, "worlds", gameObject()->name, "PhotoWorld has no _endRaion to show");
+  ENG_CHECK(canvas, "worlds", gameObject()->name,
+            "PhotoWorld finds no \"" + std::string(objects::Canvas) + "\" to show the closing message on");
   eng::GameObject* copy = scene()->Instantiate(*message, {0, 0, 0});
   copy->transform()->SetParent(canvas->transform(), false);
   store.Set(keys::EndRadio, 1);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Player.h"
+#include "platform/core/Log.h"
 
 namespace {
 constexpr float kRadToDeg = 57.29577951308232f;
@@ -24,7 +25,8 @@ void Pointer::Update() {
   if (_isStop) return;
   eng::Transform* player = _playerTransform.Get();
   eng::Camera* camera = _camera.Get();
-  if (!player || !camera) return;
+  ENG_CHECK(player, "worlds", gameObject()->name, "Pointer finds no player in the scene");
+  ENG_CHECK(camera, "worlds", gameObject()->name, "Pointer finds no camera in the scene");
   const eng::Vector3 target = transform()->position();
   const eng::Vector3 from = player->position();
   if (target.y - from.y <= showDistance && !_isShowing) {
@@ -50,7 +52,7 @@ void Pointer::Update() {
     return;
   }
   eng::Transform* arrow = _worldPointer.Get();
-  if (!arrow) return;
+  ENG_CHECK(arrow, "worlds", gameObject()->name, "Pointer has no _worldPointer to turn");
   const eng::Vector3 q = ray.GetPoint(distance);
   arrow->SetPosition(camera->WorldToScreenPoint({q.x, q.y - 2, 0}));
   // The arrow's picture points up; turn it along the line.

@@ -2,7 +2,8 @@
 /// What one engine keeps for itself and its game: the clock, input state, random source, this
 /// frame's events, the screen and the main camera. The engine owns one; game code reaches it
 /// through its component (`time()`, `input()`, `random()`, `screen()`, `frameEvents()`), systems
-/// through their engine. Nothing here is shared with another engine of the process.
+/// through their engine. Nothing here is shared with another engine of the process. Object ids
+/// and routine frames are not here: they are their thread's (Object.h says why).
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -1,7 +1,5 @@
 #include "platform/core/Engine.h"
 
-#include <atomic>
-
 #include "platform/core/Advertising.h"
 #include "platform/core/AppServices.h"
 #include "platform/core/FrameStore.h"
@@ -103,12 +101,7 @@ class NoShareSheet final : public ShareSheet {
 
 }  // namespace
 
-namespace {
-// Engines may be made on threads of their own at once.
-std::atomic<uint64_t> gEngineSerial{0};
-}  // namespace
-
-Engine::Engine(const Services& services) : _services(services), _serial(++gEngineSerial) {
+Engine::Engine(const Services& services) : _services(services) {
   if (!_services.store || !_services.frameStore)
     LogError("engine", "the services table has no store (set it with Services::UseStore); nothing will be kept");
   _localOpener = std::make_unique<NoUrlOpener>();
@@ -175,6 +168,7 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   system->_engine = this;
   if (auto* overlay = dynamic_cast<Overlay*>(system.get())) _overlays.push_back(overlay);
   _systems.push_back(std::move(system));
+  _known.clear();
   _systems.back()->Added();
 }
 

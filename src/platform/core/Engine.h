@@ -88,22 +88,18 @@ class Engine {
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class S>
   S* system() const {
-    // Systems are only ever added: the answer holds until the next one comes. Behaviours ask
-    // every frame, so each class's last answer is kept (per engine, told apart by its serial).
-    struct Last {
-      uint64_t engine = 0;
-      size_t systems = 0;
-      S* found = nullptr;
-    };
-    thread_local Last last;
-    if (last.engine == _serial && last.systems == _systems.size()) return last.found;
+    // Systems are only ever added: an answer holds until the next one comes (AddSystem forgets
+    // them). Behaviours ask every frame, so each class's answer is kept.
+    const void* type = &SystemType<S>::tag;
+    for (const KnownSystem& k : _known)
+      if (k.type == type) return static_cast<S*>(k.found);
     S* found = nullptr;
     for (auto& s : _systems)
       if (auto* t = dynamic_cast<S*>(s.get())) {
         found = t;
         break;
       }
-    last = {_serial, _systems.size(), found};
+    _known.push_back({type, found});
     return found;
   }
   /// The systems that are overlays, in the order added (the last one shown is on top).
@@ -152,8 +148,17 @@ class Engine {
   std::vector<std::pair<std::string, SceneBuilder>> _scenes;
   std::vector<ModuleFactory> _moduleFactories;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
-  // A number no other engine of the process has had (a new engine may take a freed one's address).
-  uint64_t _serial = 0;
+  // One address per class asked for with system<S>(), for the whole program.
+  template <class S>
+  struct SystemType {
+    static constexpr char tag = 0;
+  };
+  struct KnownSystem {
+    const void* type;
+    void* found;  // an S*, or null
+  };
+  // The answers of system<S>() since the last system came.
+  mutable std::vector<KnownSystem> _known;
   std::vector<Overlay*> _overlays;
   std::unique_ptr<Scene> _scene;
   std::string _pendingLoad;

@@ -91,17 +91,18 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 namespace {
-uint32_t gHierarchyEpoch = 1;
+// The tree is made of the thread's objects (see Object.h), so its counts are the thread's too.
+thread_local uint32_t tHierarchyEpoch = 1;
 }  // namespace
 
-uint32_t Transform::hierarchyEpoch() { return gHierarchyEpoch; }
+uint32_t Transform::hierarchyEpoch() { return tHierarchyEpoch; }
 
 namespace {
-uint32_t gStructureEpoch = 1;
+thread_local uint32_t tStructureEpoch = 1;
 }
-uint32_t GameObject::structureEpoch() { return gStructureEpoch; }
-void GameObject::TouchStructure() { gStructureEpoch++; }
-void Transform::ResetHierarchyEpoch() { gHierarchyEpoch = 1; }
+uint32_t GameObject::structureEpoch() { return tStructureEpoch; }
+void GameObject::TouchStructure() { tStructureEpoch++; }
+void Transform::ResetHierarchyEpoch() { tHierarchyEpoch = 1; }
 
 bool Transform::IsAncestorOf(const Transform* t) const {
   for (; t; t = t->_parent)
@@ -116,8 +117,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             "cannot put an object under " +
                 (parent == this ? std::string("itself") : "its own descendant \"" + parent->gameObject()->name + "\"") +
                 "; its parent stays as it was");
-  gHierarchyEpoch++;
-  gStructureEpoch++;
+  tHierarchyEpoch++;
+  tStructureEpoch++;
   Vector3 worldPos = position();
   Vector3 worldScale = lossyScale();
   float worldRot = rotation();
@@ -191,7 +192,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
-  gStructureEpoch++;
+  tStructureEpoch++;
   Transform* p = _transform->parent();
   RefreshHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
 }

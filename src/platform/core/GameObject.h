@@ -149,9 +149,10 @@ class Transform final : public Component {
 
   /// Increases whenever this transform or one of its parents moves (physics sync).
   uint32_t version() const { return _version; }
-  /// Increases whenever any transform changes parent (caches of "the nearest X above" use it).
+  /// Increases whenever any transform of the calling thread changes parent (caches of "the nearest
+  /// X above" use it).
   static uint32_t hierarchyEpoch();
-  /// Restarts the count (ResetEngineStatics, with no object alive).
+  /// Restarts the thread's count (ResetEngineStatics, with no object alive).
   static void ResetHierarchyEpoch();
 
   void Fields(FieldVisitor& v) override;
@@ -187,8 +188,9 @@ class GameObject final : public Object {
   void SetActive(bool active);
   /// Queued for destruction at the end of the frame.
   bool destroyQueued() const { return _destroyQueued; }
-  /// Increases whenever any object is activated or deactivated, made under a parent, re-parented or
-  /// taken out of its parent at destruction: what a layout of children depends on besides sizes.
+  /// Increases whenever any object of the calling thread is activated or deactivated, made under a
+  /// parent, re-parented or taken out of its parent at destruction: what a layout of children
+  /// depends on besides sizes.
   static uint32_t structureEpoch();
   /// Bumps structureEpoch (engine code that changes the tree).
   static void TouchStructure();

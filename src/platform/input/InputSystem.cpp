@@ -109,8 +109,153 @@ struct InputSystem::Impl {
     pointerDrift = 0;
   }
 
+  /// What this frame's presses asked for: a tap, and a steering key pressed (a key pressed and let
+  /// go within one frame still makes its one frame of step).
+  struct Presses {
+    bool tap = false;
+    bool left = false;
+    bool right = false;
+  };
+
+  void ReleaseKeys() { leftArrow = keyA = rightArrow = keyD = false; }
+
+  /// The steering keys and Space; false for another device's event.
+  bool OnKey(const InputEvent& e, bool consumed, Presses& presses, TiltSource& source) {
+    using Kind = InputEvent::Kind;
+    if (e.kind == Kind::KeyUp) {
+      // Even a consumed release counts: a key must never stay held.
+      switch (e.key) {
+        case Key::Left: leftArrow = false; break;
+        case Key::A: keyA = false; break;
+        case Key::Right: rightArrow = false; break;
+        case Key::D: keyD = false; break;
+        default: break;
+      }
+      return true;
+    }
+    if (e.kind != Kind::KeyDown) return false;
+    if (consumed) return true;
+    bool* held = nullptr;
+    switch (e.key) {
+      case Key::Space:
+        if (!e.repeat) presses.tap = true;
+        break;
+      case Key::Left: held = &leftArrow; break;
+      case Key::A: held = &keyA; break;
+      case Key::Right: held = &rightArrow; break;
+      case Key::D: held = &keyD; break;
+      default: break;
+    }
+    if (held) {
+      *held = true;
+      // Auto-repeat of a key held down does not take the steering back from the mouse.
+      if (!e.repeat) {
+        source = TiltSource::Keys;
+        (held == &leftArrow || held == &keyA ? presses.left : presses.right) = true;
+      }
+    }
+    return true;
+  }
+
+  /// The full key tilt toward the side held (or pressed this frame), 0 for neither or both.
+  float KeyTarget(const Presses& presses) const {
+    bool left = leftArrow || keyA || presses.left;
+    bool right = rightArrow || keyD || presses.right;
+    return left == right ? 0.0f : (right ? Input::kDesktopFullTilt : -Input::kDesktopFullTilt);
+  }
+
+  /// Touches and the mouse: taps, and the pointer as a place to steer to; false for another
+  /// device's event.
+  bool OnPointer(const InputEvent& e, bool consumed, Presses& presses, TiltSource& source, const Screen& screen) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+      case Kind::PointerLeft:
+      case Kind::PointerEntered:
+        PointerGone();
+        return true;
+      case Kind::FingerDown:
+        if (!consumed) presses.tap = true;
+        return true;
+      case Kind::MouseDown:
+        // A click on a control: the way the pointer went to it was not steering.
+        if (consumed) {
+          if (!e.fromTouch) PointerRests();
+        } else if (e.button == MouseButton::Left && !e.fromTouch) {
+          // Touches also arrive as synthetic mouse presses; the finger event already counted.
+          presses.tap = true;
+        }
+        return true;
+      case Kind::MouseMove:
+        if (!consumed && !e.fromTouch) PointerMoved(e, source, screen);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void PointerMoved(const InputEvent& e, TiltSource& source, const Screen& screen) {
+    float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId, screen), 1));
+    // Over the letterbox bars the pointer is in the window but not in the view.
+    pointerInView = e.x >= 0 && e.x <= width;
+    pointerViewX = e.x / width;
+    // The first position after coming in has nothing to compare with: it only says where the
+    // pointer is (a window opening under a resting pointer reports one), not that it moved.
+    float moved = pointerKnown ? std::fabs(e.x - pointerPixelX) : 0.0f;
+    pointerKnown = true;
+    pointerPixelX = e.x;
+    if (!pointerInView) return;
+    if (source == TiltSource::Mouse && PointerSteers()) {
+      if (moved > 0) pointerMovedAt = clock;
+      return;
+    }
+    // Drift long ago does not add up with today's.
+    if (clock - pointerDriftAt > kPointerIdleSeconds) pointerDrift = 0;
+    pointerDriftAt = clock;
+    pointerDrift += moved;
+    if (pointerDrift >= kPointerTakeOverPixels) {
+      pointerDrift = 0;
+      pointerMovedAt = clock;
+      source = TiltSource::Mouse;
+    }
+  }
+
+  /// Gamepads coming and going and their left stick; false for another device's event.
+  bool OnPad(const InputEvent& e, bool consumed, TiltSource& source) {
+    using Kind = InputEvent::Kind;
+    if (e.kind != Kind::GamepadAxisMove && e.kind != Kind::GamepadAdded && e.kind != Kind::GamepadRemoved) return false;
+    if (consumed) return true;
+    if (e.kind == Kind::GamepadAxisMove) {
+      if (e.axis == GamepadAxis::LeftX) {
+        padTilt = ApplyDeadZone(e.value, kStickDeadZone, 1.0f) * Input::kDesktopFullTilt;
+        if (padTilt != 0) source = TiltSource::Gamepad;
+      }
+    } else if (e.kind == Kind::GamepadAdded) {
+      if (subsystems) AddPad(e.device);
+    } else {
+      if (subsystems) RemovePad(e.device);
+      padTilt = 0;
+    }
+    return true;
+  }
+
+  /// This frame's accelerometer reading, smoothed. It takes the steering back from another source
+  /// once it moved far enough from where it was when that source took over.
+  void ReadAccelerometer(float dt, TiltSource& source) {
+    if (accel) {
+      if (accelWasSource && source != TiltSource::Accelerometer) accelWhenLeft = accelRaw;
+      float data[3] = {0, 0, 0};
+      if (SDL_SensorGetData(accel, data, 3) == 0) {
+        accelRaw = TiltFromAccelerometer(data[0], data[1], data[2]);
+        accelTilt = accelFilter.Step(accelRaw, dt);
+        if (source != TiltSource::Accelerometer && std::fabs(accelRaw - accelWhenLeft) > kAccelTakeOver)
+          source = TiltSource::Accelerometer;
+      }
+    }
+    accelWasSource = source == TiltSource::Accelerometer;
+  }
+
   void ResetDevices() {
-    leftArrow = keyA = rightArrow = keyD = false;
+    ReleaseKeys();
     keyTilt = padTilt = accelTilt = accelRaw = accelWhenLeft = 0;
     accelFilter = TiltFilter{};
     accelWasSource = false;
@@ -223,9 +368,9 @@ float InputSystem::TiltFromAccelerometer(float ax, float ay, float az) {
 void InputSystem::BeginFrame() {
   Impl& m = *_impl;
   const float dt = engine()->context().time().unscaledDeltaTime();
-  const auto& events = engine()->context().frameEvents().Current();
+  const FrameEvents& frameEvents = engine()->context().frameEvents();
+  const auto& events = frameEvents.Current();
   using Kind = InputEvent::Kind;
-  bool tap = false;
 
   // Focus is window state, not input, and the back command is the player's even while a script
   // steers: both are reported under a script too.
@@ -247,126 +392,21 @@ void InputSystem::BeginFrame() {
   }
 
   m.clock += dt;
-  // A key pressed and let go within one frame still makes its one frame of step.
-  bool tappedLeft = false, tappedRight = false;
+  const Screen& screen = engine()->context().screen();
+  Impl::Presses presses;
   for (size_t i = 0; i < events.size(); i++) {
     const InputEvent& e = events[i];
-    if (e.kind == Kind::PointerLeft || e.kind == Kind::PointerEntered) {
-      m.PointerGone();
-      continue;
-    }
-    if (e.kind == Kind::KeyUp) {
-      // Even a consumed release counts: a key must never stay held.
-      switch (e.key) {
-        case Key::Left: m.leftArrow = false; break;
-        case Key::A: m.keyA = false; break;
-        case Key::Right: m.rightArrow = false; break;
-        case Key::D: m.keyD = false; break;
-        default: break;
-      }
-      continue;
-    }
     if (e.kind == Kind::FocusLost) {
-      m.leftArrow = m.keyA = m.rightArrow = m.keyD = false;
+      m.ReleaseKeys();
       m.PointerGone();
       continue;
     }
-    if (engine()->context().frameEvents().Consumed(i)) {
-      // A click on a control: the way the pointer went to it was not steering.
-      if (e.kind == Kind::MouseDown && !e.fromTouch) m.PointerRests();
-      continue;
-    }
-    switch (e.kind) {
-      case Kind::FingerDown:
-        tap = true;
-        break;
-      case Kind::MouseDown:
-        // Touches also arrive as synthetic mouse presses; the finger event already counted.
-        if (e.button == MouseButton::Left && !e.fromTouch) tap = true;
-        break;
-      case Kind::KeyDown: {
-        bool* held = nullptr;
-        switch (e.key) {
-          case Key::Space:
-            if (!e.repeat) tap = true;
-            break;
-          case Key::Left: held = &m.leftArrow; break;
-          case Key::A: held = &m.keyA; break;
-          case Key::Right: held = &m.rightArrow; break;
-          case Key::D: held = &m.keyD; break;
-          default: break;
-        }
-        if (held) {
-          *held = true;
-          // Auto-repeat of a key held down does not take the steering back from the mouse.
-          if (!e.repeat) {
-            _source = TiltSource::Keys;
-            (held == &m.leftArrow || held == &m.keyA ? tappedLeft : tappedRight) = true;
-          }
-        }
-        break;
-      }
-      case Kind::GamepadAxisMove:
-        if (e.axis == GamepadAxis::LeftX) {
-          m.padTilt = ApplyDeadZone(e.value, kStickDeadZone, 1.0f) * Input::kDesktopFullTilt;
-          if (m.padTilt != 0) _source = TiltSource::Gamepad;
-        }
-        break;
-      case Kind::MouseMove:
-        if (!e.fromTouch) {
-          float width = static_cast<float>(std::max(LogicalWidthOf(e.windowId, engine()->context().screen()), 1));
-          // Over the letterbox bars the pointer is in the window but not in the view.
-          m.pointerInView = e.x >= 0 && e.x <= width;
-          m.pointerViewX = e.x / width;
-          // The first position after coming in has nothing to compare with: it only says where the
-          // pointer is (a window opening under a resting pointer reports one), not that it moved.
-          float moved = m.pointerKnown ? std::fabs(e.x - m.pointerPixelX) : 0.0f;
-          m.pointerKnown = true;
-          m.pointerPixelX = e.x;
-          if (!m.pointerInView) break;
-          if (_source == TiltSource::Mouse && m.PointerSteers()) {
-            if (moved > 0) m.pointerMovedAt = m.clock;
-            break;
-          }
-          // Drift long ago does not add up with today's.
-          if (m.clock - m.pointerDriftAt > kPointerIdleSeconds) m.pointerDrift = 0;
-          m.pointerDriftAt = m.clock;
-          m.pointerDrift += moved;
-          if (m.pointerDrift >= kPointerTakeOverPixels) {
-            m.pointerDrift = 0;
-            m.pointerMovedAt = m.clock;
-            _source = TiltSource::Mouse;
-          }
-        }
-        break;
-      case Kind::GamepadAdded:
-        if (m.subsystems) m.AddPad(e.device);
-        break;
-      case Kind::GamepadRemoved:
-        if (m.subsystems) m.RemovePad(e.device);
-        m.padTilt = 0;
-        break;
-      default:
-        break;
-    }
+    const bool consumed = frameEvents.Consumed(i);
+    if (!m.OnKey(e, consumed, presses, _source) && !m.OnPointer(e, consumed, presses, _source, screen))
+      m.OnPad(e, consumed, _source);
   }
-
-  bool left = m.leftArrow || m.keyA || tappedLeft;
-  bool right = m.rightArrow || m.keyD || tappedRight;
-  float keyTarget = left == right ? 0.0f : (right ? Input::kDesktopFullTilt : -Input::kDesktopFullTilt);
-  m.keyTilt = RampKeys(m.keyTilt, keyTarget, dt);
-
-  if (m.accel) {
-    if (m.accelWasSource && _source != TiltSource::Accelerometer) m.accelWhenLeft = m.accelRaw;
-    float data[3] = {0, 0, 0};
-    if (SDL_SensorGetData(m.accel, data, 3) == 0) {
-      m.accelRaw = TiltFromAccelerometer(data[0], data[1], data[2]);
-      m.accelTilt = m.accelFilter.Step(m.accelRaw, dt);
-      if (_source != TiltSource::Accelerometer && std::fabs(m.accelRaw - m.accelWhenLeft) > kAccelTakeOver)
-        _source = TiltSource::Accelerometer;
-    }
-  }
-  m.accelWasSource = _source == TiltSource::Accelerometer;
+  m.keyTilt = RampKeys(m.keyTilt, m.KeyTarget(presses), dt);
+  m.ReadAccelerometer(dt, _source);
 
   float tilt = 0;
   std::optional<float> target;
@@ -382,7 +422,7 @@ void InputSystem::BeginFrame() {
   }
   engine()->context().input().SetTilt(tilt);
   engine()->context().input().SetPointerTarget(target);
-  engine()->context().input().SetTapBegan(tap);
+  engine()->context().input().SetTapBegan(presses.tap);
 }
 
 }  // namespace eng
