@@ -10,6 +10,8 @@
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/OwnFiles.h"
 #include "progression/Achievements.h"
 #include "progression/GameServiceAchievements.h"
 #include "progression/StoredKeyRules.h"
@@ -130,7 +132,11 @@ std::function<std::string()> LocalServices::RunQueuePaths(const std::string& dat
 #else
   if (!_online) return {};
   const std::string folder = (std::filesystem::path(dataDir) / kRunFolder).string();
-  return [folder] { return (std::filesystem::path(folder) / eng::RunQueue::NewName()).string(); };
+  return [folder] {
+    // The folder is the game's own: a link in its place is replaced, never written through.
+    if (std::string why; !eng::MakeOwnFolder(folder, &why)) eng::LogWarning("online", why);
+    return (std::filesystem::path(folder) / eng::RunQueue::NewName()).string();
+  };
 #endif
 }
 
