@@ -33,13 +33,18 @@ void BM_OnlineServiceIdleFrame(benchmark::State& state) {
   o.runFolder = dir + "/online-runs";
   eng::OnlineGameService online(o);
   online.Attach(queue);
-  std::unique_ptr<eng::EngineSystem> system = online.MakeScreen();
-  auto* overlay = dynamic_cast<eng::Overlay*>(system.get());
-  for (auto _ : state) {
-    system->BeginFrame();
-    benchmark::DoNotOptimize(overlay->shown());
+  {
+    // The system reads its engine's clock: it runs in one, as in the game.
+    eng::Engine engine{eng::Services{}};
+    std::unique_ptr<eng::EngineSystem> owned = online.MakeScreen();
+    eng::EngineSystem* system = owned.get();
+    auto* overlay = dynamic_cast<eng::Overlay*>(system);
+    engine.AddSystem(std::move(owned));
+    for (auto _ : state) {
+      system->BeginFrame();
+      benchmark::DoNotOptimize(overlay->shown());
+    }
   }
-  system.reset();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_OnlineServiceIdleFrame)->Repetitions(5)->ReportAggregatesOnly(true);
