@@ -80,7 +80,7 @@ void BuildSpriteScene(eng::Scene& s, int labels) {
   eng::GameObject* cam = s.CreateObject("Camera");
   cam->transform()->SetPosition({0, 0, -10});
   cam->AddComponent<eng::Camera>();
-  auto sprite = content::Sprite("Platforms/Green");
+  auto sprite = content::Sprite(*cam->transform(), "Platforms/Green");
   for (int i = 0; i < 100; i++) {
     eng::GameObject* o = s.CreateObject("Sprite");
     o->transform()->SetPosition({-2.5f + (i % 10) * 0.55f, -4.5f + (i / 10) * 1.0f, 0});

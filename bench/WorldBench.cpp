@@ -29,6 +29,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"
 #include "platform/store/Store.h"
@@ -103,20 +104,24 @@ int main(int argc, char** argv) {
       // through its four later stages, each picture fading in over the last.
       double worst = 0, worstCpu = 0;
       long worstFaults = 0, worstTextures = 0, worstRasterised = 0, worstGlyphs = 0;
+      auto spriteCounts = [&] {
+        const eng::Renderer* renderer = engine->system<eng::Renderer>();
+        return renderer ? renderer->spriteCounts() : eng::DrawContext::SpriteCounts{};
+      };
       auto run = [&](int frames) {
         for (int i = 0; i < frames && !eng::QuitSignals::Received(); i++) {
           const double s = Now(), c = ThreadCpuMs();
-          const long faults = PageFaults(), textures = eng::Sprite::TexturesMade(),
-                     rasterised = eng::Sprite::RasterisedAtDraw(), glyphs = eng::Text::LastRasterisedGlyphs();
+          const long faults = PageFaults(), textures = spriteCounts().texturesMade,
+                     rasterised = spriteCounts().rasterisedAtDraw, glyphs = eng::Text::LastRasterisedGlyphs(engine->context());
           engine->Frame(kDt);
           const double wall = Now() - s;
           if (wall > worst) {
             worst = wall;
             worstCpu = ThreadCpuMs() - c;
             worstFaults = PageFaults() - faults;
-            worstTextures = eng::Sprite::TexturesMade() - textures;
-            worstRasterised = eng::Sprite::RasterisedAtDraw() - rasterised;
-            worstGlyphs = eng::Text::LastRasterisedGlyphs() - glyphs;
+            worstTextures = spriteCounts().texturesMade - textures;
+            worstRasterised = spriteCounts().rasterisedAtDraw - rasterised;
+            worstGlyphs = eng::Text::LastRasterisedGlyphs(engine->context()) - glyphs;
           }
         }
       };

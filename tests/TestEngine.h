@@ -15,7 +15,6 @@
 #include "platform/core/Advertising.h"
 #include "platform/core/AppServices.h"
 #include "platform/core/Engine.h"
-#include "platform/core/EngineStatics.h"
 #include "platform/core/GameService.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
@@ -210,7 +209,6 @@ class TestEngine {
   explicit TestEngine(uint64_t firstSeed = 1) : seed(firstSeed) {
     char folder[] = "/tmp/orvanta-test-cache-XXXXXX";
     if (mkdtemp(folder)) cacheDir = folder;
-    eng::ResetEngineStatics();
     store.OpenInMemory();
     engine = std::make_unique<eng::Engine>(services());
     engine->context().random().InitState(seed);

@@ -73,13 +73,18 @@ class WindowSystems {
 class WindowBackend final : public Backend {
  public:
   explicit WindowBackend(std::string screenshot) : _systems(std::move(screenshot)) {}
-  std::string InstallSystems(eng::Engine& engine) override { return _systems.Install(engine); }
+  std::string InstallSystems(eng::Engine& engine) override {
+    _application = &eng::Application::Of(engine.context());
+    return _systems.Install(engine);
+  }
   eng::FrameClock& clock() override { return _clock; }
   std::string WriteScreenshot(eng::Engine& engine) override { return ScreenshotOf(engine, _systems.screenshot()); }
 
  private:
   WindowSystems _systems;
-  eng::RealTimeClock _clock{&eng::Application::targetFrameRate};
+  // The frame rate its engine's application aims for.
+  const eng::Application* _application = nullptr;
+  eng::RealTimeClock _clock{[this] { return _application ? _application->targetFrameRate() : 60; }};
 };
 #else
 /// Told when a run's result is decided.

@@ -105,11 +105,6 @@ bool OpenServices(LocalServices& services, const CommandLine& cl, bool playback,
     services.ConnectTo(server, dataDir);
 #endif
   }
-  // A phone may end a game in the background at any moment: losing focus commits what was written
-  // and renews the backup.
-  eng::Application::OnFocusChanged([&services](bool focused) {
-    if (!focused) services.store().Backup();
-  });
   return true;
 }
 
@@ -162,6 +157,11 @@ int main(int argc, char** argv) {
 
   eng::Engine engine(services.table());
   engine.context().random().InitState(cl.seed ? *cl.seed : static_cast<unsigned long long>(std::time(nullptr)));
+  // A phone may end a game in the background at any moment: losing focus commits what was written
+  // and renews the backup.
+  eng::Application::Of(engine.context()).OnFocusChanged([&services](bool focused) {
+    if (!focused) services.store().Backup();
+  });
   content::RegisterScenes(engine);
   std::string scene = replay ? replay->start.scene : cl.scene.empty() ? content::FirstScene() : cl.scene;
   if (!engine.HasScene(scene)) return Fail("unknown scene \"" + scene + "\"");

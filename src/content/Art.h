@@ -3,13 +3,15 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 
 namespace content {
 
-/// The sprite at `path` under assets/ (null when missing: the image stays empty).
-std::shared_ptr<eng::Sprite> Sprite(std::string_view path);
+/// The sprite at `path` under the assets of the engine `on` belongs to (null when missing: the image
+/// stays empty).
+std::shared_ptr<eng::Sprite> Sprite(const eng::Component& on, std::string_view path);
 
 namespace palette {
 inline constexpr eng::Color Ink = eng::Color::Hex(0x1b2a49);

@@ -34,7 +34,7 @@ void BuildDeathShow(eng::Scene& s, GameObject* panel, eng::Anchored* card, eng::
   GameObject* sparks = s.CreateObject("NewBestSparks", panel->transform());
   eng::AnchorTo(sparks, eng::Anchor::Center, {0, 20 + 305});
   auto* burst = sparks->AddComponent<eng::ParticleBurst>();
-  burst->Apply({.sprite = Sprite(paths::effects::Sparkle),
+  burst->Apply({.sprite = Sprite(*burst, paths::effects::Sparkle),
                 .colors = {palette::Sun, palette::White, palette::Rose, palette::Ice},
                 .count = 44,
                 .speedMin = 280,
@@ -66,7 +66,7 @@ void AddRunFeedback(eng::Scene& s, GameObject* player, eng::Text* scoreLabel) {
   // The sparkle's template: a burst that removes itself once its sparks are out.
   GameObject* tpl = s.CreateTemplate("PickupSparkle");
   auto* burst = tpl->AddComponent<eng::ParticleBurst>();
-  burst->Apply({.sprite = Sprite(paths::effects::Sparkle),
+  burst->Apply({.sprite = Sprite(*burst, paths::effects::Sparkle),
                 .colors = {palette::Butter, palette::White, palette::Frost},
                 .count = 12,
                 .speedMin = 1.5f,

@@ -78,7 +78,7 @@ std::shared_ptr<const eng::AnimatorController> BannerController() {
 GameObject* UnlockBannerTemplate(eng::Scene& s) {
   GameObject* banner = s.CreateTemplate("AchievementUnlock");
   auto* card = banner->AddComponent<eng::Image>();
-  card->sprite = Sprite(paths::ui::Header);
+  card->sprite = Sprite(*card, paths::ui::Header);
   card->size = {440, 110};
   card->raycastTarget = false;
   card->rasteriseUnscaled = true;  // it pops in by a scale: one picture, stretched

@@ -68,7 +68,7 @@ GameObject* Child(eng::Scene& s, GameObject* parent, const std::string& name) {
 eng::Image* Picture(eng::Scene& s, GameObject* parent, const std::string& name, std::string_view sprite,
                     eng::Vector2 size) {
   auto* img = Child(s, parent, name)->AddComponent<eng::Image>();
-  img->sprite = Sprite(sprite);
+  img->sprite = Sprite(*img, sprite);
   img->size = size;
   img->preserveAspect = true;
   img->plainWhenEmpty = false;
@@ -102,7 +102,7 @@ eng::Button* ButtonOf(eng::Scene& s, GameObject* parent, const std::string& name
                       eng::Vector2 size, eng::PersistentCall call) {
   GameObject* o = Child(s, parent, name);
   auto* img = o->AddComponent<eng::Image>();
-  img->sprite = Sprite(art);
+  img->sprite = Sprite(*img, art);
   img->size = size;
   auto* button = o->AddComponent<eng::Button>();
   button->onClick.persistent.push_back(std::move(call));
@@ -131,9 +131,9 @@ eng::Slider* SliderRow(eng::Scene& s, GameObject* parent, const std::string& nam
   slider->size = {kSliderWidth, 50};
   slider->minValue = minValue;
   slider->maxValue = maxValue;
-  slider->trackSprite = Sprite(paths::ui::SliderTrack);
-  slider->fillSprite = Sprite(paths::ui::SliderFill);
-  slider->handleSprite = Sprite(paths::ui::SliderKnob);
+  slider->trackSprite = Sprite(*slider, paths::ui::SliderTrack);
+  slider->fillSprite = Sprite(*slider, paths::ui::SliderFill);
+  slider->handleSprite = Sprite(*slider, paths::ui::SliderKnob);
   slider->onValueChanged.push_back(std::move(changed));
   return slider;
 }
@@ -165,7 +165,7 @@ void LanguageGrid(eng::Scene& s, GameObject* parent, int captionSize, Settings& 
     eng::Button* button = ButtonOf(s, row, "Language" + std::to_string(id), paths::ui::ButtonBlue, kLanguageButton,
                                    eng::CallTo(settings, Settings::changeLangOp, id));
     eng::Text* label = Label(s, button->gameObject(), "Label", {room, kLanguageButton.y - 8},
-                             FittingSize(name, 24, room), palette::White);
+                             FittingSize(s.engine().context(), name, 24, room), palette::White);
     label->outline = 2;
     label->outlineColor = palette::WithAlpha(palette::Ink, 0.55f);
     label->SetText(name);
@@ -255,7 +255,7 @@ GameObject* BuildSettingsPanel(eng::Scene& s) {
   // The close button belongs to the panel itself (the menu finds it there) and rides with the card.
   GameObject* close = Child(s, panel, std::string(objects::CloseButton));
   auto* closeImg = close->AddComponent<eng::Image>();
-  closeImg->sprite = Sprite(paths::ui::ButtonRoundRed);
+  closeImg->sprite = Sprite(*closeImg, paths::ui::ButtonRoundRed);
   closeImg->size = {kCloseSize, kCloseSize};
   close->AddComponent<eng::Button>();
   close->transform()->SetLocalPosition({kClosePosition.x, kClosePosition.y, 0});

@@ -50,7 +50,7 @@ GameObject* Child(eng::Scene& s, GameObject* parent, std::string name, Vector3 l
 
 eng::SpriteRenderer* AddSprite(GameObject* go, std::string_view path, int order) {
   auto* r = go->AddComponent<eng::SpriteRenderer>();
-  r->sprite = Sprite(path);
+  r->sprite = Sprite(*r, path);
   r->sortingOrder = order;
   return r;
 }

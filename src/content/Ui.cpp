@@ -9,6 +9,7 @@
 #include "frontend/LocalizationText.h"
 #include "frontend/TextFit.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/render/Layout.h"
@@ -18,7 +19,7 @@ namespace content {
 eng::Image* AddBackdropImage(eng::Scene& s, GameObject* background, const char* name, std::string_view sprite) {
   GameObject* o = s.CreateObject(name, background->transform());
   auto* img = o->AddComponent<eng::Image>();
-  if (!sprite.empty()) img->sprite = Sprite(sprite);
+  if (!sprite.empty()) img->sprite = Sprite(*img, sprite);
   eng::Fill(o);
   img->raycastTarget = false;
   img->plainWhenEmpty = false;  // a missing picture shows nothing, not a white sheet
@@ -67,7 +68,7 @@ eng::Text* LocalizedLabel(eng::Scene& s, GameObject* parent, const char* name, c
 eng::Image* Picture(eng::Scene& s, GameObject* parent, const char* name, std::string_view sprite, eng::Vector2 size) {
   GameObject* o = s.CreateObject(name, parent->transform());
   auto* img = o->AddComponent<eng::Image>();
-  if (!sprite.empty()) img->sprite = Sprite(sprite);  // none yet: content fills it in
+  if (!sprite.empty()) img->sprite = Sprite(*img, sprite);  // none yet: content fills it in
   img->size = size;
   img->raycastTarget = false;
   return img;
@@ -91,7 +92,8 @@ int FitEveryLanguage(eng::Scene& s, std::initializer_list<std::string_view> keys
   CVSParser& table = CVSParser::Of(s.engine());
   const int languages = static_cast<int>(table.GetAvalibleLanguages().size());
   for (std::string_view key : keys)
-    for (int i = 0; i < languages; i++) size = std::min(size, FittingSize(table.GetTextFromId(key, i), fontSize, width));
+    for (int i = 0; i < languages; i++)
+      size = std::min(size, FittingSize(s.engine().context(), table.GetTextFromId(key, i), fontSize, width));
   return size;
 }
 

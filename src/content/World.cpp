@@ -93,7 +93,7 @@ GameObject* PortalTemplate(eng::Scene& s, const WorldTheme& w) {
   GameObject* portal = s.CreateTemplate("Portal");
   GameObject* body = s.CreateObject("Body", portal->transform());
   auto* sprite = body->AddComponent<eng::SpriteRenderer>();
-  sprite->sprite = Sprite(paths::effects::Portal);
+  sprite->sprite = Sprite(*sprite, paths::effects::Portal);
   sprite->sortingOrder = 1;
   auto* trigger = portal->AddComponent<eng::CircleCollider2D>();
   trigger->radius = 0.5f;
@@ -149,7 +149,7 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
                            eng::Color textColor) {
   GameObject* o = s.CreateObject(name, parent->transform());
   auto* look = o->AddComponent<eng::Image>();
-  look->sprite = Sprite(sprite);
+  look->sprite = Sprite(*look, sprite);
   look->size = size;
   auto* button = o->AddComponent<eng::Button>();
   GameObject* row = s.CreateObject("Row", o->transform());
@@ -158,7 +158,7 @@ PanelButton AddPanelButton(eng::Scene& s, GameObject* parent, const char* name, 
   eng::Image* icon = nullptr;
   if (!iconSprite.empty()) {
     icon = s.CreateObject("Icon", row->transform())->AddComponent<eng::Image>();
-    icon->sprite = Sprite(iconSprite);
+    icon->sprite = Sprite(*icon, iconSprite);
     icon->size = {size.y * 0.6f, size.y * 0.6f};
     icon->preserveAspect = true;
     icon->plainWhenEmpty = false;
@@ -190,7 +190,7 @@ void BuildEndPanelButtons(eng::Scene& s, GameObject* card, GameObject* noticeSlo
                                   "ID_CONTINUE", paths::RespawnAdsIcon.data(), 36, palette::Ink);
   // The second picture of the offer: a badge on the button's corner.
   auto* badge = s.CreateObject("Badge", resume.button->transform())->AddComponent<eng::Image>();
-  badge->sprite = Sprite(paths::RespawnAdsIcon);
+  badge->sprite = Sprite(*badge, paths::RespawnAdsIcon);
   badge->size = {44, 44};
   badge->plainWhenEmpty = false;
   badge->raycastTarget = false;
@@ -308,7 +308,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Image* second = AddBackdropImage(s, background, "SecondImage", {});
   second->SetColor({1, 1, 1, 0});
   // The later stages fade in over the first on this image: made ready while the climb begins.
-  for (int stage = 2; stage <= 5; stage++) second->upcoming.push_back(Sprite(paths::StageBackground(s.name(), stage)));
+  for (int stage = 2; stage <= 5; stage++) second->upcoming.push_back(Sprite(*second, paths::StageBackground(s.name(), stage)));
 
   GameObject* camera = BuildCamera(s, 0, true);
   camera->GetComponent<eng::Camera>()->backgroundColor = look.sky;
@@ -395,7 +395,7 @@ void BuildWorld(eng::Scene& s, const WorldTheme& look) {
   eng::Fill(shade);
   GameObject* card = s.CreateObject("Card", panel->transform());
   auto* cardImg = card->AddComponent<eng::Image>();
-  cardImg->sprite = Sprite(paths::ui::Panel);
+  cardImg->sprite = Sprite(*cardImg, paths::ui::Panel);
   cardImg->size = {460, 734};  // four buttons and the offer's notice under the scores
   eng::Anchored* cardPlace = eng::AnchorTo(card, eng::Anchor::Center, {0, -25});
   eng::VerticalStack(card, {.spacing = 30, .padding = {.top = 35}});

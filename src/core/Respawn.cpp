@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Context.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
@@ -12,8 +13,8 @@ void Respawn::Fields(eng::FieldVisitor& v) {
 }
 
 void Respawn::Awake() {
-  _adsIcon = eng::Resources::Load<eng::Sprite>(paths::RespawnAdsIcon);
-  _lifeShieldIcon = eng::Resources::Load<eng::Sprite>(paths::RespawnLifeShield);
+  _adsIcon = context().resources().Load<eng::Sprite>(paths::RespawnAdsIcon);
+  _lifeShieldIcon = context().resources().Load<eng::Sprite>(paths::RespawnLifeShield);
 }
 
 void Respawn::OnEnable() {

@@ -21,8 +21,8 @@ std::vector<std::string_view> SplitAtLineFeeds(std::string_view text) {
   return lines;
 }
 
-const std::string* TableText() {
-  const std::string* text = eng::Resources::LoadText(paths::Localization);
+const std::string* TableText(eng::Resources& resources) {
+  const std::string* text = resources.LoadText(paths::Localization);
   if (!text) {
     eng::LogError("localization", "the \"Localization\" table is missing: every localized text stays empty");
   }
@@ -89,6 +89,11 @@ std::vector<std::string> CVSParser::SplitLine(std::string_view line) {
   return cells;
 }
 
+CVSParser::CVSParser() = default;
+CVSParser::CVSParser(eng::Resources& resources) : _resources(&resources) {}
+CVSParser::CVSParser(eng::Context& context) : _resources(&context.resources()) {}
+CVSParser::~CVSParser() = default;
+
 CVSParser& CVSParser::Of(const eng::Component& component) { return component.context().Get<CVSParser>(); }
 
 CVSParser& CVSParser::Of(eng::Engine& engine) { return engine.context().Get<CVSParser>(); }
@@ -114,7 +119,11 @@ void CVSParser::LoadFromText(std::string_view text) {
 // every lookup, for every label of every frame.
 void CVSParser::Load() {
   _loaded = true;
-  const std::string* text = TableText();
+  if (!_resources) {
+    _ownResources = std::make_unique<eng::Resources>();
+    _resources = _ownResources.get();
+  }
+  const std::string* text = TableText(*_resources);
   if (!text) return;
   LoadFromText(*text);
   if (languageDictionary.empty())

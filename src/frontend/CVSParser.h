@@ -3,6 +3,7 @@
 /// language. Each engine keeps one (CVSParser::Of(*this) in a component), loaded once, on its first
 /// lookup, and kept for the engine's lifetime, even when it turns out missing or without a single
 /// row (one log line says so). Lookups belong to the engine's main thread.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,14 +11,21 @@
 
 namespace eng {
 class Component;
+class Context;
 class Engine;
+class Resources;
 }  // namespace eng
 
 class CVSParser {
  public:
-  /// A table of its own, read from the resource on its first lookup (what an engine keeps, and
-  /// what the outside services built before the engine read their texts from).
-  CVSParser() = default;
+  /// A table of its own, read from the resource on its first lookup through `resources` (which
+  /// must outlive it); with none, through a folder of its own, the one the process was given
+  /// (what the outside services built before the engine read their texts from).
+  CVSParser();
+  explicit CVSParser(eng::Resources& resources);
+  /// The table an engine keeps, read from the engine's resources.
+  explicit CVSParser(eng::Context& context);
+  ~CVSParser();
   CVSParser(const CVSParser&) = delete;
   CVSParser& operator=(const CVSParser&) = delete;
 
@@ -43,6 +51,8 @@ class CVSParser {
 
  private:
   void Load();
+  eng::Resources* _resources = nullptr;
+  std::unique_ptr<eng::Resources> _ownResources;  // when none was given
   bool _loaded = false;
   std::vector<std::string> languageList;
   std::unordered_map<std::string, std::vector<std::string>> languageDictionary;

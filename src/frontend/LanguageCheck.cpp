@@ -10,7 +10,7 @@
 
 void LanguageCheck::Awake() {
   if (services().store->HasKey(keys::LangId)) return;
-  services().store->Set(keys::LangId, LanguageIndexFor(eng::Application::SystemLanguage()));
+  services().store->Set(keys::LangId, LanguageIndexFor(eng::Application::Of(context()).SystemLanguage()));
 }
 
 int LanguageCheck::LanguageIndexFor(std::string_view lang) {

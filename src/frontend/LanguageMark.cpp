@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Context.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
 #include "platform/store/Store.h"
@@ -17,7 +18,7 @@ void LanguageMark::Show(int index) {
   for (size_t i = 0; i < faces.size(); i++) {
     const bool inUse = static_cast<int>(i) == index;
     if (eng::Image* face = faces[i].Get())
-      face->sprite = eng::Resources::Load<eng::Sprite>(inUse ? paths::ui::ButtonYellow : paths::ui::ButtonBlue);
+      face->sprite = context().resources().Load<eng::Sprite>(inUse ? paths::ui::ButtonYellow : paths::ui::ButtonBlue);
     if (eng::Text* name = i < names.size() ? names[i].Get() : nullptr) {
       name->SetColor(inUse ? inUseColor : color);
       name->outline = inUse ? 0 : 2;

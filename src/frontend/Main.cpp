@@ -9,6 +9,7 @@
 void Main::Awake() {
   services().store->Set(keys::LifeShield, 0);
   time().SetTimeScale(1);
-  eng::Application::SetTargetFrameRate(targetFrameRate);
-  eng::Application::SetSleepTimeout(neverSleep);
+  eng::Application& application = eng::Application::Of(context());
+  application.SetTargetFrameRate(targetFrameRate);
+  application.SetSleepTimeout(neverSleep);
 }

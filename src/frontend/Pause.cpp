@@ -7,12 +7,12 @@
 void Pause::Fields(eng::FieldVisitor& v) { v(*this, pauseBackgroundField, startPauseOp); }
 
 void Pause::OnEnable() {
-  if (_focusListener == 0) _focusListener = eng::Application::OnFocusChanged([this](bool f) { FocusChanged(f); });
+  if (_focusListener == 0) _focusListener = eng::Application::Of(context()).OnFocusChanged([this](bool f) { FocusChanged(f); });
 }
 
 void Pause::OnDisable() {
   // Removed while the behaviour is off (and so before it is destroyed): the listener holds `this`.
-  eng::Application::RemoveFocusListener(_focusListener);
+  eng::Application::Of(context()).RemoveFocusListener(_focusListener);
   _focusListener = 0;
 }
 

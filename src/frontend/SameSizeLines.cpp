@@ -13,7 +13,7 @@ void SameSizeLines::LateUpdate() {
     // their width (digits are all as wide) are not, so the score's line costs nothing per frame.
     if (_measured[i] != line->text().size()) {
       _measured[i] = line->text().size();
-      _fits = std::min(_fits, FittingSize(line->text(), fontSize, line->size.x));
+      _fits = std::min(_fits, FittingSize(context(), line->text(), fontSize, line->size.x));
     }
   }
   const int size = std::min(fontSize, _fits);

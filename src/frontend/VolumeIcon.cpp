@@ -1,6 +1,7 @@
 #include "frontend/VolumeIcon.h"
 
 #include "core/Contract.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -12,5 +13,5 @@ void VolumeIcon::LateUpdate() {
   const int muted = s->value() <= 0 ? 1 : 0;
   if (muted == _shown) return;
   _shown = muted;
-  image->sprite = eng::Resources::Load<eng::Sprite>(muted ? paths::ui::IconSoundOff : paths::ui::IconSound);
+  image->sprite = context().resources().Load<eng::Sprite>(muted ? paths::ui::IconSoundOff : paths::ui::IconSound);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
@@ -76,5 +77,5 @@ void Achievements::SpawnUnlockObject(std::string_view name) {
   banner->transform()->SetParent(canvas->transform(), false);
   if (eng::Transform* child = banner->transform()->Find(objects::AchievementImage))
     if (auto* image = child->gameObject()->GetComponent<eng::Image>())
-      image->sprite = eng::Resources::Load<eng::Sprite>(paths::AchievementSprite(name));
+      image->sprite = context().resources().Load<eng::Sprite>(paths::AchievementSprite(name));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Context.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
@@ -19,5 +20,5 @@ void AchievementsMenu::Start() {
   std::string line = CVSParser::Of(*this).GetTextFromId(_description, _langId);
   if (!_prefsCount.empty()) line += " " + eng::FormatNumber(eng::ParseNumber(store.GetString(_prefsCount)));
   if (text) text->SetText(line);
-  if (eng::Image* image = _sprite.Get()) image->sprite = eng::Resources::Load<eng::Sprite>(paths::AchievementSprite(_prefs));
+  if (eng::Image* image = _sprite.Get()) image->sprite = context().resources().Load<eng::Sprite>(paths::AchievementSprite(_prefs));
 }

@@ -4,6 +4,7 @@
 
 #include "core/Contract.h"
 #include "core/EventManager.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
@@ -23,8 +24,8 @@ void ChangeSkin::Change() {
   if (store.HasKey(keys::PlayerSkin)) {
     // A stored name is checked as a resource path first: it cannot reach outside the assets.
     const std::string path = paths::PlayerSprite(store.Get(keys::PlayerSkin));
-    if (eng::Resources::Exists<eng::Sprite>(path)) sprite = eng::Resources::Load<eng::Sprite>(path);
+    if (context().resources().Exists<eng::Sprite>(path)) sprite = context().resources().Load<eng::Sprite>(path);
   }
-  if (!sprite) sprite = eng::Resources::Load<eng::Sprite>(paths::DefaultPlayer);
+  if (!sprite) sprite = context().resources().Load<eng::Sprite>(paths::DefaultPlayer);
   renderer->sprite = std::move(sprite);
 }

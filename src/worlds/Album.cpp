@@ -1,6 +1,7 @@
 #include "worlds/Album.h"
 
 #include "core/Contract.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
@@ -37,7 +38,7 @@ void Album::CkeckPages() {
     ActiveButtons();
     return;
   }
-  if (eng::Image* image = _imagePhoto.Get()) image->sprite = eng::Resources::Load<eng::Sprite>(PagePicture(_pageCurrent));
+  if (eng::Image* image = _imagePhoto.Get()) image->sprite = context().resources().Load<eng::Sprite>(PagePicture(_pageCurrent));
   if (eng::Animator* show = _showPhoto.Get()) show->SetBool(anims::IsShow, true);
   if (eng::GameObject* photo = _photo.Get()) photo->SetActive(true);
   Invoke(activeButtonsOp.name, kButtonsDelay);
@@ -65,6 +66,6 @@ void Album::Opened() {
   if (eng::Animator* show = _showPhoto.Get()) show->SetBool(anims::IsShow, false);
   // A neutral picture until the page is filled in.
   if (eng::Image* image = _imagePhoto.Get())
-    image->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(scenes::TutorialWorld));
+    image->sprite = context().resources().Load<eng::Sprite>(paths::Photo(scenes::TutorialWorld));
   Invoke(ckeckPagesOp.name, kFillDelay);
 }

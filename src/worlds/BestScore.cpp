@@ -2,6 +2,7 @@
 
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Context.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
@@ -16,7 +17,7 @@ void BestScore::Start() {
   if (eng::TryParseNumber(store.Get(keys::BestScore(_text)), _bestScore) && _bestScore > 0) {
     if (store.Get(keys::Achievement(keys::PortalJumps(_text).name)) == 1) {
       if (eng::Image* sprite = _sprite.Get()) {
-        sprite->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(_text));
+        sprite->sprite = context().resources().Load<eng::Sprite>(paths::Photo(_text));
         sprite->SetColor({1, 1, 1, 1});
       }
     }

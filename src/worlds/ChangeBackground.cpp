@@ -3,6 +3,7 @@
 #include "core/Contract.h"
 #include "core/EventManager.h"
 #include "frontend/CVSParser.h"
+#include "platform/core/Context.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Services.h"
@@ -30,7 +31,7 @@ void ChangeBackground::CheckBackground(int stage) {
   // The first two entries are never compared: index i selects picture number i.
   for (size_t i = 2; i < _stages.size(); i++) {
     if (_stages[i] != stage) continue;
-    _stageImage = eng::Resources::Load<eng::Sprite>(paths::StageBackground(scene()->name(), static_cast<int>(i)));
+    _stageImage = context().resources().Load<eng::Sprite>(paths::StageBackground(scene()->name(), static_cast<int>(i)));
     if (eng::Image* second = _secondImage.Get()) second->sprite = _stageImage;
     StartCoroutine(ChangeImage(255, 0));
     break;

@@ -20,7 +20,7 @@ void PhotoWorld::Start() {
   const eng::RuntimeKey<int> reached = keys::PortalJumps(world);
   EventManager::Of(*this).SendAchievement(reached.name, 1.0);
   store.Set(reached, 1);
-  if (eng::Image* photo = _photo.Get()) photo->sprite = eng::Resources::Load<eng::Sprite>(paths::Photo(world));
+  if (eng::Image* photo = _photo.Get()) photo->sprite = context().resources().Load<eng::Sprite>(paths::Photo(world));
   ShowEndRadio();
 }
 

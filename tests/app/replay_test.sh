@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Records on the command line: the bot's run recorded with --autoplay --record plays back with
-# --replay to the same report; the data folder keeps each world's latest and best run; a record
+# --replay to the same report (one made in a window too, on its real-time steps, watched in a window
+# or headless); the data folder keeps each world's latest and best run; a record
 # cut short plays what it has; a record that is empty, huge, not a record, damaged or of another
 # version is refused with one line and status 2, and nothing is written. Usage: replay_test.sh ORVANTA
 set -u
@@ -23,6 +24,17 @@ check "the record plays back to the same report" "[ -n \"\$(figures < '$TMP/rec.
 check "playing back writes nothing to the data folder" "[ ! -e '$TMP/untouched' ]"
 "$GAME" --headless --replay "$TMP/d/replays/World1.best.orvrec" --report > "$TMP/best.json" 2> /dev/null
 check "the kept best run plays back to the same report" "[ \"\$(figures < '$TMP/rec.json')\" = \"\$(figures < '$TMP/best.json')\" ]"
+
+# In a window each frame's step is the real time it took: the record keeps them, and a window or a
+# headless run watching it plays those steps, not its own.
+"$GAME" --scene World1 --autoplay --seed 2 --frames 150 --report --data-dir "$TMP/w" \
+  --record "$TMP/window.orvrec" > "$TMP/window.json" 2> /dev/null
+"$GAME" --replay "$TMP/window.orvrec" --report > "$TMP/window-watched.json" 2> /dev/null
+"$GAME" --headless --replay "$TMP/window.orvrec" --report > "$TMP/window-headless.json" 2> /dev/null
+check "a run in a window watched in a window is the same run" \
+  "[ -n \"\$(figures < '$TMP/window.json')\" ] && [ \"\$(figures < '$TMP/window.json')\" = \"\$(figures < '$TMP/window-watched.json')\" ]"
+check "a run in a window watched headless is the same run" \
+  "[ \"\$(figures < '$TMP/window.json')\" = \"\$(figures < '$TMP/window-headless.json')\" ]"
 
 # Cut short (the game killed while it wrote): what was kept plays, and the playback stops there.
 size=$(stat -c %s "$TMP/run.orvrec")

@@ -24,8 +24,14 @@ std::vector<std::string> WorldScenes() {
   return out;
 }
 
+// The game's assets folder, read once for every case.
+eng::Resources& Assets() {
+  static eng::Resources assets;
+  return assets;
+}
+
 std::string FileText(std::string_view path) {
-  auto file = eng::Resources::Find(path, eng::Sprite::Extensions());
+  auto file = Assets().Find(path, eng::Sprite::Extensions());
   if (!file) return {};
   std::ifstream in(*file, std::ios::binary);
   std::ostringstream s;
@@ -56,7 +62,7 @@ Look LookAt(const eng::Bitmap& b) {
 /// natural size (0 x 0: any); a `full` picture covers its whole rectangle.
 std::string Problems(std::string_view path, float w, float h, bool full) {
   std::ostringstream out;
-  auto sprite = eng::Resources::Load<eng::Sprite>(path);
+  auto sprite = Assets().Load<eng::Sprite>(path);
   if (!sprite) return std::string(path) + " does not load\n";
   if (w > 0 && (sprite->width() != w || sprite->height() != h))
     out << path << " is " << sprite->width() << " x " << sprite->height() << ", not " << w << " x " << h << "\n";

@@ -40,7 +40,6 @@ using eng::GameObject;
 struct Scenes : ::testing::Test {
   TestEngine t{5};
   void SetUp() override {
-    eng::Application::ResetForTests();
     t.context().frameEvents().Clear();
     t.context().time().SetTimeScale(1);
     play::SystemOptions options;
@@ -51,7 +50,6 @@ struct Scenes : ::testing::Test {
   }
   void TearDown() override {
     t.context().frameEvents().Clear();
-    eng::Application::ResetForTests();
     t.context().time().SetTimeScale(1);
   }
   eng::Scene& scene() { return *t.engine->activeScene(); }
@@ -329,7 +327,9 @@ TEST_F(Scenes, EveryCharacterWearsTheSkinTheMenuFigureIncluded) {
     auto* r = scene().FindWithTag(tags::Player)->transform()->Find("Body")->gameObject()->GetComponent<eng::SpriteRenderer>();
     return r->sprite;
   };
-  auto skin = [](std::string_view name) { return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name)); };
+  auto skin = [&](std::string_view name) {
+    return t.context().resources().Load<eng::Sprite>("Players/" + std::string(name));
+  };
   t.store.Set(keys::Crystal, 500);
   ASSERT_TRUE(t.engine->LoadSceneNow("MainMenu"));
   t.Frames(30);

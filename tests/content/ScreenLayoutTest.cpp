@@ -162,7 +162,7 @@ TEST_F(RunScreen, QuestLinesShareOneSizeThatFitsAndKeepClearOfTheCrystals) {
       if (size < 0) size = line->fontSize;
       EXPECT_EQ(line->fontSize, size) << line->text();
       const eng::UiRect r = line->rect();
-      EXPECT_LE(eng::Text::LineWidth(line->text(), line->fontSize), r.w) << line->text();
+      EXPECT_LE(eng::Text::LineWidth(t.engine->context(), line->text(), line->fontSize), r.w) << line->text();
       EXPECT_LE(r.x + r.w + 12, icon.x) << "ends clear of the crystal";
     }
     EXPECT_GE(size, 14) << "still readable";
@@ -261,7 +261,8 @@ namespace {
 /// The heights of the diary page's ruled lines, in its picture's pixels from the top.
 std::vector<float> RuledLines() {
   std::vector<float> rules;
-  const auto file = eng::Resources::Find("Ui/HistoryPage", eng::Sprite::Extensions());
+  eng::Resources assets;
+  const auto file = assets.Find("Ui/HistoryPage", eng::Sprite::Extensions());
   if (!file) return rules;
   std::ifstream in(*file);
   const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -274,7 +275,7 @@ std::vector<float> RuledLines() {
 // The diary's story stands on the page's ruled lines: every line's baseline just above a rule,
 // none struck through by one.
 TEST_F(MenuScreen, TheDiarysStoryStandsOnThePagesRuledLines) {
-  if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+  if (eng::FontLibrary::Of(t.engine->context()).Count() == 0) GTEST_SKIP() << "no font installed";
   t.store.Set(keys::PortalJumps(keys::World(1)), 1);
   t.Load(content::BuildMainMenu, "MainMenu");
   t.Frames(2);

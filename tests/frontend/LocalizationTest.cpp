@@ -52,22 +52,19 @@ class Table : public ::testing::Test {
  protected:
   void Write(const std::string& text) {
     std::ofstream(root / "Localization.csv", std::ios::binary) << text;
-    eng::Resources::SetRoot(root);
+    resources.SetRoot(root);
     table.ResetForTests();
   }
   void SetUp() override {
-    previous = eng::Resources::Root();
     root = std::filesystem::temp_directory_path() /
            ("orv-loc-" + std::to_string(::getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(root);
   }
-  void TearDown() override {
-    eng::Resources::SetRoot(previous);
-    std::filesystem::remove_all(root);
-  }
-  std::filesystem::path root, previous;
-  CVSParser table;
+  void TearDown() override { std::filesystem::remove_all(root); }
+  std::filesystem::path root;
+  eng::Resources resources;
+  CVSParser table{resources};
 };
 
 TEST_F(Table, LooksUpTextsByIdAndLanguage) {
@@ -90,7 +87,7 @@ TEST_F(Table, LooksUpTextsByIdAndLanguage) {
 }
 
 TEST_F(Table, AMissingTableLeavesTextsEmptyWithOneLogLine) {
-  eng::Resources::SetRoot(root / "nowhere");
+  resources.SetRoot(root / "nowhere");
   table.ResetForTests();
   eng::LogCapture log;
   EXPECT_EQ(table.GetTextFromId("ID_SCORE", 0), "");
@@ -106,7 +103,7 @@ TEST_F(Table, ATableWithoutRowsIsReadOnceWithOneLogLine) {
   EXPECT_EQ(log.Count("Localization"), 1) << log.Text();
   // Kept for the run: the resource is not read again, even once it would give rows.
   std::ofstream(root / "Localization.csv", std::ios::binary) << "ID_HEAD,English\nID_A,Hello\n";
-  eng::Resources::SetRoot(root);  // drops the cached text
+  resources.SetRoot(root);  // drops the cached text
   EXPECT_EQ(table.GetTextFromId("ID_A", 0), "");
   EXPECT_EQ(log.Count("Localization"), 1);
 }
@@ -115,7 +112,8 @@ TEST(GameTable, EveryRowHasARealTextInEveryLanguage) {
   CVSParser table;
   const auto& languages = table.GetAvalibleLanguages();
   ASSERT_EQ(languages.size(), 11u);
-  const std::string* text = eng::Resources::LoadText("Localization");
+  eng::Resources assets;
+  const std::string* text = assets.LoadText("Localization");
   ASSERT_NE(text, nullptr);
   std::vector<std::string> ids = {"ID_SCORE", "ID_BEST", "ID_TAP_TO_NEXT", "ID_TAP_TO_CLOSE", "ID_ACTIVE", "ID_REMOVE"};
   for (int q = 1; q <= 15; q++) ids.push_back("ID_QUEST_" + std::to_string(q));
@@ -148,13 +146,12 @@ TEST(LanguageCheck, MapsTheSystemLanguageOnTheFirstStartOnly) {
   for (auto& c : cases) EXPECT_EQ(LanguageCheck::LanguageIndexFor(c.system), c.index) << c.system;
 
   TestEngine t;
-  eng::Application::OverrideSystemLanguage("es");
+  eng::Application::Of(t.engine->context()).OverrideSystemLanguage("es");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
   EXPECT_EQ(t.store.Get(keys::LangId), 10);
-  eng::Application::OverrideSystemLanguage("tr");
+  eng::Application::Of(t.engine->context()).OverrideSystemLanguage("tr");
   t.Load([](eng::Scene& s) { s.CreateObject("check")->AddComponent<LanguageCheck>(); });
   EXPECT_EQ(t.store.Get(keys::LangId), 10) << "a stored language is kept";
-  eng::Application::OverrideSystemLanguage("");
 }
 
 TEST(LocalizationText, ShowsItsIdAndFollowsLanguageChangesWhileActive) {

@@ -168,7 +168,6 @@ struct Pausing : ::testing::Test {
   GameObject* panel = nullptr;
 
   void SetUp() override {
-    eng::Application::ResetForTests();
     t.context().time().SetTimeScale(1);
     t.Load([&](eng::Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
@@ -179,10 +178,7 @@ struct Pausing : ::testing::Test {
       panel->SetActive(false);
     });
   }
-  void TearDown() override {
-    eng::Application::ResetForTests();
-    t.context().time().SetTimeScale(1);
-  }
+  void TearDown() override { t.context().time().SetTimeScale(1); }
 };
 
 TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
@@ -211,38 +207,38 @@ TEST_F(Pausing, PauseAndResumeComeBackToFullSpeed) {
 }
 
 TEST_F(Pausing, LosingFocusPausesARunAndGettingItBackDoesNotResume) {
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(t.context().time().timeScale(), 0);
   EXPECT_TRUE(panel->activeSelf());
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   EXPECT_EQ(t.context().time().timeScale(), 0) << "the player resumes, not the focus";
   EXPECT_TRUE(panel->activeSelf());
 
   // A stopped clock stays as it is: paused already, or the end of the run showing.
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_TRUE(panel->activeSelf());
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->StartPause();  // resume
   t.context().time().SetTimeScale(0);  // the end-of-run panel
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(t.context().time().timeScale(), 0);
 }
 
 TEST_F(Pausing, APauseThatIsOffOrGoneNoLongerListensToFocus) {
   pause->gameObject()->SetActive(false);
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(t.context().time().timeScale(), 1);
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->gameObject()->SetActive(true);
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(t.context().time().timeScale(), 0) << "on again, it listens again";
-  eng::Application::ReportFocus(true);
+  eng::Application::Of(t.engine->context()).ReportFocus(true);
   pause->StartPause();
 
   // The scene goes: the listener must go with it (a call into the freed Pause would crash).
   t.Load([](eng::Scene&) {});
-  eng::Application::ReportFocus(false);
+  eng::Application::Of(t.engine->context()).ReportFocus(false);
   EXPECT_EQ(t.context().time().timeScale(), 1);
 }
 

@@ -330,13 +330,13 @@ TEST(Main, DropsAHeldLifeShieldAndFixesTheApplicationSettings) {
   TestEngine t;
   t.store.Set(keys::LifeShield, 1);
   t.context().time().SetTimeScale(0.65f);
-  eng::Application::SetTargetFrameRate(30);
-  eng::Application::SetSleepTimeout(0);
+  eng::Application::Of(t.engine->context()).SetTargetFrameRate(30);
+  eng::Application::Of(t.engine->context()).SetSleepTimeout(0);
   t.Load([](eng::Scene& s) { s.CreateObject("Main")->AddComponent<Main>(); });
   EXPECT_EQ(t.store.Get(keys::LifeShield, -1), 0);
   EXPECT_EQ(t.context().time().timeScale(), 1);
-  EXPECT_EQ(eng::Application::targetFrameRate(), 60);
-  EXPECT_EQ(eng::Application::sleepTimeout(), -1);
+  EXPECT_EQ(eng::Application::Of(t.engine->context()).targetFrameRate(), 60);
+  EXPECT_EQ(eng::Application::Of(t.engine->context()).sleepTimeout(), -1);
 }
 
 }  // namespace

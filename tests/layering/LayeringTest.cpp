@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "layering/MutableStatics.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -206,6 +208,70 @@ TEST(Layering, AnEngineLibrarysInternalHeadersAreItsOwn) {
   for (const std::string& o : offences) ADD_FAILURE() << o;
 }
 
+// What is one per process, or per thread, by nature: by file, its names (one or more, split by
+// spaces), and why.
+struct Allowed {
+  const char* file;
+  const char* names;
+  const char* why;
+};
+constexpr Allowed kProcessWide[] = {
+    {"src/platform/core/QuitSignals.cpp", "gReceived", "the flag a signal handler sets: a handler reaches nothing else"},
+    {"src/platform/core/Log.cpp", "slot", "the log sink, for the threads that have no engine at hand (workers, writers)"},
+    {"src/platform/core/Log.cpp", "tCalling", "the sinks this thread is inside: a sink that logs must not recurse for ever"},
+    {"src/platform/core/OwnFiles.cpp", "counter", "makes the names of files being written unique in the process"},
+    {"src/platform/render/DrawContext.cpp", "gNextDevice", "makes drawing devices' ids unique in the process"},
+    {"src/platform/audio/Audio.cpp", "loaded", "SDL_mixer, a shared library loaded once for the process"},
+    {"src/platform/audio/Audio.cpp", "gDevice", "SDL_mixer's one device for the process: who holds it, how often it opened"},
+    {"src/platform/render/Sprite.cpp", "calls", "the browser page's one picture worker: the calls it has not answered yet"},
+    // Objects, their handles and routines belong to the thread that made them.
+    {"src/platform/core/Object.cpp", "tRegistryGone r kept", "the object registry of the thread, and its freed blocks"},
+    {"src/platform/core/Object.h", "tObjectSlots tObjectSlotCount", "the thread's registry, read inline by handles"},
+    {"src/platform/core/Routine.cpp", "tPoolGone pool", "the routine frames of the thread"},
+    {"src/platform/core/GameObject.cpp", "tHierarchyEpoch tStructureEpoch", "the change counts of the thread's tree"},
+};
+
+bool Allows(const Allowed& a, const std::string& name) {
+  std::istringstream names(a.names);
+  for (std::string n; names >> n;)
+    if (n == name) return true;
+  return false;
+}
+
+TEST(Layering, TheMutableStaticFinderTellsStateFromConstants) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"int g = 0;\nstd::vector<int> list;\nFoo& f = *new Foo;\nstd::atomic<int> n{1};", {"g", "list", "f", "n"}},
+      {"namespace { Cache& C() { static Cache c; return c; } }", {"c"}},
+      {"void F() { static thread_local std::vector<int> spans; thread_local int depth = 0; }", {"spans", "depth"}},
+      {"class A {\n public:\n  static int Count();\n  static inline int _g = 1;\n  int _x{0};\n};", {"_g"}},
+      {"const char* kName = \"x\";\nvoid (*hook)(int) = nullptr;\nvoid Add(void (*reset)(), bool once);",
+       {"kName", "hook"}},
+      {"auto f = [] { return 1; };\nvoid G() { Run([] { static int calls = 0; }); }", {"f", "calls"}},
+      // Constants, functions, types and locals.
+      {"constexpr int kA = 1;\nconst std::string kB = \"b\";\nconstexpr const char* kC = \"c\";\n"
+       "const char* const kD = \"d\";\nstatic const bool kE = true;\nint F(int x);\nclass G;\n"
+       "using H = int;\nenum class I { A, B };\nstruct J { int x = 0; static constexpr int k = 2; };\n"
+       "void K() { int local = 0; static const int once = 1; static constexpr int two = 2; }\n"
+       "Foo::Foo() : _a{1}, _b(2) { static_cast<void>(0); }\nconstexpr X kTable[] = {{1, 2}, {3, 4}};",
+       {}},
+      // Comments, literals and directives say nothing.
+      {"// static int a;\n/* int b; */\nconst char* const k = \"static int c;\";\n#define D static int d;", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (const layering::MutableStatic& s : layering::FindMutableStatics(c.source)) names.push_back(s.name);
+    EXPECT_EQ(names, c.found) << c.source;
+  }
+  const auto where = layering::FindMutableStatics("namespace a {\n\nint\n  late = 0;\n}");
+  ASSERT_EQ(where.size(), 1u);
+  EXPECT_EQ(where[0].line, 3u);
+  EXPECT_EQ(layering::FindMutableStatics("void F() { }\n}").size(), 1u) << "an unbalanced file is reported";
+}
+
 // The README's architecture table: each folder of src/, and the folders whose headers it may include.
 struct Layer {
   std::string folder;  // "src/core", "src/platform/render"
@@ -281,6 +347,42 @@ TEST(Layering, EachFolderIncludesOnlyWhatTheReadmesArchitectureSaysItUses) {
       }
   }
   for (const std::string& o : offences) ADD_FAILURE() << o;
+}
+
+TEST(Layering, NoMutableStaticStandsOutsideTheEntryPointAndTheProcessWideList) {
+  std::vector<std::string> offences;
+  std::set<const Allowed*> used;
+  size_t files = 0;
+  for (const fs::path& file : SourcesUnder(kSrc)) {
+    const std::string relative = fs::relative(file, ORV_SOURCE_DIR).generic_string();
+    if (relative == "src/app/main.cpp") continue;  // the process itself
+    files++;
+    for (const layering::MutableStatic& s : layering::FindMutableStatics(Read(file))) {
+      const Allowed* allowed = nullptr;
+      for (const Allowed& a : kProcessWide)
+        if (relative == a.file && Allows(a, s.name)) allowed = &a;
+      if (allowed) {
+        used.insert(allowed);
+        continue;
+      }
+      offences.push_back(relative + ":" + std::to_string(s.line) + " keeps " + (s.name.empty() ? "?" : s.name) +
+                         " for the whole process (put it in the engine's context or its owner, or on the list here "
+                         "with why): " + s.text);
+    }
+  }
+  EXPECT_GT(files, 0u);
+  for (const std::string& o : offences) ADD_FAILURE() << o;
+  for (const Allowed& a : kProcessWide)
+    EXPECT_TRUE(used.count(&a)) << a.file << " (" << a.names << ") is on the list but keeps none of it: take it off";
+}
+
+// A file a newcomer can read through: past this, it holds more than one thing and wants splitting.
+TEST(Layering, NoSourceFileIsLongerThanSevenHundredLines) {
+  constexpr size_t kMostLines = 700;
+  for (const fs::path& file : SourcesUnder(kSrc)) {
+    const size_t lines = Lines(Read(file)).size();
+    EXPECT_LE(lines, kMostLines) << fs::relative(file, ORV_SOURCE_DIR).string() << " has " << lines << " lines";
+  }
 }
 
 }  // namespace

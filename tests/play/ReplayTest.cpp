@@ -198,7 +198,7 @@ TEST(Replay, AReplayRunsOnTheSettingsItsRunStartedWith) {
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->volume(), volume);
   auto* body = scene.FindWithTag(tags::Player)->transform()->Find("Body")->gameObject()->GetComponent<eng::SpriteRenderer>();
-  EXPECT_EQ(body->sprite, eng::Resources::Load<eng::Sprite>("Players/PlayerAlienSkin"));
+  EXPECT_EQ(body->sprite, body->context().resources().Load<eng::Sprite>("Players/PlayerAlienSkin"));
   auto* quests = scene.FindObjectOfType<MiniQuests>();
   ASSERT_TRUE(quests);
   ASSERT_FALSE(quests->activeQuests().empty());

@@ -74,7 +74,7 @@ TEST_F(AchievementsTest, EachCounterUnlocksAtItsGoalAndNotOneBelow) {
     EXPECT_EQ(store.GetString(name), eng::FormatNumber(goal));
     EXPECT_EQ(store.GetInt("Achievement" + name), 1);
     EXPECT_EQ(Banners(), ++banners);
-    EXPECT_TRUE(eng::Resources::Exists<eng::Sprite>("Achievements/" + name)) << "its picture";
+    EXPECT_TRUE(w.t.context().resources().Exists<eng::Sprite>("Achievements/" + name)) << "its picture";
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(AchievementsTest, TheBannerShowsOnceWhateverComesAfter) {
   ASSERT_EQ(Banners(), 1);
   eng::Transform* banner = w.scene().Find(objects::Canvas)->transform()->children().back();
   auto* image = banner->Find(objects::AchievementImage)->gameObject()->GetComponent<eng::Image>();
-  EXPECT_EQ(image->sprite, eng::Resources::Load<eng::Sprite>("Achievements/TotalPointsEarned"));
+  EXPECT_EQ(image->sprite, image->context().resources().Load<eng::Sprite>("Achievements/TotalPointsEarned"));
   w.bus().SendAchievement("TotalPointsEarned", 500);
   EXPECT_EQ(store.GetString("TotalPointsEarned"), "5000900") << "the counter goes on past its goal";
   // The key deleted and the goal reached again: the flag holds, no banner.
@@ -335,7 +335,7 @@ struct ShopTest : ::testing::Test {
     t.Frames(1);
   }
   std::shared_ptr<eng::Sprite> Skin(std::string_view name) {
-    return eng::Resources::Load<eng::Sprite>("Players/" + std::string(name));
+    return t.context().resources().Load<eng::Sprite>("Players/" + std::string(name));
   }
   std::string Text(const char* id) { return CVSParser::Of(*t.engine).GetTextFromId(id, 0); }
 };

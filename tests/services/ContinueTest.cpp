@@ -87,8 +87,9 @@ struct ContinueRun {
     auto* icon = button->transform()->Find("Row")->Find("Icon")->gameObject()->GetComponent<eng::Image>();
     auto* badge = button->transform()->Find("Badge")->gameObject()->GetComponent<eng::Image>();
     if (icon->sprite != badge->sprite) return "the two pictures differ";
-    if (icon->sprite == eng::Resources::Load<eng::Sprite>(paths::RespawnLifeShield)) return "life shield";
-    if (icon->sprite == eng::Resources::Load<eng::Sprite>(paths::RespawnAdsIcon)) return "advertisement";
+    eng::Resources& resources = icon->context().resources();
+    if (icon->sprite == resources.Load<eng::Sprite>(paths::RespawnLifeShield)) return "life shield";
+    if (icon->sprite == resources.Load<eng::Sprite>(paths::RespawnAdsIcon)) return "advertisement";
     return "nothing";
   }
   /// Back in the run as a respawn leaves it: time runs, the panel is gone, the character flies up

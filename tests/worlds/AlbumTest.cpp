@@ -32,11 +32,12 @@ namespace {
 
 using eng::GameObject;
 
-std::shared_ptr<eng::Sprite> SpriteAt(std::string_view path) { return eng::Resources::Load<eng::Sprite>(path); }
 
 /// One of the game's panels, shown on a canvas of its own.
 struct StoryPanel : ::testing::Test {
   TestEngine t;
+  /// The picture at `path` as the engine's scenes have it.
+  std::shared_ptr<eng::Sprite> SpriteAt(std::string_view path) { return t.context().resources().Load<eng::Sprite>(path); }
   GameObject* panel = nullptr;
 
   void SetUp() override {

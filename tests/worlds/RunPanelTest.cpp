@@ -84,7 +84,7 @@ TEST(Panel, StagePicturesCrossFadeAtExactThresholdsOnly) {
   } thresholds[] = {{100, 2}, {200, 3}, {300, 4}, {400, 5}};
   for (auto [stage, picture] : thresholds) {
     SCOPED_TRACE("stage " + std::to_string(stage));
-    auto want = eng::Resources::Load<eng::Sprite>(paths::StageBackground("World1", picture));
+    auto want = second->context().resources().Load<eng::Sprite>(paths::StageBackground("World1", picture));
     ASSERT_NE(want, nullptr);
     w.bus().SendEnoughPlatforms(stage);
     EXPECT_EQ(second->sprite, want) << "World1Backgrounds/Background" << picture;

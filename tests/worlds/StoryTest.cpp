@@ -204,7 +204,7 @@ TEST(Radio, EveryStoryPageFitsItsLabelInEveryLanguage) {
     for (int lang = 0; lang < 11; lang++) {
       const std::string text = table.GetTextFromId(id, lang);
       EXPECT_FALSE(text.empty()) << id << " in " << table.GetAvalibleLanguages()[lang];
-      EXPECT_LE(static_cast<int>(eng::Text::LayoutLines(text, label->fontSize, label->size.x).size()), lines)
+      EXPECT_LE(static_cast<int>(eng::Text::LayoutLines(label->context(), text, label->fontSize, label->size.x).size()), lines)
           << id << " in " << table.GetAvalibleLanguages()[lang];
     }
 }

@@ -304,7 +304,7 @@ TEST(Interlude, RecordsTheWorldAfterItsAchievementAndShowsItsPhoto) {
     EXPECT_EQ(i.w.t.store.GetString(key), "") << "the key now holds an integer";
     EXPECT_EQ(Named(i.w.scene(), "PageIcon")->activeSelf(), c.pageIcon);
     auto* photo = Named(i.w.scene(), "Photo")->GetComponent<eng::Image>();
-    EXPECT_EQ(photo->sprite, eng::Resources::Load<eng::Sprite>(paths::Photo(c.world)));
+    EXPECT_EQ(photo->sprite, photo->context().resources().Load<eng::Sprite>(paths::Photo(c.world)));
     EXPECT_NE(photo->sprite, nullptr) << "every world has its photo";
     i.w.bus().OnAchievement.Unsubscribe<&Seen::Achievement>(&seen);
   }

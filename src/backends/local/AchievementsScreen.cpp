@@ -1,5 +1,6 @@
 #include "backends/local/AchievementsScreen.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -15,7 +16,7 @@ namespace {
 
 Image* AddImage(Scene& scene, GameObject* parent, const char* name, const std::string& sprite, Color plain, Vector2 size) {
   auto* image = scene.CreateObject(name, parent->transform())->AddComponent<Image>();
-  if (!sprite.empty()) image->sprite = Resources::Load<Sprite>(sprite);
+  if (!sprite.empty()) image->sprite = scene.engine().context().resources().Load<Sprite>(sprite);
   if (!image->sprite) image->SetColor(plain);
   image->size = size;
   return image;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Overlay.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -206,7 +207,7 @@ class LocalAdCard final : public EngineSystem, public Overlay {
   Image* AddImage(GameObject* parent, const char* name, const std::string& sprite, Color plain) {
     GameObject* o = _scene->CreateObject(name, parent->transform());
     auto* image = o->AddComponent<Image>();
-    if (!sprite.empty()) image->sprite = Resources::Load<Sprite>(sprite);
+    if (!sprite.empty()) image->sprite = _scene->engine().context().resources().Load<Sprite>(sprite);
     if (!image->sprite) image->SetColor(plain);
     return image;
   }

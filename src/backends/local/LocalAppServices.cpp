@@ -11,9 +11,9 @@ namespace eng {
 
 int LocalAppServices::Check() const {
   std::error_code ec;
-  if (!std::filesystem::is_directory(Resources::Root(), ec)) return 1;
+  if (!std::filesystem::is_directory(_assets.Root(), ec)) return 1;
   for (const std::string& path : _required)
-    if (!Resources::LoadText(path)) return 1;
+    if (!_assets.LoadText(path)) return 1;
   if (Resources::LabelFonts().empty()) return 2;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/AppServices.h"
+#include "platform/core/Resources.h"
 
 namespace eng {
 
@@ -22,6 +23,8 @@ class LocalAppServices final : public AppServices {
  private:
   std::string _appName;
   std::vector<std::string> _required;
+  // The assets folder the process was given, read by the check (made before any engine).
+  mutable Resources _assets;
   bool _ready = false;
 };
 

@@ -56,7 +56,7 @@ class ShareNotice final : public EngineSystem, public Overlay {
     _root = _scene->CreateObject("ShareNotice");
     _root->AddComponent<Canvas>();
     auto* card = _scene->CreateObject("Card", _root->transform())->AddComponent<Image>();
-    if (!o.card.empty()) card->sprite = Resources::Load<Sprite>(o.card);
+    if (!o.card.empty()) card->sprite = engine()->context().resources().Load<Sprite>(o.card);
     if (!card->sprite) card->SetColor(o.paper);
     card->size = {500, 150};
     AnchorTo(card, Anchor::Bottom, {0, 40});

@@ -4,13 +4,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <span>
 
-#include "platform/audio/Limiter.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -31,19 +32,20 @@ struct MixerLibrary {
 #undef ORV_MIXER_FIELD
 };
 
-// Set once a device is asked for and the library is there; every call below an open device goes
-// through it.
-const MixerLibrary* gMix = nullptr;
-
 // The library, loaded on the first call; null with `why` filled when it cannot be had.
 const MixerLibrary* LoadMixer(std::string& why) {
-  static MixerLibrary library;
-  static std::string failure;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
+  // Loaded once for the process: a mixer closed and opened again reuses it.
+  struct Loaded {
+    MixerLibrary library;
+    std::string failure;
+    bool tried = false;
+  };
+  static Loaded loaded;
+  if (!loaded.tried) {
+    loaded.tried = true;
+    MixerLibrary& library = loaded.library;
+    std::string& failure = loaded.failure;
 #ifdef ORVANTA_MIXER_LIBRARY
-    // Kept loaded for the process: a mixer closed and opened again reuses it.
     void* handle = SDL_LoadObject(ORVANTA_MIXER_LIBRARY);
     if (!handle) failure = SDL_GetError();
 #define ORV_MIXER_LOAD(name)                                                                  \
@@ -59,8 +61,15 @@ const MixerLibrary* LoadMixer(std::string& why) {
 #undef ORV_MIXER_LINK
 #endif
   }
-  why = failure;
-  return failure.empty() ? &library : nullptr;
+  why = loaded.failure;
+  return loaded.failure.empty() ? &loaded.library : nullptr;
+}
+
+// Every call below an open device goes through the library, which is there by then (a chunk is
+// only ever decoded by an open device).
+const MixerLibrary& Mix() {
+  std::string why;
+  return *LoadMixer(why);
 }
 
 }  // namespace
@@ -72,7 +81,7 @@ struct AudioChunk {
   AudioChunk& operator=(const AudioChunk&) = delete;
   // Safe after the device closed too: freeing only stops channels that still hold the chunk.
   ~AudioChunk() {
-    if (chunk) gMix->FreeChunk(chunk);
+    if (chunk) Mix().FreeChunk(chunk);
   }
 
   static std::span<const char* const> Extensions() {
@@ -80,7 +89,7 @@ struct AudioChunk {
     return kExtensions;
   }
   static std::shared_ptr<AudioChunk> LoadFile(const std::filesystem::path& file) {
-    Mix_Chunk* c = gMix->LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
+    Mix_Chunk* c = Mix().LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
     if (!c) {
       LogWarning("audio", "cannot decode \"" + file.filename().string() + "\": " + Mix_GetError());
       return nullptr;
@@ -121,26 +130,27 @@ struct AudioClipCheck {
 
 namespace {
 
-AudioSystem* gCurrent = nullptr;
-uint32_t gSessions = 0;
+// SDL_mixer has one device for the process: the system that holds it (engines on threads of
+// their own may ask at once), and a count of the times it was opened (a channel from an earlier
+// session must never pass as current).
+struct MixerDevice {
+  std::atomic<AudioSystem*> holder{nullptr};
+  std::atomic<uint32_t> sessions{0};
+};
+MixerDevice gDevice;
 constexpr int kInitialChannels = 32;
 
-// The channels are mixed this much quieter than asked, and the limiter at the end of the mix
-// gives it back: many loud sounds at once then never clip while they are summed. 1 while no
-// limiter runs (a device in a format it does not take).
-float gHeadroom = 1;
-Limiter gLimiter;
-
-void LimitMix(void*, Uint8* stream, int bytes) {
-  gLimiter.Process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(int16_t)), 2);
+void LimitMix(void* limiter, Uint8* stream, int bytes) {
+  static_cast<Limiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                          static_cast<size_t>(bytes) / (2 * sizeof(int16_t)), 2);
 }
 
-int MixerVolume(float volume) {
+int MixerVolume(float volume, float headroom) {
   if (!(volume > 0)) return 0;  // also NaN
   // Heard on a loudness curve: a quarter of the volume is half the amplitude (-6 dB), so the low
   // end of a volume slider is not all near silence.
   const float amplitude = std::sqrt(std::min(volume, 1.0f));
-  return std::max(1, static_cast<int>(std::lround(amplitude * gHeadroom * MIX_MAX_VOLUME)));
+  return std::max(1, static_cast<int>(std::lround(amplitude * headroom * MIX_MAX_VOLUME)));
 }
 
 }  // namespace
@@ -148,20 +158,19 @@ int MixerVolume(float volume) {
 // ---- AudioSystem ----
 
 AudioSystem::AudioSystem(bool headless) {
-  if (gCurrent) {
-    LogError("audio", "an audio system already exists; this one stays silent");
-    return;
-  }
-  gCurrent = this;
-
   // Headless runs are silent without a device unless the environment names a driver itself
   // (SDL_AUDIODRIVER=disk writes the mix to a file, which is how the sound is checked headless).
   // Even SDL's dummy device would cost a mixing thread, whose sleep every exit then waits out.
   const char* named = std::getenv("SDL_AUDIODRIVER");
   if (headless && !(named && *named)) return;
+  AudioSystem* none = nullptr;
+  if (!gDevice.holder.compare_exchange_strong(none, this)) {
+    LogError("audio", "an audio system already exists; this one stays silent");
+    return;
+  }
+
   std::string why;
-  gMix = LoadMixer(why);
-  if (!gMix) {
+  if (!LoadMixer(why)) {
     LogWarning("audio", "no sound mixer, sound is off: " + why);
     return;
   }
@@ -170,12 +179,12 @@ AudioSystem::AudioSystem(bool headless) {
     LogWarning("audio", std::string("no audio device, sound is off: ") + SDL_GetError());
     return;
   }
-  _mixInit = (gMix->Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
+  _mixInit = (Mix().Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
   if (!_mixInit) {
     LogWarning("audio", std::string("no OGG decoder, sound is off: ") + Mix_GetError());
     return;
   }
-  _opened = gMix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  _opened = Mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   if (!_opened) {
     LogWarning("audio", std::string("cannot open the audio device, sound is off: ") + Mix_GetError());
     return;
@@ -183,36 +192,34 @@ AudioSystem::AudioSystem(bool headless) {
   // The limiter works on the device's own samples: 16-bit stereo, as asked for above.
   int rate = 0, outChannels = 0;
   Uint16 format = 0;
-  gHeadroom = 1;
-  if (gMix->QuerySpec(&rate, &format, &outChannels) && format == AUDIO_S16SYS && outChannels == 2) {
+  _headroom = 1;
+  if (Mix().QuerySpec(&rate, &format, &outChannels) && format == AUDIO_S16SYS && outChannels == 2) {
     Limiter::Settings limit;
     limit.sampleRate = rate;
     limit.makeup = 4;
-    gLimiter = Limiter(limit);
-    gHeadroom = 1 / limit.makeup;
-    gMix->SetPostMix(LimitMix, nullptr);
+    _limiter = Limiter(limit);
+    _headroom = 1 / limit.makeup;
+    Mix().SetPostMix(LimitMix, &_limiter);
   }
-  int channels = gMix->AllocateChannels(kInitialChannels);
+  int channels = Mix().AllocateChannels(kInitialChannels);
   // Every channel belongs to a source; nothing may pick one as "any free channel".
-  gMix->ReserveChannels(channels);
+  Mix().ReserveChannels(channels);
   _taken.assign(static_cast<size_t>(channels), false);
-  _session = ++gSessions;
+  _session = ++gDevice.sessions;
   _ok = true;
 }
 
 AudioSystem::~AudioSystem() {
   if (_opened) {
-    gMix->HaltChannel(-1);
-    gMix->SetPostMix(nullptr, nullptr);
-    gMix->CloseAudio();
-    gHeadroom = 1;
+    Mix().HaltChannel(-1);
+    Mix().SetPostMix(nullptr, nullptr);
+    Mix().CloseAudio();
   }
-  if (_mixInit) gMix->Quit();
+  if (_mixInit) Mix().Quit();
   if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (gCurrent == this) gCurrent = nullptr;
+  AudioSystem* self = this;
+  gDevice.holder.compare_exchange_strong(self, nullptr);
 }
-
-AudioSystem* AudioSystem::Current() { return gCurrent; }
 
 int AudioSystem::AcquireChannel() {
   if (!_ok) return -1;
@@ -222,12 +229,12 @@ int AudioSystem::AcquireChannel() {
       return static_cast<int>(i);
     }
   int wanted = static_cast<int>(std::max<size_t>(_taken.size() * 2, kInitialChannels));
-  int got = gMix->AllocateChannels(wanted);
+  int got = Mix().AllocateChannels(wanted);
   if (got <= static_cast<int>(_taken.size())) {
     LogWarning("audio", "cannot add mixer channels; a sound is dropped");
     return -1;
   }
-  gMix->ReserveChannels(got);
+  Mix().ReserveChannels(got);
   int channel = static_cast<int>(_taken.size());
   _taken.resize(static_cast<size_t>(got), false);
   _taken[static_cast<size_t>(channel)] = true;
@@ -236,11 +243,11 @@ int AudioSystem::AcquireChannel() {
 
 void AudioSystem::ReleaseChannel(int channel) {
   if (!_ok || channel < 0 || channel >= static_cast<int>(_taken.size())) return;
-  gMix->HaltChannel(channel);
+  Mix().HaltChannel(channel);
   _taken[static_cast<size_t>(channel)] = false;
 }
 
-int AudioSystem::playingVoices() const { return _ok ? gMix->Playing(-1) : 0; }
+int AudioSystem::playingVoices() const { return _ok ? Mix().Playing(-1) : 0; }
 
 // ---- AudioSource ----
 
@@ -260,13 +267,17 @@ void AudioSource::Awake() {
 void AudioSource::OnDisable() { ReleaseChannel(); }
 void AudioSource::OnDestroy() { ReleaseChannel(); }
 
+AudioSystem* AudioSource::System() const {
+  return gameObject() && gameObject()->scene() ? engine().system<AudioSystem>() : nullptr;
+}
+
 bool AudioSource::HoldsChannel() const {
-  AudioSystem* sys = AudioSystem::Current();
+  AudioSystem* sys = System();
   return _channel >= 0 && sys && sys->ok() && sys->session() == _session;
 }
 
 void AudioSource::ReleaseChannel() {
-  if (HoldsChannel()) AudioSystem::Current()->ReleaseChannel(_channel);
+  if (HoldsChannel()) System()->ReleaseChannel(_channel);
   _channel = -1;
 }
 
@@ -280,10 +291,11 @@ const AudioChunk* AudioSource::Chunk(bool device) {
     LogWarning("audio", "a sound source on \"" + (gameObject() ? gameObject()->name : std::string()) +
                             "\" has no clip");
   } else if (!Resources::IsSafePath(clip)) {
-    Resources::Load<AudioChunk>(clip);  // logs the refusal
+    context().resources().Load<AudioChunk>(clip);  // logs the refusal
   } else {
-    if (device) _chunk = Resources::Load<AudioChunk>(clip);
-    const bool found = device ? _chunk != nullptr : Resources::Load<AudioClipCheck>(clip) != nullptr;
+    Resources& resources = context().resources();
+    if (device) _chunk = resources.Load<AudioChunk>(clip);
+    const bool found = device ? _chunk != nullptr : resources.Load<AudioClipCheck>(clip) != nullptr;
     if (!found) LogWarning("audio", "no sound clip \"" + clip + "\"; it plays silently");
   }
   return _chunk.get();
@@ -291,7 +303,7 @@ const AudioChunk* AudioSource::Chunk(bool device) {
 
 void AudioSource::Play() {
   _plays++;
-  AudioSystem* sys = AudioSystem::Current();
+  AudioSystem* sys = System();
   if (!sys) return;
   const AudioChunk* chunk = Chunk(sys->ok());
   if (!chunk) return;
@@ -300,21 +312,21 @@ void AudioSource::Play() {
     _session = sys->session();
     if (_channel < 0) return;
   }
-  gMix->Volume(_channel, MixerVolume(volume));
+  Mix().Volume(_channel, MixerVolume(volume, sys->headroom()));
   // On a busy channel this restarts the sound: one voice per source.
-  if (gMix->PlayChannelTimed(_channel, chunk->chunk, loop ? -1 : 0, -1) < 0)
+  if (Mix().PlayChannelTimed(_channel, chunk->chunk, loop ? -1 : 0, -1) < 0)
     LogWarning("audio", "cannot play \"" + clip + "\": " + Mix_GetError());
 }
 
 void AudioSource::Stop() {
-  if (HoldsChannel()) gMix->HaltChannel(_channel);
+  if (HoldsChannel()) Mix().HaltChannel(_channel);
 }
 
-bool AudioSource::isPlaying() const { return HoldsChannel() && gMix->Playing(_channel) != 0; }
+bool AudioSource::isPlaying() const { return HoldsChannel() && Mix().Playing(_channel) != 0; }
 
 void AudioSource::SetVolume(float v) {
   volume = v;
-  if (HoldsChannel()) gMix->Volume(_channel, MixerVolume(volume));
+  if (HoldsChannel()) Mix().Volume(_channel, MixerVolume(volume, System()->headroom()));
 }
 
 }  // namespace eng

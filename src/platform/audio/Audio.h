@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Limiter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -16,6 +17,7 @@ namespace eng {
 
 /// A decoded clip, loaded once per resource path through eng::Resources (".ogg" or ".wav").
 struct AudioChunk;
+class AudioSystem;
 
 class AudioSource final : public Component {
   ENG_COMPONENT(AudioSource)
@@ -46,6 +48,8 @@ class AudioSource final : public Component {
  private:
   bool HoldsChannel() const;
   void ReleaseChannel();
+  /// The audio system of the source's engine, or null (plays are then counted silently).
+  AudioSystem* System() const;
   /// The decoded clip when `device`; without a device the clip is only checked (and null).
   const AudioChunk* Chunk(bool device);
 
@@ -70,8 +74,6 @@ class AudioSystem final : public EngineSystem {
   AudioSystem& operator=(const AudioSystem&) = delete;
   bool ok() const { return _ok; }
 
-  /// The audio system that exists now, or null (sources then count plays silently).
-  static AudioSystem* Current();
   /// Hands out a mixer channel nobody holds, adding channels when all are taken; -1 when not ok.
   int AcquireChannel();
   /// Stops `channel` and makes it free for another source.
@@ -80,6 +82,10 @@ class AudioSystem final : public EngineSystem {
   uint32_t session() const { return _session; }
   /// How many channels are sounding now (tests, debugging).
   int playingVoices() const;
+  /// How much quieter than asked the channels are mixed, for the limiter at the end of the mix to
+  /// give back: many loud sounds at once then never clip while they are summed. 1 while no limiter
+  /// runs (a device in a format it does not take).
+  float headroom() const { return _headroom; }
 
  private:
   bool _ok = false;
@@ -88,6 +94,8 @@ class AudioSystem final : public EngineSystem {
   bool _opened = false;
   uint32_t _session = 0;
   std::vector<bool> _taken;
+  float _headroom = 1;
+  Limiter _limiter;
 };
 
 }  // namespace eng

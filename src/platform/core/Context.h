@@ -1,18 +1,22 @@
 #pragma once
 /// What one engine keeps for itself and its game: the clock, input state, random source, this
-/// frame's events, the screen and the main camera. The engine owns one; game code reaches it
-/// through its component (`time()`, `input()`, `random()`, `screen()`, `frameEvents()`), systems
-/// through their engine. Nothing here is shared with another engine of the process. Object ids
-/// and routine frames are not here: they are their thread's (Object.h says why).
+/// frame's events, the screen, the main camera and the resources, and what the libraries above the
+/// core keep per engine (`Get<T>()`: the application's focus, the fonts). The engine owns one; game
+/// code reaches it through its component (`time()`, `input()`, `random()`, `screen()`,
+/// `frameEvents()`, `context().resources()`), systems through their engine. Nothing here is shared
+/// with another engine of the process. Object ids and routine frames are not here: they are their
+/// thread's (Object.h says why).
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
@@ -48,14 +52,21 @@ class Context {
   FrameEvents& frameEvents() { return _frameEvents; }
   const FrameEvents& frameEvents() const { return _frameEvents; }
   MainCameraCache& mainCamera() { return _mainCamera; }
+  /// Resources by path from the assets folder: this engine's folder and what it loaded from it.
+  Resources& resources() { return _resources; }
 
   /// What the game keeps for itself per engine (its event bus, its tables): the one T of this
-  /// context, made by T's default constructor on first use and destroyed with the context, the
-  /// last made first. Safe from any thread; the reference holds for the context's life.
+  /// context, made on first use (from this context when T takes one, else by its default
+  /// constructor) and destroyed with the context, the last made first. Safe from any thread; the reference holds for the context's life.
   template <class T>
   T& Get() {
     if (void* found = Find(&GameSlot<T>::tag)) return *static_cast<T*>(found);
-    return *static_cast<T*>(Keep(&GameSlot<T>::tag, new T(), [](void* p) { delete static_cast<T*>(p); }));
+    T* made;
+    if constexpr (std::is_constructible_v<T, Context&>)
+      made = new T(*this);  // one that reads this engine's own (its resources, say)
+    else
+      made = new T();
+    return *static_cast<T*>(Keep(&GameSlot<T>::tag, made, [](void* p) { delete static_cast<T*>(p); }));
   }
   /// The T of this context if one was made, else null.
   template <class T>
@@ -70,6 +81,7 @@ class Context {
   Screen _screen;
   FrameEvents _frameEvents{_screen};
   MainCameraCache _mainCamera;
+  Resources _resources;
 
   // One address per type, for the whole program.
   template <class T>

@@ -102,7 +102,6 @@ thread_local uint32_t tStructureEpoch = 1;
 }
 uint32_t GameObject::structureEpoch() { return tStructureEpoch; }
 void GameObject::TouchStructure() { tStructureEpoch++; }
-void Transform::ResetHierarchyEpoch() { tHierarchyEpoch = 1; }
 
 bool Transform::IsAncestorOf(const Transform* t) const {
   for (; t; t = t->_parent)

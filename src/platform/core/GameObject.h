@@ -152,8 +152,6 @@ class Transform final : public Component {
   /// Increases whenever any transform of the calling thread changes parent (caches of "the nearest
   /// X above" use it).
   static uint32_t hierarchyEpoch();
-  /// Restarts the thread's count (ResetEngineStatics, with no object alive).
-  static void ResetHierarchyEpoch();
 
   void Fields(FieldVisitor& v) override;
 

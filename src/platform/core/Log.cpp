@@ -15,23 +15,26 @@ struct Sink {
   std::atomic<int> calls{0};  // calls running now, on any thread
 };
 
-// Guards the pointer only: the sink itself is called with no lock held, so a sink that logs (or
-// waits on a thread that logs) cannot deadlock.
-std::mutex& SinkMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<Sink>& CurrentSink() {
-  static std::shared_ptr<Sink> sink;
-  return sink;
+// The sink of the process: threads with no engine at hand (workers, the store's writer) log too.
+// The mutex guards the pointer only: the sink itself is called with no lock held, so a sink that
+// logs (or waits on a thread that logs) cannot deadlock.
+struct SinkSlot {
+  std::mutex mutex;
+  std::shared_ptr<Sink> sink;
+};
+SinkSlot& TheSink() {
+  static SinkSlot slot;
+  return slot;
 }
 
 // The sinks this thread is inside, innermost last; deeper lines go to stderr, which also ends a
 // sink that would log forever.
 constexpr int kMaxDepth = 8;
-thread_local const Sink* tCalling[kMaxDepth];
-thread_local int tDepth = 0;
+struct Calling {
+  const Sink* sinks[kMaxDepth] = {};
+  int depth = 0;
+};
+thread_local Calling tCalling;
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -53,14 +56,14 @@ void WriteStderr(LogLevel level, std::string_view tag, std::string_view message)
 LogSink SetLogSink(LogSink sink) {
   std::shared_ptr<Sink> old;
   {
-    std::lock_guard lock(SinkMutex());
-    old = std::exchange(CurrentSink(), sink ? std::make_shared<Sink>(std::move(sink)) : nullptr);
+    std::lock_guard lock(TheSink().mutex);
+    old = std::exchange(TheSink().sink, sink ? std::make_shared<Sink>(std::move(sink)) : nullptr);
   }
   if (!old) return {};
   // Wait for the other threads' calls into the old sink; this thread's own (a sink that swaps
   // sinks) are still on its stack, so the old sink is copied out rather than moved then.
   int mine = 0;
-  for (int i = 0; i < tDepth; i++) mine += tCalling[i] == old.get();
+  for (int i = 0; i < tCalling.depth; i++) mine += tCalling.sinks[i] == old.get();
   while (old->calls.load(std::memory_order_acquire) > mine) std::this_thread::yield();
   if (mine) return old->fn;
   return std::move(old->fn);
@@ -68,18 +71,18 @@ LogSink SetLogSink(LogSink sink) {
 
 void Log(LogLevel level, std::string_view tag, std::string_view message) {
   std::shared_ptr<Sink> sink;
-  if (tDepth < kMaxDepth) {
-    std::lock_guard lock(SinkMutex());
-    sink = CurrentSink();
+  if (tCalling.depth < kMaxDepth) {
+    std::lock_guard lock(TheSink().mutex);
+    sink = TheSink().sink;
     if (sink) sink->calls.fetch_add(1, std::memory_order_relaxed);
   }
   if (!sink) {
     WriteStderr(level, tag, message);
     return;
   }
-  tCalling[tDepth++] = sink.get();
+  tCalling.sinks[tCalling.depth++] = sink.get();
   sink->fn(level, tag, message);
-  tDepth--;
+  tCalling.depth--;
   sink->calls.fetch_sub(1, std::memory_order_release);
 }
 

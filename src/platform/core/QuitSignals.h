@@ -16,7 +16,7 @@ class QuitSignals {
   static void Install();
   /// Whether a quit signal has come since Install() (or the last Reset()).
   static bool Received();
-  /// Forgets a received signal (ResetEngineStatics).
+  /// Forgets a received signal (tests).
   static void Reset();
 };
 

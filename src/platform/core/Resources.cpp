@@ -4,25 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 
 #include "platform/core/Log.h"
 
 namespace eng {
 namespace {
-
-struct Cache {
-  std::filesystem::path root;
-  bool rootSet = false;
-  std::filesystem::path realRoot;  // the root with its links resolved, once found
-  std::unordered_map<std::string, std::unique_ptr<std::string>> texts;
-  std::unordered_map<std::string, std::shared_ptr<void>> assets;
-};
-
-Cache& C() {
-  static Cache c;
-  return c;
-}
 
 constexpr const char* kTextExtensions[] = {".csv", ".txt", ""};
 
@@ -73,31 +59,33 @@ std::filesystem::path ExecutableDir() {
 
 }  // namespace
 
+Resources::Resources() = default;
+Resources::~Resources() = default;
+
 void Resources::SetRoot(const std::filesystem::path& root) {
-  C().root = root;
-  C().rootSet = true;
-  C().realRoot.clear();
+  _root = root;
+  _rootSet = true;
+  _realRoot.clear();
   ClearCache();
 }
 
 const std::filesystem::path& Resources::Root() {
-  Cache& c = C();
-  if (!c.rootSet) {
-    c.rootSet = true;
+  if (!_rootSet) {
+    _rootSet = true;
     if (const char* env = std::getenv("ORVANTA_ASSETS"); env && *env) {
-      c.root = env;
+      _root = env;
       std::error_code ec;
-      if (!std::filesystem::is_directory(c.root, ec))
-        LogWarning("resources", "ORVANTA_ASSETS names no folder: \"" + c.root.string() + "\"");
+      if (!std::filesystem::is_directory(_root, ec))
+        LogWarning("resources", "ORVANTA_ASSETS names no folder: \"" + _root.string() + "\"");
     } else {
       const std::filesystem::path dir = ExecutableDir();
-      c.root = LocateRoot(dir);
-      if (c.root.empty())
+      _root = LocateRoot(dir);
+      if (_root.empty())
         LogWarning("resources", "no assets folder for the executable in \"" + dir.string() +
                                     "\": set ORVANTA_ASSETS to the assets folder");
     }
   }
-  return c.root;
+  return _root;
 }
 
 std::filesystem::path Resources::LocateRoot(const std::filesystem::path& executableDir) {
@@ -128,15 +116,14 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path, std:
   // A safe path can still pass through a link that leads elsewhere: what the file really is must
   // lie under the real assets folder (which may itself be reached through a link).
   std::error_code ec;
-  Cache& c = C();
-  if (c.realRoot.empty()) {
-    c.realRoot = std::filesystem::canonical(Root(), ec);
+  if (_realRoot.empty()) {
+    _realRoot = std::filesystem::canonical(Root(), ec);
     if (ec) {
-      c.realRoot.clear();
+      _realRoot.clear();
       return std::nullopt;
     }
   }
-  const std::filesystem::path& base = c.realRoot;
+  const std::filesystem::path& base = _realRoot;
   for (const char* ext : extensions) {
     const std::string name = std::string(path) + ext;
     const std::filesystem::path p = Root() / name;
@@ -162,9 +149,8 @@ const std::string* Resources::LoadText(std::string_view path) {
     LogWarning("resources", "refused resource path \"" + std::string(path.substr(0, path.find('\0'))) + "\"");
     return nullptr;
   }
-  Cache& c = C();
   std::string key(path);
-  if (auto it = c.texts.find(key); it != c.texts.end()) return it->second.get();
+  if (auto it = _texts.find(key); it != _texts.end()) return it->second.get();
   std::unique_ptr<std::string> text;
   if (auto file = Find(path, kTextExtensions)) {
     std::ifstream in(*file, std::ios::binary);
@@ -173,7 +159,7 @@ const std::string* Resources::LoadText(std::string_view path) {
     text = std::make_unique<std::string>(ss.str());
   }
   const std::string* result = text.get();
-  c.texts.emplace(std::move(key), std::move(text));
+  _texts.emplace(std::move(key), std::move(text));
   return result;
 }
 
@@ -183,12 +169,11 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, std::str
     LogWarning("resources", "refused resource path \"" + std::string(path.substr(0, path.find('\0'))) + "\"");
     return nullptr;
   }
-  Cache& c = C();
   std::string key = std::string(type.name()) + ":" + std::string(path);
-  if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+  if (auto it = _assets.find(key); it != _assets.end()) return it->second;
   std::shared_ptr<void> asset;
   if (auto file = Find(path, extensions)) asset = loader(*file);
-  c.assets.emplace(std::move(key), asset);
+  _assets.emplace(std::move(key), asset);
   return asset;
 }
 
@@ -226,8 +211,8 @@ std::optional<std::filesystem::path> Resources::DisplayFont() {
 }
 
 void Resources::ClearCache() {
-  C().texts.clear();
-  C().assets.clear();
+  _texts.clear();
+  _assets.clear();
 }
 
 }  // namespace eng

@@ -10,15 +10,23 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
+/// One engine's resources (`context().resources()`): its assets folder and what it loaded from
+/// it. The helpers that read no folder of an engine's (paths, fonts) are static.
 class Resources {
  public:
+  Resources();
+  ~Resources();
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
   /// The assets folder: $ORVANTA_ASSETS when set, else LocateRoot() for the running executable.
-  static void SetRoot(const std::filesystem::path& root);
-  static const std::filesystem::path& Root();
+  void SetRoot(const std::filesystem::path& root);
+  const std::filesystem::path& Root();
   /// The assets folder of an executable in `executableDir`: for an installed game (the executable
   /// in <prefix>/bin), <prefix>/share/orvanta/assets; else, for one run from the build tree, the
   /// assets/ of the nearest folder above it that holds the build's CMakeCache.txt. Empty when
@@ -28,15 +36,15 @@ class Resources {
   /// False for absolute paths and paths holding "..", a backslash or a NUL.
   static bool IsSafePath(std::string_view path);
   /// The file for `path` with the first of `extensions` that exists ("" for the path as it is).
-  static std::optional<std::filesystem::path> Find(std::string_view path, std::span<const char* const> extensions);
+  std::optional<std::filesystem::path> Find(std::string_view path, std::span<const char* const> extensions);
   /// A text resource (.csv, .txt), cached; null when missing.
-  static const std::string* LoadText(std::string_view path);
+  const std::string* LoadText(std::string_view path);
 
   /// A resource of type T, cached per path. T provides
   ///   static std::span<const char* const> Extensions();
   ///   static std::shared_ptr<T> LoadFile(const std::filesystem::path&);
   template <class T>
-  static std::shared_ptr<T> Load(std::string_view path) {
+  std::shared_ptr<T> Load(std::string_view path) {
     return std::static_pointer_cast<T>(LoadErased(typeid(T), path, T::Extensions(),
                                                   [](const std::filesystem::path& p) -> std::shared_ptr<void> {
                                                     return T::LoadFile(p);
@@ -44,11 +52,11 @@ class Resources {
   }
   /// Whether a resource of type T exists at `path` (no load).
   template <class T>
-  static bool Exists(std::string_view path) {
+  bool Exists(std::string_view path) {
     return IsSafePath(path) && Find(path, T::Extensions()).has_value();
   }
 
-  static void ClearCache();
+  void ClearCache();
 
   /// A font installed on the system, by family name ("DejaVu Sans", "Droid Sans Fallback");
   /// nothing for a family it does not know or that is not installed.
@@ -64,8 +72,14 @@ class Resources {
 
  private:
   using Loader = std::shared_ptr<void> (*)(const std::filesystem::path&);
-  static std::shared_ptr<void> LoadErased(const std::type_info& type, std::string_view path,
-                                          std::span<const char* const> extensions, Loader loader);
+  std::shared_ptr<void> LoadErased(const std::type_info& type, std::string_view path,
+                                   std::span<const char* const> extensions, Loader loader);
+
+  std::filesystem::path _root;
+  bool _rootSet = false;
+  std::filesystem::path _realRoot;  // the root with its links resolved, once found
+  std::unordered_map<std::string, std::unique_ptr<std::string>> _texts;
+  std::unordered_map<std::string, std::shared_ptr<void>> _assets;
 };
 
 }  // namespace eng

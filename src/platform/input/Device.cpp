@@ -4,31 +4,13 @@
 
 #include <cctype>
 
-#include "platform/core/EngineStatics.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/core/UrlOpener.h"
 
 namespace eng {
 namespace {
-
-struct State {
-  std::string languageOverride;
-  int targetFrameRate = 60;
-  int sleepTimeout = 0;
-  bool focused = true;
-  struct FocusListener {
-    Application::FocusListenerId id;
-    std::function<void(bool)> fn;
-  };
-  std::vector<FocusListener> focusListeners;
-  Application::FocusListenerId nextFocusListener = 1;
-};
-
-State& S() {
-  static State s;
-  return s;
-}
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -83,8 +65,10 @@ std::string Printable(const std::string& url) {
 
 }  // namespace
 
-std::string Application::SystemLanguage() {
-  if (!S().languageOverride.empty()) return S().languageOverride;
+Application& Application::Of(Context& context) { return context.Get<Application>(); }
+
+std::string Application::SystemLanguage() const {
+  if (!_languageOverride.empty()) return _languageOverride;
   std::string result = "en";
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     for (SDL_Locale* l = locales; l->language; l++) {
@@ -102,7 +86,7 @@ std::string Application::SystemLanguage() {
   return result;
 }
 
-void Application::OverrideSystemLanguage(std::string lang) { S().languageOverride = std::move(lang); }
+void Application::OverrideSystemLanguage(std::string lang) { _languageOverride = std::move(lang); }
 
 bool Application::OpenURL(const Services& services, const std::string& url) {
   if (!IsWebAddress(url)) {
@@ -116,50 +100,41 @@ bool Application::OpenURL(const Services& services, const std::string& url) {
   return services.urlOpener->Open(url);
 }
 
-void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-int Application::targetFrameRate() { return S().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
 void Application::SetSleepTimeout(int timeout) {
-  S().sleepTimeout = timeout;
+  _sleepTimeout = timeout;
   if (SDL_WasInit(SDL_INIT_VIDEO)) ApplySleepTimeout();
 }
-int Application::sleepTimeout() { return S().sleepTimeout; }
 
-void Application::ApplySleepTimeout() {
+void Application::ApplySleepTimeout() const {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   // SDL keeps the screen awake by default; anything but "never sleep" hands it back to the system.
-  if (S().sleepTimeout == -1)
+  if (_sleepTimeout == -1)
     SDL_DisableScreenSaver();
   else
     SDL_EnableScreenSaver();
 }
 
-bool Application::isFocused() { return S().focused; }
-
 Application::FocusListenerId Application::OnFocusChanged(std::function<void(bool)> listener) {
   if (!listener) return 0;
-  const FocusListenerId id = S().nextFocusListener++;
-  S().focusListeners.push_back({id, std::move(listener)});
+  const FocusListenerId id = _nextFocusListener++;
+  _focusListeners.push_back({id, std::move(listener)});
   return id;
 }
 
 void Application::RemoveFocusListener(FocusListenerId id) {
-  std::erase_if(S().focusListeners, [id](const State::FocusListener& l) { return l.id == id; });
+  std::erase_if(_focusListeners, [id](const FocusListener& l) { return l.id == id; });
 }
 
 void Application::ReportFocus(bool focused) {
-  if (S().focused == focused) return;
-  S().focused = focused;
+  if (_focused == focused) return;
+  _focused = focused;
   // A copy: a listener may add or remove listeners.
-  auto listeners = S().focusListeners;
+  auto listeners = _focusListeners;
   for (auto& l : listeners) l.fn(focused);
 }
 
-void Application::ResetForTests() { S() = State{}; }
-
-namespace {
-// ResetEngineStatics puts the application's state back too.
-[[maybe_unused]] const bool kResetAdded = (AddStaticsReset(&Application::ResetForTests), true);
-}  // namespace
+void Application::ResetForTests() { *this = Application{}; }
 
 }  // namespace eng

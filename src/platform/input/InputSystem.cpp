@@ -376,8 +376,8 @@ void InputSystem::BeginFrame() {
   // steers: both are reported under a script too.
   bool back = false;
   for (const InputEvent& e : events) {
-    if (e.kind == Kind::FocusLost) Application::ReportFocus(false);
-    if (e.kind == Kind::FocusGained) Application::ReportFocus(true);
+    if (e.kind == Kind::FocusLost && engine()) Application::Of(engine()->context()).ReportFocus(false);
+    if (e.kind == Kind::FocusGained && engine()) Application::Of(engine()->context()).ReportFocus(true);
     if (e.kind == Kind::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back)) back = true;
   }
   engine()->context().input().SetBackPressed(back);

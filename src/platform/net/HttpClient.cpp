@@ -146,12 +146,9 @@ struct HttpClient::Worker {
   }
 };
 
-namespace {
-std::once_flag curlReady;
-}
-
 HttpClient::HttpClient(HttpClientOptions options) : _worker(std::make_shared<Worker>()) {
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  // libcurl's global set-up, once for the process, before the first handle.
+  [[maybe_unused]] static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   _worker->options = options;
   Worker* w = _worker.get();
   _worker->thread = std::thread([w] { w->Run(); });

@@ -34,14 +34,12 @@ const Transform* RootOf(const ColliderRecord& c) {
 }
 
 /// Calls `call(behaviour, ownCollider, otherCollider)` on every active, enabled behaviour of
-/// `target`, as long as both colliders stay usable.
+/// `target`, as long as both colliders stay usable; `receivers` is the list to take them into.
 template <class F>
-void Deliver(const Ref<GameObject>& target, const Ref<Collider2D>& own, const Ref<Collider2D>& other, F&& call) {
+void Deliver(std::vector<Ref<Behaviour>>& receivers, const Ref<GameObject>& target, const Ref<Collider2D>& own,
+             const Ref<Collider2D>& other, F&& call) {
   GameObject* go = target.Get();
   if (!go || !go->activeInHierarchy()) return;
-  // Handles to the receivers, taken before the first call (a handler may add or remove
-  // components). Reports are delivered one at a time, so one scratch list serves them all.
-  static std::vector<Ref<Behaviour>> receivers;
   receivers.clear();
   for (auto& component : go->components())
     if (auto* b = AsBehaviour(component.get())) receivers.emplace_back(b);
@@ -117,14 +115,14 @@ void ContactRules::Dispatch() {
     if (e.trigger) {
       auto enter = [](Behaviour& b, Collider2D&, Collider2D& other) { b.OnTriggerEnter2D(other); };
       Ref<GameObject> objectA = e.a->gameObject(), objectB = e.b->gameObject();
-      Deliver(objectA, e.a, e.b, enter);
-      Deliver(objectB, e.b, e.a, enter);
+      Deliver(_receivers, objectA, e.a, e.b, enter);
+      Deliver(_receivers, objectB, e.b, e.a, enter);
     } else {
-      Deliver(e.bodyObjectA, e.a, e.b, [&e](Behaviour& b, Collider2D& mine, Collider2D& theirs) {
+      Deliver(_receivers, e.bodyObjectA, e.a, e.b, [&e](Behaviour& b, Collider2D& mine, Collider2D& theirs) {
         Collision2D collision{&theirs, &mine, e.bodyObjectB.Get(), e.velocityB - e.velocityA};
         b.OnCollisionEnter2D(collision);
       });
-      Deliver(e.bodyObjectB, e.b, e.a, [&e](Behaviour& b, Collider2D& mine, Collider2D& theirs) {
+      Deliver(_receivers, e.bodyObjectB, e.b, e.a, [&e](Behaviour& b, Collider2D& mine, Collider2D& theirs) {
         Collision2D collision{&theirs, &mine, e.bodyObjectA.Get(), e.velocityA - e.velocityB};
         b.OnCollisionEnter2D(collision);
       });

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Context.h"
 #include "platform/core/Engine.h"
-#include "platform/core/EngineStatics.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/internal/ContactRules.h"
@@ -45,18 +45,10 @@ Vector2 Rotate(Vector2 v, float radians) {
 
 bool Near(Vector2 a, Vector2 b) { return std::abs(a.x - b.x) <= kSameGeometry && std::abs(a.y - b.y) <= kSameGeometry; }
 
-/// Bumped whenever a body comes or goes, so colliders know when to look for their body again.
-uint64_t gBodyEpoch = 1;
-uint64_t StructureEpoch() { return (gBodyEpoch << 32) ^ Transform::hierarchyEpoch(); }
-
-bool gWarnedNoWorld = false;
-
-// ResetEngineStatics restarts the body count and re-arms the warning (with no object alive).
-void ResetPhysicsStatics() {
-  gBodyEpoch = 1;
-  gWarnedNoWorld = false;
-}
-[[maybe_unused]] const bool kResetAdded = (AddStaticsReset(&ResetPhysicsStatics, true), true);
+/// What an engine's physics has said once: a component that found no world to join.
+struct PhysicsWarnings {
+  bool noWorld = false;
+};
 
 }  // namespace
 
@@ -76,8 +68,9 @@ BodyRecord* NearestBody(const Transform* from, bool& wait) {
 }
 
 void WarnNoWorld(const Component& c) {
-  if (gWarnedNoWorld) return;
-  gWarnedNoWorld = true;
+  bool& warned = c.context().Get<PhysicsWarnings>().noWorld;
+  if (warned) return;
+  warned = true;
   LogWarning(kPhysicsTag, std::string(c.TypeName()) + " on \"" + c.gameObject()->name +
                               "\" is ignored: the scene has no physics world");
 }
@@ -114,6 +107,9 @@ struct PhysicsWorld::Impl final {
   // The bodies Box2D moves (kinematic and dynamic), in registration order, as of the last sync:
   // only they carry a stand-in or have a position to write back, and a scene is mostly static.
   std::vector<BodyRecord*> moving;
+  // Bumped whenever a body comes or goes, so colliders know when to look for their body again.
+  uint64_t bodyEpoch = 1;
+  uint64_t StructureEpoch() const { return (bodyEpoch << 32) ^ Transform::hierarchyEpoch(); }
 
   // ---- Bodies ----
 
@@ -122,7 +118,7 @@ struct PhysicsWorld::Impl final {
     if (rb.registered) return;
     rb.registered = true;
     rb.transform = component.transform();
-    gBodyEpoch++;
+    bodyEpoch++;
     bodies.push_back(&rb);
     CreateBody(rb);
   }
@@ -132,7 +128,7 @@ struct PhysicsWorld::Impl final {
     if (!found || !found->registered) return;
     BodyRecord& rb = *found;
     rb.registered = false;
-    gBodyEpoch++;
+    bodyEpoch++;
     std::erase(bodies, &rb);
     std::erase(moving, &rb);
     DetachColliders(rb);
@@ -160,7 +156,7 @@ struct PhysicsWorld::Impl final {
     if (def.type != b2_staticBody) def.linearVelocity = ToB2(rb.pendingVelocity);
     rb.pendingVelocity = {};
     rb.body = world.CreateBody(&def);
-    gBodyEpoch++;
+    bodyEpoch++;
     rb.syncedVersion = t->version();
     ApplyMass(rb);
     AttachSubtree(rb);
@@ -489,7 +485,7 @@ struct PhysicsWorld::Impl final {
   }
 
   /// A root that carries its own body and only moved: the shape sits where it sat on the body.
-  static bool OnlyMovedWithItsBody(const ColliderRecord& c) {
+  bool OnlyMovedWithItsBody(const ColliderRecord& c) const {
     const Transform* t = c.transform;
     return c.attached && c.attached->transform == t && !t->parent() && c.planEpoch == StructureEpoch() &&
            t->localScale() == c.plannedScale && t->localRotation() == c.plannedRotation;

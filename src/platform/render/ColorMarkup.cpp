@@ -19,12 +19,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct Tag {
-  size_t pos = 0, len = 0;
-  bool open = false;
-  bool matched = false;
-  Color color;
-};
+using Tag = MarkupTag;
 
 // A colour tag starting at `pos` ('<'), or false when there is none there.
 bool ParseTag(std::string_view text, size_t pos, Tag& tag) {
@@ -51,12 +46,11 @@ bool ParseTag(std::string_view text, size_t pos, Tag& tag) {
 
 }  // namespace
 
-void SplitColorMarkup(std::string_view text, Color base, std::vector<MarkupSpan>& out) {
+void SplitColorMarkup(std::string_view text, Color base, std::vector<MarkupSpan>& out, MarkupScratch& scratch) {
   out.clear();
-  // Scratch kept between calls: a label relaid every frame reuses it.
-  static thread_local std::vector<Tag> tags;
-  static thread_local std::vector<size_t> open;
-  static thread_local std::vector<Color> colors;
+  std::vector<Tag>& tags = scratch.tags;
+  std::vector<size_t>& open = scratch.open;
+  std::vector<Color>& colors = scratch.colors;
   tags.clear();
   open.clear();
   colors.clear();
@@ -86,7 +80,8 @@ void SplitColorMarkup(std::string_view text, Color base, std::vector<MarkupSpan>
 
 std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base) {
   std::vector<MarkupSpan> spans;
-  SplitColorMarkup(text, base, spans);
+  MarkupScratch scratch;
+  SplitColorMarkup(text, base, spans, scratch);
   std::vector<TextRun> runs;
   for (const MarkupSpan& span : spans) {
     if (!runs.empty() && runs.back().color == span.color) runs.back().text += span.text;

@@ -22,8 +22,22 @@ struct MarkupSpan {
   Color color;
 };
 
+/// A colour tag found in a text: where it stands, whether it opens, and whether its pair was found.
+struct MarkupTag {
+  size_t pos = 0, len = 0;
+  bool open = false;
+  bool matched = false;
+  Color color;
+};
+/// What SplitColorMarkup works in, kept by the caller so a label relaid every frame reuses it.
+struct MarkupScratch {
+  std::vector<MarkupTag> tags;
+  std::vector<size_t> open;
+  std::vector<Color> colors;
+};
+
 /// The spans of `text` in order (`base` outside any tag), into `out`; they view `text`.
-void SplitColorMarkup(std::string_view text, Color base, std::vector<MarkupSpan>& out);
+void SplitColorMarkup(std::string_view text, Color base, std::vector<MarkupSpan>& out, MarkupScratch& scratch);
 /// Splits `text` into coloured runs by its markup, neighbours of one colour joined; every run's font is 0.
 std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base);
 

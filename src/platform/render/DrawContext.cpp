@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/Sprite.h"
 
 namespace eng {
@@ -11,15 +11,11 @@ namespace {
 
 std::atomic<DrawDeviceId> gNextDevice{1};
 
-// Never freed: a device may go during static destruction.
-std::vector<void (*)(DrawDeviceId)>& GoneListeners() {
-  static auto* listeners = new std::vector<void (*)(DrawDeviceId)>();
-  return *listeners;
-}
-
 }  // namespace
 
 DrawContext::DrawContext() : _device(gNextDevice++) {}
+
+DrawContext::~DrawContext() { NotifyGone(); }
 
 void DrawContext::OutlineRect(const ScreenRect& r, Color color, float thickness) {
   if (!(r.w > 0) || !(r.h > 0) || !(thickness > 0)) return;
@@ -39,15 +35,13 @@ void DrawContext::DrawSprite(const Sprite& sprite, int pixelW, int pixelH, const
     DrawTexture(*texture, nullptr, dst, tint, degrees, flip);
 }
 
-void DrawContext::OnDeviceGone(void (*listener)(DrawDeviceId)) {
-  if (listener) GoneListeners().push_back(listener);
-}
-
 void DrawContext::NotifyGone() {
   if (_gone) return;
   _gone = true;
-  Sprite::ForgetDevice(_device);
-  for (auto* listener : GoneListeners()) listener(_device);
+  // A copy: each sprite takes itself off the list.
+  const std::vector<const Sprite*> sprites = _sprites;
+  for (const Sprite* sprite : sprites) sprite->ForgetDevice(*this);
+  _glyphAtlas.reset();
 }
 
 }  // namespace eng

@@ -2,11 +2,11 @@
 /// What the engine draws with: plain rectangles and fans of one colour, and textures (sprites,
 /// glyph pages) tinted, turned and mirrored, in logical pixels with the origin at the top left and
 /// y down. A context belongs to one drawing device (a window's renderer, an offscreen target);
-/// the textures it makes are drawn only with it, and the caches that keep them hear when the
-/// device goes (OnDeviceGone).
+/// the textures it makes are drawn only with it, and the sprites and glyphs kept for it go with it.
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Bitmap.h"
@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class GlyphAtlas;
 class Sprite;
 
 /// A rectangle in logical pixels, origin top left, y down.
@@ -29,7 +30,7 @@ class DrawContext {
  public:
   DrawContext(const DrawContext&) = delete;
   DrawContext& operator=(const DrawContext&) = delete;
-  virtual ~DrawContext() = default;
+  virtual ~DrawContext();
 
   /// Device pixels per logical pixel (rasterise text and pictures at this density).
   float pixelScale = 1;
@@ -78,18 +79,31 @@ class DrawContext {
   void DrawSprite(const Sprite& sprite, int pixelW, int pixelH, const ScreenRect& dst, Color tint, float degrees = 0,
                   Flip flip = Flip::None);
 
-  /// Calls `listener` with a device's id just before the device goes, so caches of textures made
-  /// on it (glyph atlases, pictures) drop them. Sprites are handled already.
-  static void OnDeviceGone(void (*listener)(DrawDeviceId));
+  /// The glyphs drawn on this device (GlyphAtlas::For makes it); dropped as the device goes.
+  std::unique_ptr<GlyphAtlas>& glyphAtlas() { return _glyphAtlas; }
+
+  /// Sprite textures made on this device, and of them those whose pixels the draw itself
+  /// rasterised (not prepared ahead): tests and benches check that drawing reuses them.
+  struct SpriteCounts {
+    long texturesMade = 0;
+    long rasterisedAtDraw = 0;
+  };
+  const SpriteCounts& spriteCounts() const { return _spriteCounts; }
 
  protected:
   DrawContext();
-  /// Tells every cache that this device is going; the owner calls it before freeing the device.
+  /// Drops what was kept for this device (its glyphs, the sprites' textures); the owner calls it
+  /// before freeing the device.
   void NotifyGone();
 
  private:
+  friend class Sprite;
   DrawDeviceId _device;
   bool _gone = false;
+  std::unique_ptr<GlyphAtlas> _glyphAtlas;
+  // The sprites that hold textures made here: they drop them as the device goes.
+  std::vector<const Sprite*> _sprites;
+  SpriteCounts _spriteCounts;
 };
 
 }  // namespace eng

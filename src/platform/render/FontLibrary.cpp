@@ -6,8 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/core/EngineStatics.h"
-#include "platform/core/EngineStatics.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Utf8.h"
@@ -25,7 +24,9 @@ std::array<int8_t, 128> MakeUnknown() {
   return unknown;
 }
 
-struct FontState {
+}  // namespace
+
+struct FontLibrary::State {
   bool loaded = false;
   std::vector<std::string> paths;
   std::vector<std::unique_ptr<FontFace>> coverage;
@@ -38,12 +39,24 @@ struct FontState {
   int display = -1;  // the display font's index, -1 for none
 };
 
-// Never destroyed: fonts must not be closed after SDL_ttf has shut down at exit.
-FontState& g_fonts = *new FontState;
-int g_facesOpened = 0;
+namespace {
 
-FontState& Fonts() {
-  FontState& s = g_fonts;
+// SDL_ttf counts its users: the process holds one reference for good, so fonts stay valid
+// whatever others initialise and quit, and never close after SDL_ttf has shut down at exit.
+bool TtfReady() {
+  static const bool ready = TTF_Init() == 0;
+  return ready;
+}
+
+}  // namespace
+
+FontLibrary& FontLibrary::Of(Context& context) { return context.Get<FontLibrary>(); }
+
+FontLibrary::FontLibrary() : _state(std::make_unique<State>()) {}
+FontLibrary::~FontLibrary() = default;
+
+FontLibrary::State& FontLibrary::Fonts() {
+  State& s = *_state;
   if (s.loaded) return s;
   s.loaded = true;
   for (const auto& path : Resources::LabelFonts()) s.paths.push_back(path.string());
@@ -57,10 +70,7 @@ FontState& Fonts() {
     LogWarning(kTag, "no font found (set ORVANTA_FONTS to a colon-separated list of font files); labels draw nothing");
     return s;
   }
-  // SDL_ttf counts its users: holding one reference for good keeps our fonts valid whatever
-  // others initialise and quit.
-  static bool ttfReady = TTF_Init() == 0;
-  if (!ttfReady) {
+  if (!TtfReady()) {
     LogError(kTag, std::string("TTF_Init failed: ") + TTF_GetError());
     s.paths.clear();
     return s;
@@ -73,15 +83,13 @@ FontState& Fonts() {
   return s;
 }
 
-}  // namespace
-
 const std::vector<std::string>& FontLibrary::Paths() { return Fonts().paths; }
 
 int FontLibrary::Count() { return static_cast<int>(Fonts().paths.size()); }
 
 namespace {
 
-bool HasGlyphIn(FontState& s, int index, char32_t codepoint) {
+bool HasGlyphIn(FontLibrary::State& s, int index, char32_t codepoint) {
   if (index < 0 || index >= static_cast<int>(s.coverage.size()) || !s.coverage[index]->ok()) return false;
   if (codepoint < 128) {
     int8_t& known = s.asciiCoverage[index][codepoint];
@@ -96,7 +104,7 @@ bool HasGlyphIn(FontState& s, int index, char32_t codepoint) {
 bool FontLibrary::HasGlyph(int index, char32_t codepoint) { return HasGlyphIn(Fonts(), index, codepoint); }
 
 int FontLibrary::FontFor(char32_t codepoint) {
-  FontState& s = Fonts();
+  State& s = Fonts();
   if (codepoint < 128 && s.asciiFont[codepoint] >= 0) return s.asciiFont[codepoint];
   int font = 0;
   for (int i = 0, n = static_cast<int>(s.coverage.size()); i < n; ++i)
@@ -112,7 +120,7 @@ int FontLibrary::FontFor(char32_t codepoint) {
 int FontLibrary::DisplayFont() { return Fonts().display; }
 
 int FontLibrary::DisplayFontFor(char32_t codepoint) {
-  FontState& s = Fonts();
+  State& s = Fonts();
   if (s.display >= 0 && HasGlyphIn(s, s.display, codepoint)) return s.display;
   return FontFor(codepoint);
 }
@@ -125,7 +133,7 @@ int FontLibrary::FaceSize(int pixels) {
 }
 
 FontFace* FontLibrary::Face(int index, int faceSize) {
-  FontState& s = Fonts();
+  State& s = Fonts();
   if (index < 0 || index >= static_cast<int>(s.paths.size())) return nullptr;
   auto& faces = s.faces[index];
   for (auto it = faces.begin(); it != faces.end(); ++it) {
@@ -135,7 +143,7 @@ FontFace* FontLibrary::Face(int index, int faceSize) {
   }
   if (static_cast<int>(faces.size()) >= kMaxFacesPerFont) faces.erase(faces.begin());
   faces.push_back(std::make_unique<FontFace>(s.paths[index], index, faceSize));
-  ++g_facesOpened;
+  ++_facesOpened;
   return faces.back().get();
 }
 
@@ -144,25 +152,18 @@ void FontLibrary::FacesAt(int faceSize, std::vector<FontFace*>& faces) {
   for (int i = 0, n = Count(); i < n; ++i) faces.push_back(Face(i, faceSize));
 }
 
-int FontLibrary::FacesOpened() { return g_facesOpened; }
-
-int FontLibrary::OpenFaces() {
+int FontLibrary::OpenFaces() const {
   int open = 0;
-  for (const auto& faces : g_fonts.faces) open += static_cast<int>(faces.size());
+  for (const auto& faces : _state->faces) open += static_cast<int>(faces.size());
   return open;
 }
 
 void FontLibrary::Reload() {
-  g_fonts = FontState{};
+  *_state = State{};
   ++_generation;
 }
 
-namespace {
-// ResetEngineStatics closes the fonts too; glyph atlases start over when they next place a glyph.
-[[maybe_unused]] const bool kResetAdded = (AddStaticsReset(&FontLibrary::Reload), true);
-}  // namespace
-
-std::vector<TextRun> SplitByFont(const std::vector<TextRun>& runs) {
+std::vector<TextRun> SplitByFont(FontLibrary& fonts, const std::vector<TextRun>& runs) {
   std::vector<TextRun> out;
   for (const TextRun& run : runs) {
     std::string_view text = run.text;
@@ -170,7 +171,7 @@ std::vector<TextRun> SplitByFont(const std::vector<TextRun>& runs) {
     for (size_t i = 0; i < text.size();) {
       size_t start = i;
       char32_t cp = NextCodepoint(text, i);
-      if (!IsInvisible(cp)) font = FontLibrary::FontFor(cp);
+      if (!IsInvisible(cp)) font = fonts.FontFor(cp);
       if (out.empty() || out.back().font != font || !(out.back().color == run.color))
         out.push_back(TextRun{std::string(), run.color, font});
       out.back().text.append(text.substr(start, i - start));

@@ -2,44 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/core/Context.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/Utf8.h"
 
 namespace eng {
-namespace {
 
-int g_rasterised = 0;
-int g_texturesCreated = 0;
-int g_resets = 0;
+GlyphAtlas::Counts& GlyphAtlas::CountsOf(Context& context) { return context.Get<Counts>(); }
 
-struct DeviceAtlas {
-  DrawDeviceId device;
-  std::unique_ptr<GlyphAtlas> atlas;
-};
-
-// Never destroyed: textures must not be freed after their device has shut down at exit.
-std::vector<DeviceAtlas>& g_atlases = *new std::vector<DeviceAtlas>;
-
-void ForgetDevice(DrawDeviceId device) {
-  std::erase_if(g_atlases, [device](const DeviceAtlas& a) { return a.device == device; });
+GlyphAtlas& GlyphAtlas::For(DrawContext& ctx, Context& context) {
+  std::unique_ptr<GlyphAtlas>& atlas = ctx.glyphAtlas();
+  if (!atlas) atlas = std::make_unique<GlyphAtlas>(ctx, FontLibrary::Of(context), CountsOf(context));
+  return *atlas;
 }
 
-}  // namespace
-
-GlyphAtlas& GlyphAtlas::For(DrawContext& ctx) {
-  static const bool hooked = (DrawContext::OnDeviceGone(&ForgetDevice), true);
-  (void)hooked;
-  for (auto& a : g_atlases)
-    if (a.device == ctx.device()) return *a.atlas;
-  g_atlases.push_back({ctx.device(), std::make_unique<GlyphAtlas>(ctx)});
-  return *g_atlases.back().atlas;
-}
-
-int GlyphAtlas::GlyphsRasterised() { return g_rasterised; }
-int GlyphAtlas::TexturesCreated() { return g_texturesCreated; }
-int GlyphAtlas::Resets() { return g_resets; }
-
-GlyphAtlas::GlyphAtlas(DrawContext& ctx) : _ctx(ctx), _fonts(FontLibrary::generation()) {}
+GlyphAtlas::GlyphAtlas(DrawContext& ctx, FontLibrary& fonts, Counts& counts)
+    : _ctx(ctx), _fontLibrary(fonts), _counts(counts), _fonts(fonts.generation()) {}
 
 void GlyphAtlas::StartOver() {
   // The page textures stay: every glyph placed from now on overwrites its block, border included.
@@ -47,7 +25,7 @@ void GlyphAtlas::StartOver() {
   for (Page& p : _pages) p.x = p.y = p.shelfHeight = 0;
   _current = 0;
   ++_generation;
-  ++g_resets;
+  ++_counts.resets;
 }
 
 GlyphAtlas::Page* GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
@@ -75,7 +53,7 @@ GlyphAtlas::Page* GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
     _full = true;  // logged; no further attempts
     return nullptr;
   }
-  ++g_texturesCreated;
+  ++_counts.texturesCreated;
   _pages.push_back(Page{std::move(texture), w, 0, h});
   _current = _pages.size() - 1;
   x = 0;
@@ -84,9 +62,9 @@ GlyphAtlas::Page* GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::Resolve(const FontFace& face, char32_t cp) {
-  if (_fonts != FontLibrary::generation()) {  // the faces the keys name are gone
+  if (_fonts != _fontLibrary.generation()) {  // the faces the keys name are gone
     StartOver();
-    _fonts = FontLibrary::generation();
+    _fonts = _fontLibrary.generation();
   }
   const uint64_t key = (static_cast<uint64_t>(face.key()) << 32) | cp;
   if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
@@ -94,7 +72,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Resolve(const FontFace& face, char32_t cp) 
 
   Glyph glyph;
   if (face.ok() && !HasNoInk(cp)) {
-    ++g_rasterised;
+    ++_counts.glyphsRasterised;
     if (face.Rasterise(cp, _bitmap)) {
       const int w = _bitmap.width, h = _bitmap.height;
       // One transparent pixel around each glyph so filtering never picks up a neighbour.

@@ -14,6 +14,8 @@
 
 namespace eng {
 
+class Context;
+
 class GlyphAtlas {
  public:
   static constexpr int kPageSize = 1024;
@@ -28,37 +30,44 @@ class GlyphAtlas {
     int dx = 0, dy = 0;
   };
 
-  /// The atlas of `ctx`'s device, made on first use and dropped as the device goes.
-  static GlyphAtlas& For(DrawContext& ctx);
-  /// Changes whenever an atlas drops glyphs it handed out (starting over, fonts read again):
+  /// Glyphs rasterised, page textures made and times an atlas started over, by the atlases of one
+  /// engine (`CountsOf(context)`), since it started.
+  struct Counts {
+    int glyphsRasterised = 0;
+    int texturesCreated = 0;
+    int resets = 0;
+  };
+  static Counts& CountsOf(Context& context);
+
+  /// The atlas of `ctx`'s device for the fonts of `context`'s engine, made on first use and
+  /// dropped as the device goes.
+  static GlyphAtlas& For(DrawContext& ctx, Context& context);
+  /// Changes whenever the atlas drops glyphs it handed out (starting over, fonts read again):
   /// layouts made before hold stale places and must be made again. (A device that goes takes its
   /// atlas along; its id is never used again, so layouts made for it are never drawn.)
-  static uint32_t Generation() { return _generation + FontLibrary::generation(); }
+  uint32_t generation() const { return _generation + _fontLibrary.generation(); }
 
   /// `cp` of `face`, rasterised and placed the first time it is asked for.
   const Glyph& Resolve(const FontFace& face, char32_t cp);
   int pages() const { return static_cast<int>(_pages.size()); }
   size_t glyphs() const { return _glyphs.size(); }
 
-  /// Glyphs rasterised, page textures made and times an atlas started over, since start-up.
-  static int GlyphsRasterised();
-  static int TexturesCreated();
-  static int Resets();
-
-  explicit GlyphAtlas(DrawContext& ctx);
+  GlyphAtlas(DrawContext& ctx, FontLibrary& fonts, Counts& counts);
 
  private:
   struct Page {
     std::unique_ptr<Texture> texture;
     int x = 0, y = 0, shelfHeight = 0;
   };
-  static inline uint32_t _generation = 1;  // read for every glyph placed: kept inline
 
   // A place for a w x h block; null when there is none left (then the atlas starts over).
   Page* Allocate(int w, int h, int& x, int& y);
   void StartOver();
 
   DrawContext& _ctx;
+  FontLibrary& _fontLibrary;
+  Counts& _counts;
+  uint32_t _generation = 1;
   std::vector<Page> _pages;
   size_t _current = 0;  // the page being filled
   std::unordered_map<uint64_t, Glyph> _glyphs;

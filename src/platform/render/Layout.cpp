@@ -23,25 +23,29 @@ struct Signature {
   void Add(const void* p) { Add(&p, sizeof p); }
 };
 
-// The watch recording what layout code reads now (null when none is).
-LayoutWatch* gWatch = nullptr;
+// The watch recording what one engine's layout code reads now (null when none is).
+struct RecordingWatch {
+  LayoutWatch* watch = nullptr;
+};
+LayoutWatch*& Recording(Context& context) { return context.Get<RecordingWatch>().watch; }
 
 bool InRun(const GameObject& child) { return child.activeSelf() && !child.GetComponent<Anchored>(); }
 
 /// The per-frame check of a layout: while nothing it read has changed it costs a few loads; else
 /// it takes the signature again and applies when that differs from the one applied.
 template <class SignatureOf, class ApplyNow>
-void LookAgain(const Screen& screen, LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
+void LookAgain(Context& context, LayoutWatch& watch, uint64_t applied, SignatureOf signature, ApplyNow apply) {
+  const Screen& screen = context.screen();
   if (watch.Unchanged(screen)) return;
-  watch.Record(screen);
+  watch.Record(screen, Recording(context));
   uint64_t sig = signature();
-  watch.End();
+  watch.End(Recording(context));
   if (sig == applied) return;
   apply();
   // Placing may have sized things (a fill): watch what holds now.
-  watch.Record(screen);
+  watch.Record(screen, Recording(context));
   signature();
-  watch.End();
+  watch.End(Recording(context));
 }
 
 void SetLocalXY(GameObject& o, Vector2 centre) {
@@ -64,7 +68,7 @@ Vector2 LayoutSize(const GameObject& object) {
     return {std::max(0.0f, box.w), std::max(0.0f, box.h)};
   }
   if (auto* e = object.GetComponent<UiElement>()) {
-    if (gWatch) gWatch->_sizes.emplace_back(Ref<UiElement>(e), e->size);
+    if (LayoutWatch* watch = Recording(e->context())) watch->_sizes.emplace_back(Ref<UiElement>(e), e->size);
     return e->size;
   }
   if (const auto* s = object.GetComponent<Stack>()) return s->ContentSize();
@@ -112,7 +116,7 @@ uint64_t Anchored::Signature() {
 }
 
 void Anchored::LateUpdate() {
-  LookAgain(screen(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
+  LookAgain(context(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 void Anchored::Fields(FieldVisitor& v) {
@@ -190,7 +194,7 @@ uint64_t Stack::Signature() const {
 }
 
 void Stack::LateUpdate() {
-  LookAgain(screen(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
+  LookAgain(context(), _watch, _applied, [this] { return Signature(); }, [this] { Apply(); });
 }
 
 // ---- LayoutWatch ---------------------------------------------------------------------------
@@ -206,18 +210,18 @@ bool LayoutWatch::Unchanged(const Screen& screen) const {
   return true;
 }
 
-void LayoutWatch::Record(const Screen& screen) {
+void LayoutWatch::Record(const Screen& screen, LayoutWatch*& recording) {
   _sizes.clear();
   _structure = GameObject::structureEpoch();
   _hierarchy = Transform::hierarchyEpoch();
   _screenW = screen.width();
   _screenH = screen.height();
-  _outer = gWatch;
-  gWatch = this;
+  _outer = recording;
+  recording = this;
 }
 
-void LayoutWatch::End() {
-  gWatch = _outer;
+void LayoutWatch::End(LayoutWatch*& recording) {
+  recording = _outer;
   _outer = nullptr;
   _valid = true;
 }

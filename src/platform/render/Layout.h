@@ -56,9 +56,10 @@ class LayoutWatch {
  public:
   /// True when nothing recorded has changed since Record ended (`screen` among it).
   bool Unchanged(const Screen& screen) const;
-  /// Sizes read by layout code between Record and End are remembered.
-  void Record(const Screen& screen);
-  void End();
+  /// Sizes read by layout code between Record and End are remembered; `recording` is the engine's
+  /// watch recording now, which this one stands in for until End.
+  void Record(const Screen& screen, LayoutWatch*& recording);
+  void End(LayoutWatch*& recording);
 
  private:
   friend Vector2 LayoutSize(const GameObject& object);

@@ -142,6 +142,18 @@ struct Renderer::Impl {
     videoStarted = false;
   }
 
+  /// The window's icon, from the engine's resources (once the renderer is added to one).
+  void SetWindowIcon(Resources& resources) {
+    if (!window || options.icon.empty()) return;
+    if (auto sprite = resources.Load<Sprite>(options.icon))
+      if (Bitmap icon = sprite->Rasterise(64, 64); !icon.empty())
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                      icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+          SDL_SetWindowIcon(window, surface);
+          SDL_FreeSurface(surface);
+        }
+  }
+
   void OpenWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(SDL_GetError());
@@ -157,14 +169,6 @@ struct Renderer::Impl {
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return Fail(SDL_GetError());
-    if (!options.icon.empty())
-      if (auto sprite = Resources::Load<Sprite>(options.icon))
-        if (Bitmap icon = sprite->Rasterise(64, 64); !icon.empty())
-          if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
-                                                                        icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
-            SDL_SetWindowIcon(window, surface);
-            SDL_FreeSurface(surface);
-          }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return Fail(SDL_GetError());
@@ -366,7 +370,10 @@ Renderer::Renderer(RendererOptions options) : _impl(std::make_unique<Impl>()) {
   if (!_impl->options.headless) _impl->OpenWindow();
 }
 
-void Renderer::Added() { engine()->context().screen().SetSize(_impl->options.width, _impl->options.height); }
+void Renderer::Added() {
+  engine()->context().screen().SetSize(_impl->options.width, _impl->options.height);
+  _impl->SetWindowIcon(engine()->context().resources());
+}
 
 Renderer::~Renderer() {
   const std::string& path = _impl->options.screenshotPath;
@@ -384,6 +391,10 @@ bool Renderer::ok() const { return _impl->ok; }
 bool Renderer::fullscreen() const { return _impl->fullscreen; }
 
 bool Renderer::hasWindow() const { return _impl->window != nullptr; }
+
+DrawContext::SpriteCounts Renderer::spriteCounts() const {
+  return _impl->context ? _impl->context->spriteCounts() : DrawContext::SpriteCounts{};
+}
 
 void Renderer::SetDrawHeadless(bool draw) { _impl->drawHeadless = draw; }
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Bitmap.h"
+#include "platform/render/DrawContext.h"
 
 namespace eng {
 
@@ -61,6 +62,8 @@ class Renderer final : public EngineSystem {
   void SetPaused(bool paused);
   /// Whether it draws to a window (headless runs have none, and so no letterbox bars).
   bool hasWindow() const;
+  /// What the device drawn on counted of the sprites' textures (none before the first frame drawn).
+  DrawContext::SpriteCounts spriteCounts() const;
   /// Whether the window fills the screen (F11 or Alt+Enter toggle it).
   bool fullscreen() const;
 

@@ -16,31 +16,23 @@ SDL_Color ToSdl(Color c) { return SDL_Color{Channel(c.r), Channel(c.g), Channel(
 
 SDL_FRect ToSdl(const ScreenRect& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
 
-// The devices whose renderer still exists: a texture freed after its device went must not be
-// destroyed again (SDL freed it with the renderer).
-std::vector<DrawDeviceId>& LiveDevices() {
-  static auto* live = new std::vector<DrawDeviceId>();
-  return *live;
-}
+}  // namespace
 
-bool IsLive(DrawDeviceId device) {
-  const auto& live = LiveDevices();
-  return std::find(live.begin(), live.end(), device) != live.end();
-}
-
-// The colour and opacity last set on a texture: runs of glyphs from one page in one colour set it once.
-struct Modulation {
-  SDL_Texture* texture = nullptr;
-  Color tint;
+struct SdlDevice {
+  bool live = true;
+  SDL_Texture* lastModulated = nullptr;
+  Color lastTint;
 };
-Modulation g_lastModulation;
+
+namespace {
 
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(DrawDeviceId device, SDL_Texture* texture, int w, int h) : Texture(device, w, h), _texture(texture) {}
+  SdlTexture(DrawDeviceId device, std::shared_ptr<SdlDevice> state, SDL_Texture* texture, int w, int h)
+      : Texture(device, w, h), _state(std::move(state)), _texture(texture) {}
   ~SdlTexture() override {
-    if (g_lastModulation.texture == _texture) g_lastModulation = {};  // a new texture may get its address
-    if (IsLive(device())) SDL_DestroyTexture(_texture);
+    if (_state->lastModulated == _texture) _state->lastModulated = nullptr;  // a new texture may get its address
+    if (_state->live) SDL_DestroyTexture(_texture);
   }
   void Update(const PixelRect& area, const uint32_t* argb, int pitch) override {
     const SDL_Rect r{area.x, area.y, area.w, area.h};
@@ -49,10 +41,12 @@ class SdlTexture final : public Texture {
   SDL_Texture* texture() const { return _texture; }
 
  private:
+  std::shared_ptr<SdlDevice> _state;
   SDL_Texture* _texture;
 };
 
-std::unique_ptr<Texture> Wrap(DrawDeviceId device, SDL_Texture* texture, std::string_view what) {
+std::unique_ptr<Texture> Wrap(DrawDeviceId device, const std::shared_ptr<SdlDevice>& state, SDL_Texture* texture,
+                              std::string_view what) {
   if (!texture) {
     LogWarning("render", "cannot make a texture for " + std::string(what) + ": " + SDL_GetError());
     return nullptr;
@@ -61,16 +55,16 @@ std::unique_ptr<Texture> Wrap(DrawDeviceId device, SDL_Texture* texture, std::st
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   int w = 0, h = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-  return std::make_unique<SdlTexture>(device, texture, w, h);
+  return std::make_unique<SdlTexture>(device, state, texture, w, h);
 }
 
 }  // namespace
 
-SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer) : _renderer(renderer) { LiveDevices().push_back(device()); }
+SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer) : _renderer(renderer), _state(std::make_shared<SdlDevice>()) {}
 
 SdlDrawContext::~SdlDrawContext() {
   NotifyGone();
-  std::erase(LiveDevices(), device());
+  _state->live = false;
 }
 
 bool SdlDrawContext::BeginWholeTarget() {
@@ -140,7 +134,8 @@ void SdlDrawContext::FillFan(std::span<const Vector2> points, Color color) {
 
 std::unique_ptr<Texture> SdlDrawContext::CreateTexture(int w, int h, std::string_view what) {
   if (!_renderer) return nullptr;
-  return Wrap(device(), SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h), what);
+  return Wrap(device(), _state,
+              SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h), what);
 }
 
 std::unique_ptr<Texture> SdlDrawContext::CreateTexture(const Bitmap& pixels, std::string_view what) {
@@ -155,18 +150,19 @@ std::unique_ptr<Texture> SdlDrawContext::CreateTexture(const Bitmap& pixels, std
                                          pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
   SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(_renderer, surface) : nullptr;
   if (surface) SDL_FreeSurface(surface);
-  return Wrap(device(), texture, what);
+  return Wrap(device(), _state, texture, what);
 }
 
 void SdlDrawContext::DrawTexture(const Texture& texture, const PixelRect* src, const ScreenRect& dst, Color tint,
                                  float degrees, Flip flip) {
   if (!_renderer || texture.device() != device()) return;  // made on another device: its pixels are not here
   SDL_Texture* t = static_cast<const SdlTexture&>(texture).texture();
-  if (g_lastModulation.texture != t || !(g_lastModulation.tint == tint)) {
+  if (_state->lastModulated != t || !(_state->lastTint == tint)) {
     const SDL_Color c = ToSdl(tint);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
-    g_lastModulation = {t, tint};
+    _state->lastModulated = t;
+    _state->lastTint = tint;
   }
   SDL_Rect from{};
   if (src) from = SDL_Rect{src->x, src->y, src->w, src->h};

@@ -29,20 +29,6 @@ namespace {
 constexpr const char* kExtensions[] = {".svg", ".png"};
 // Larger requests are clamped: a sprite scaled far past the screen must not eat the memory.
 constexpr int kMaxTextureSide = 4096;
-long gTexturesMade = 0;
-long gRasterisedAtDraw = 0;
-
-// Sprites that hold textures, so a renderer going away can take its textures with it. Never freed:
-// sprites cached by Resources die during static destruction, in no order we control.
-std::vector<const Sprite*>& Holders() {
-  static auto* holders = new std::vector<const Sprite*>();
-  return *holders;
-}
-
-void Unregister(const Sprite* sprite) {
-  auto& h = Holders();
-  h.erase(std::remove(h.begin(), h.end(), sprite), h.end());
-}
 
 int RoundedSide(int v) {
   v = std::clamp(v, 1, kMaxTextureSide);
@@ -210,13 +196,20 @@ struct WorkerTicket {
   std::promise<Bitmap> pixels;
 };
 
-std::unordered_map<int, WorkerTicket>& Tickets() {
-  static std::unordered_map<int, WorkerTicket> tickets;
-  return tickets;
+// The page has one worker, and this is what was sent to it: the calls it has not answered yet,
+// by ticket.
+struct WorkerCalls {
+  std::unordered_map<int, WorkerTicket> tickets;
+  int nextTicket = 1;
+};
+WorkerCalls& Calls() {
+  static WorkerCalls calls;
+  return calls;
 }
+std::unordered_map<int, WorkerTicket>& Tickets() { return Calls().tickets; }
 
 int RasterWorker() {
-  static int worker = [] {
+  static const int worker = [] {
     const bool page = EM_ASM_INT({ return typeof window !== 'undefined' && typeof Worker !== 'undefined' ? 1 : 0; });
     return page ? static_cast<int>(emscripten_create_worker("raster.js")) : -1;  // the first is 0
   }();
@@ -367,7 +360,7 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
     _pending.erase(p);
   } else {
     pixels = Rasterise(w, h);
-    gRasterisedAtDraw++;
+    ctx._spriteCounts.rasterisedAtDraw++;
     _rasterisedHere++;
   }
   if (pixels.empty()) {
@@ -380,10 +373,14 @@ const Texture* Sprite::TextureFor(DrawContext& ctx, int w, int h) const {
     _failed = true;
     return nullptr;
   }
-  gTexturesMade++;
+  ctx._spriteCounts.texturesMade++;
+  // Known to the device, so that its going takes the textures along.
+  if (std::find(_heldOn.begin(), _heldOn.end(), &ctx) == _heldOn.end()) {
+    _heldOn.push_back(&ctx);
+    ctx._sprites.push_back(this);
+  }
   if (_textures.empty()) {
     _textures.reserve(kMaxCachedTextures);
-    Holders().push_back(this);
   } else {
     // Past the usual few sizes, the least recently drawn make room, unless the sizes are all
     // small: a dust cloud that grows as it fades is drawn at a dozen, every time it plays.
@@ -412,8 +409,7 @@ void Sprite::Prepare(int w, int h) const {
   // No threads here: the page's picture worker draws it (a bitmap file needs no help).
   const int worker = RasterWorker();
   if (!_svg || worker < 0) return;
-  static int nextTicket = 1;
-  const int ticket = nextTicket++;
+  const int ticket = Calls().nextTicket++;
   WorkerTicket& t = Tickets()[ticket];
   t.sprite = this;
   t.w = w;
@@ -432,18 +428,11 @@ void Sprite::Prepare(int w, int h) const {
   _pending.push_back({w, h, std::async(std::launch::async, [this, w, h] { return Rasterise(w, h); }).share()});
 }
 
-long Sprite::TexturesMade() { return gTexturesMade; }
-long Sprite::RasterisedAtDraw() { return gRasterisedAtDraw; }
-
-void Sprite::ForgetDevice(DrawDeviceId device) {
-  auto& holders = Holders();
-  for (size_t i = 0; i < holders.size();) {
-    std::erase_if(holders[i]->_textures, [device](const CachedTexture& t) { return t.device == device; });
-    if (holders[i]->_textures.empty())
-      holders.erase(holders.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      i++;
-  }
+void Sprite::ForgetDevice(DrawContext& ctx) const {
+  const DrawDeviceId device = ctx.device();
+  std::erase_if(_textures, [device](const CachedTexture& t) { return t.device == device; });
+  std::erase(_heldOn, &ctx);
+  std::erase(ctx._sprites, this);
 }
 
 Sprite::~Sprite() {
@@ -454,7 +443,7 @@ Sprite::~Sprite() {
   ForgetTickets(this);
 #endif
   for (const Pending& p : _pending) p.pixels.wait();  // the workers read this sprite
-  if (!_textures.empty()) Unregister(this);
+  for (DrawContext* ctx : _heldOn) std::erase(ctx->_sprites, this);
 }
 
 }  // namespace eng

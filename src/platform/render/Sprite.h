@@ -57,24 +57,23 @@ class Sprite {
   /// made or under way does nothing.
   void Prepare(int w, int h) const;
 
-  /// Drops every sprite's textures made on `device` (a device calls it as it goes).
-  static void ForgetDevice(DrawDeviceId device);
   /// Sizes rasterised per sprite at most; the least recently drawn one makes room. A sprite keeps
   /// more, up to kMaxCachedSmallTextures, while all its sizes together hold at most
   /// kSmallCachePixels pixels.
   static constexpr size_t kMaxCachedTextures = 6;
   static constexpr size_t kMaxCachedSmallTextures = 24;
   static constexpr long kSmallCachePixels = 128 * 1024;
-  /// Textures made by every sprite so far (tests check that drawing reuses them).
-  static long TexturesMade();
-  /// Textures made so far whose pixels were rasterised by the draw itself (not prepared).
-  static long RasterisedAtDraw();
-  /// The same, for this sprite alone.
+  /// Textures this sprite made whose pixels were rasterised by the draw itself (not prepared);
+  /// DrawContext::spriteCounts counts them per device.
   long rasterisedAtDraw() const { return _rasterisedHere; }
 
   ~Sprite();
 
  private:
+  friend class DrawContext;
+  /// Drops the textures made on `ctx`'s device, which is going.
+  void ForgetDevice(DrawContext& ctx) const;
+
   // `source` names the bytes in log lines (a file path, or the name given).
   static std::shared_ptr<Sprite> Make(std::string bytes, bool svg, std::string name, const std::string& source);
 
@@ -89,6 +88,7 @@ class Sprite {
   float _width = 0, _height = 0;
   std::string _name;
   mutable std::vector<CachedTexture> _textures;  // least recently drawn first
+  mutable std::vector<DrawContext*> _heldOn;      // the devices it made textures on, still there
   struct Pending {
     int w, h;
     std::shared_future<Bitmap> pixels;

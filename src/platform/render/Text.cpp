@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Context.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Utf8.h"
 
@@ -21,22 +22,20 @@ Sizing SizingFor(int fontSize, float pixelScale) {
   return {faceSize, static_cast<float>(pixels) / static_cast<float>(faceSize)};
 }
 
-// Scratch for the static helpers.
-struct Scratch {
+// What the measuring helpers lay text out in, one per engine.
+struct MeasuringScratch {
   TextLayout layout;
   std::vector<FontFace*> faces;
 };
-Scratch& SharedScratch() {
-  static Scratch s;
-  return s;
-}
 
 // Lays `text` out for measuring at a pixel scale of 1; returns logical pixels per face pixel.
-float LayOut(std::string_view text, int fontSize, float width, bool wrap, bool richText, Scratch& s) {
+float LayOut(Context& context, std::string_view text, int fontSize, float width, bool wrap, bool richText,
+             MeasuringScratch& s) {
   const Sizing sizing = SizingFor(std::max(1, fontSize), 1);
-  FontLibrary::FacesAt(sizing.faceSize, s.faces);
+  FontLibrary& fonts = FontLibrary::Of(context);
+  fonts.FacesAt(sizing.faceSize, s.faces);
   // A box without a width (size not set) does not wrap: it would put each character on its own line.
-  s.layout.Build(text, richText, Color{}, s.faces, wrap && width >= 1 ? width / sizing.faceScale : 0);
+  s.layout.Build(fonts, text, richText, Color{}, s.faces, wrap && width >= 1 ? width / sizing.faceScale : 0);
   return sizing.faceScale;
 }
 
@@ -61,26 +60,26 @@ void Text::Fields(FieldVisitor& v) {
   v("lineSpacing", lineSpacing);
 }
 
-int Text::LastRasterisedGlyphs() { return GlyphAtlas::GlyphsRasterised(); }
-int Text::AtlasTexturesCreated() { return GlyphAtlas::TexturesCreated(); }
+int Text::LastRasterisedGlyphs(Context& context) { return GlyphAtlas::CountsOf(context).glyphsRasterised; }
+int Text::AtlasTexturesCreated(Context& context) { return GlyphAtlas::CountsOf(context).texturesCreated; }
 
-std::vector<std::string> Text::LayoutLines(std::string_view text, int fontSize, float width, bool wrapLines,
-                                           bool rich) {
-  Scratch& s = SharedScratch();
-  LayOut(text, fontSize, width, wrapLines, rich, s);
+std::vector<std::string> Text::LayoutLines(Context& context, std::string_view text, int fontSize, float width,
+                                           bool wrapLines, bool rich) {
+  MeasuringScratch& s = context.Get<MeasuringScratch>();
+  LayOut(context, text, fontSize, width, wrapLines, rich, s);
   std::vector<std::string> lines;
   for (size_t i = 0; i < s.layout.lines().size(); ++i) lines.push_back(s.layout.LineText(i));
   return lines;
 }
 
-float Text::LineWidth(std::string_view text, int fontSize, bool rich) {
-  Scratch& s = SharedScratch();
-  const float scale = LayOut(text, fontSize, 0, false, rich, s);
+float Text::LineWidth(Context& context, std::string_view text, int fontSize, bool rich) {
+  MeasuringScratch& s = context.Get<MeasuringScratch>();
+  const float scale = LayOut(context, text, fontSize, 0, false, rich, s);
   return static_cast<float>(s.layout.Widest()) * scale;
 }
 
-void Text::Relayout(DrawContext& ctx, float width, float height) {
-  static thread_local std::vector<FontFace*> faces;
+void Text::Relayout(DrawContext& ctx, FontLibrary& fonts, float width, float height) {
+  std::vector<FontFace*>& faces = _faces;
   // Shrinking stops here: smaller text is no longer read, overflowing or not.
   constexpr int kSmallestFit = 10;
   Sizing sizing{};
@@ -88,11 +87,11 @@ void Text::Relayout(DrawContext& ctx, float width, float height) {
   int drawn = fontSize;
   for (;;) {
     sizing = SizingFor(drawn, ctx.pixelScale);
-    FontLibrary::FacesAt(sizing.faceSize, faces);
+    fonts.FacesAt(sizing.faceSize, faces);
     // Laid out in face pixels: the box shrinks by the face's scale instead of the glyphs growing.
     boxW = width * ctx.pixelScale / sizing.faceScale;
     boxH = height * ctx.pixelScale / sizing.faceScale;
-    _layout.Build(_text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0, displayFont);
+    _layout.Build(fonts, _text, richText, Color{}, faces, wrap && width >= 1 ? boxW : 0, displayFont);
     if (!shrinkToFit || drawn <= kSmallestFit) break;
     int lineHeight = 0, ascent = 0;
     _layout.Metrics(faces, lineHeight, ascent);
@@ -128,8 +127,8 @@ bool Text::PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, fl
   const float ps = ctx.pixelScale;
   const bool scaled = faceScale != 1;
 
-  GlyphAtlas& atlas = GlyphAtlas::For(ctx);
-  uint32_t generation = GlyphAtlas::Generation();
+  GlyphAtlas& atlas = GlyphAtlas::For(ctx, context());
+  uint32_t generation = atlas.generation();
   bool complete = true;
   _quads.clear();
   for (size_t k = 0; k < lines.size(); ++k) {
@@ -142,8 +141,8 @@ bool Text::PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, fl
       FontFace* face = g.font < static_cast<int>(faces.size()) ? faces[g.font] : nullptr;
       if (!face || HasNoInk(g.cp)) continue;
       const GlyphAtlas::Glyph ag = atlas.Resolve(*face, g.cp);
-      if (GlyphAtlas::Generation() != generation) {  // the atlas started over: what was placed is stale
-        generation = GlyphAtlas::Generation();
+      if (atlas.generation() != generation) {  // the atlas started over: what was placed is stale
+        generation = atlas.generation();
         _quads.clear();
         complete = false;
       }
@@ -164,14 +163,15 @@ bool Text::PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, fl
 
 void Text::Draw(DrawContext& ctx) {
   if (fontSize <= 0 || tint.a <= 0 || _text.empty() || ctx.pixelScale <= 0) return;
-  if (FontLibrary::Count() == 0) return;
+  FontLibrary& fonts = FontLibrary::Of(context());
+  if (fonts.Count() == 0) return;
   const UiRect r = rect();
   // A label shrunk to nothing (its group scaled away) shows nothing, not its glyphs at full size.
   if (!(r.w > 0) || !(r.h > 0)) return;
   if (_text != _laidText || fontSize != _laidFontSize || ctx.pixelScale != _laidScale || r.w != _laidWidth ||
       r.h != _laidHeight || alignment != _laidAlignment || wrap != _laidWrap || richText != _laidRichText || shrinkToFit != _laidShrink || lineSpacing != _laidSpacing ||
-      ctx.device() != _laidDevice || GlyphAtlas::Generation() != _laidGeneration) {
-    Relayout(ctx, r.w, r.h);
+      ctx.device() != _laidDevice || GlyphAtlas::For(ctx, context()).generation() != _laidGeneration) {
+    Relayout(ctx, fonts, r.w, r.h);
     _laidText = _text;
     _laidFontSize = fontSize;
     _laidScale = ctx.pixelScale;
@@ -183,7 +183,7 @@ void Text::Draw(DrawContext& ctx) {
     _laidShrink = shrinkToFit;
     _laidSpacing = lineSpacing;
     _laidDevice = ctx.device();
-    _laidGeneration = GlyphAtlas::Generation();
+    _laidGeneration = GlyphAtlas::For(ctx, context()).generation();
   }
   if (_quads.empty()) return;
 

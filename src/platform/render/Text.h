@@ -44,16 +44,17 @@ class Text final : public UiElement {
   void Draw(DrawContext& ctx) override;
   void Fields(FieldVisitor& v) override;
 
-  /// Glyphs rasterised into atlases since start-up (tests and tools check the cache with it).
-  static int LastRasterisedGlyphs();
-  /// Atlas textures created since start-up.
-  static int AtlasTexturesCreated();
+  /// Glyphs rasterised into the atlases of `context`'s engine since it started (tests and tools
+  /// check the cache with it).
+  static int LastRasterisedGlyphs(Context& context);
+  /// Atlas textures created for `context`'s engine since it started.
+  static int AtlasTexturesCreated(Context& context);
   /// The lines `text` breaks into in a box `width` logical pixels wide, at `fontSize` (markup
-  /// removed when `richText`). Needs fonts, not a drawing device.
-  static std::vector<std::string> LayoutLines(std::string_view text, int fontSize, float width, bool wrap = true,
-                                              bool richText = true);
+  /// removed when `richText`), in the fonts of `context`'s engine. Needs fonts, not a drawing device.
+  static std::vector<std::string> LayoutLines(Context& context, std::string_view text, int fontSize, float width,
+                                              bool wrap = true, bool richText = true);
   /// The width in logical pixels of the widest line of `text`, without wrapping.
-  static float LineWidth(std::string_view text, int fontSize, bool richText = true);
+  static float LineWidth(Context& context, std::string_view text, int fontSize, bool richText = true);
 
  private:
   /// A glyph ready to draw: its atlas page and rectangle, and where it goes relative to the label
@@ -64,7 +65,7 @@ class Text final : public UiElement {
     ScreenRect dst{};
     Color color;
   };
-  void Relayout(DrawContext& ctx, float width, float height);
+  void Relayout(DrawContext& ctx, FontLibrary& fonts, float width, float height);
   bool PlaceGlyphs(DrawContext& ctx, const std::vector<FontFace*>& faces, float faceScale, float width, float height,
                    int drawn);
   /// The distance between baselines, in face pixels, for a label drawn at `drawn` logical pixels.
@@ -73,6 +74,7 @@ class Text final : public UiElement {
   std::string _text;
   // The cached layout and what it was made for.
   TextLayout _layout;
+  std::vector<FontFace*> _faces;
   std::vector<Quad> _quads;
   std::string _laidText;
   DrawDeviceId _laidDevice = 0;

@@ -9,9 +9,10 @@
 
 namespace eng {
 
-void TextLayout::Build(std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces,
+void TextLayout::Build(FontLibrary& fonts, std::string_view text, bool richText, Color base,
+                       const std::vector<FontFace*>& faces,
                        float maxWidth, bool display) {
-  Decode(text, richText, base, display);
+  Decode(fonts, text, richText, base, display);
   BreakLines(faces, maxWidth);
   // One character alone on the last line reads as a slip: the line before gives it company.
   if (const int orphan = OrphanBreak(); orphan >= 0) BreakLines(faces, maxWidth, orphan);
@@ -30,22 +31,21 @@ int TextLayout::OrphanBreak() const {
   return characters == 1 ? last.begin : -1;
 }
 
-void TextLayout::Decode(std::string_view text, bool richText, Color base, bool display) {
+void TextLayout::Decode(FontLibrary& fonts, std::string_view text, bool richText, Color base, bool display) {
   _glyphs.clear();
-  auto add = [this, display](std::string_view segment, Color color) {
+  auto add = [this, &fonts, display](std::string_view segment, Color color) {
     for (size_t i = 0; i < segment.size();) {
       Glyph g;
       g.cp = NextCodepoint(segment, i);
       g.color = color;
       // Invisible code points keep the font of the glyph before them so they never split a run.
-      g.font = IsInvisible(g.cp) ? (_glyphs.empty() ? 0 : _glyphs.back().font) : (display ? FontLibrary::DisplayFontFor(g.cp) : FontLibrary::FontFor(g.cp));
+      g.font = IsInvisible(g.cp) ? (_glyphs.empty() ? 0 : _glyphs.back().font) : (display ? fonts.DisplayFontFor(g.cp) : fonts.FontFor(g.cp));
       _glyphs.push_back(g);
     }
   };
   if (!richText) return add(text, base);
-  static thread_local std::vector<MarkupSpan> spans;
-  SplitColorMarkup(text, base, spans);
-  for (const MarkupSpan& span : spans) add(span.text, span.color);
+  SplitColorMarkup(text, base, _spans, _markup);
+  for (const MarkupSpan& span : _spans) add(span.text, span.color);
 }
 
 int TextLayout::TrimmedWidth(Line& line) const {

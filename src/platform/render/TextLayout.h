@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ColorMarkup.h"
 #include "platform/render/FontFace.h"
 
 namespace eng {
+
+class FontLibrary;
 
 class TextLayout {
  public:
@@ -30,8 +33,8 @@ class TextLayout {
   /// Lays out `text` (its <color> markup applied when `richText`, `base` outside any tag) with
   /// `faces`, one per font of the chain, wrapping at `maxWidth` (0: only at "\n").
   /// With `display`, glyphs come from the display font where it has them.
-  void Build(std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces, float maxWidth,
-             bool display = false);
+  void Build(FontLibrary& fonts, std::string_view text, bool richText, Color base, const std::vector<FontFace*>& faces,
+             float maxWidth, bool display = false);
 
   const std::vector<Glyph>& glyphs() const { return _glyphs; }
   const std::vector<Line>& lines() const { return _lines; }
@@ -45,7 +48,7 @@ class TextLayout {
   void Metrics(const std::vector<FontFace*>& faces, int& lineHeight, int& ascent) const;
 
  private:
-  void Decode(std::string_view text, bool richText, Color base, bool display);
+  void Decode(FontLibrary& fonts, std::string_view text, bool richText, Color base, bool display);
   void BreakLines(const std::vector<FontFace*>& faces, float maxWidth, int noBreakAt = -1);
   /// The last line holds one character alone (its closing punctuation aside), after a break
   /// between two CJK characters: the place of that break, else -1.
@@ -54,6 +57,9 @@ class TextLayout {
 
   std::vector<Glyph> _glyphs;
   std::vector<Line> _lines;
+  // Kept between builds: a label laid out every frame reuses them.
+  std::vector<MarkupSpan> _spans;
+  MarkupScratch _markup;
   bool _brokeWithinWord = false;
 };
 

@@ -170,7 +170,7 @@ int ReadRows(sqlite3* db, ValueMap& out, const Files& files, std::vector<std::st
 
 /// A path as the file part of an SQLite URI.
 std::string UriPath(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
+  static constexpr char hex[] = "0123456789ABCDEF";
   std::string out = "file:";
   for (unsigned char c : path) {
     if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {

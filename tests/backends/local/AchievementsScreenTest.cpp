@@ -86,8 +86,8 @@ TEST(AchievementsScreen, ListsTheLinesInThePlayersWordsFollowsTheListAndClosesOn
 }
 
 TEST(AchievementsScreen, ALongLineIsDrawnInsideItsRow) {
-  if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
   TestEngine t;
+  if (eng::FontLibrary::Of(t.engine->context()).Count() == 0) GTEST_SKIP() << "no font installed";
   t.Load([](eng::Scene&) {}, "screen");
   Shown shown;
   shown.ids = {"Reach the top of every world without a single fall"};

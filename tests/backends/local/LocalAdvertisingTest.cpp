@@ -183,13 +183,13 @@ TEST(LocalAdvertising, TheCardsPicturesAreReadyBeforeItShows) {
   eng::LocalAdOptions options;
   options.look.card = "Ui/AdCard";
   options.look.closeButton = "Ui/ButtonRoundRed";
-  if (!eng::Resources::Load<eng::Sprite>(options.look.card)) GTEST_SKIP() << "the game's pictures are not here";
   Local l(options, true);
+  if (!l.t.context().resources().Load<eng::Sprite>(options.look.card)) GTEST_SKIP() << "the game's pictures are not here";
   auto ad = l.Loaded();
-  const long before = eng::Sprite::RasterisedAtDraw();
+  const long before = l.renderer->spriteCounts().rasterisedAtDraw;
   ad->Show();
   l.t.Frames(2);
-  EXPECT_EQ(eng::Sprite::RasterisedAtDraw(), before);
+  EXPECT_EQ(l.renderer->spriteCounts().rasterisedAtDraw, before);
   l.ads.Close();
 }
 

@@ -53,21 +53,19 @@ class AudioTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root / "Sounds");
     WriteSineWav(root / "Sounds" / "Jump.wav", 1.0);
-    previous = eng::Resources::Root();
-    eng::Resources::SetRoot(root);
   }
   void TearDown() override {
     if (previousDriver)
       setenv("SDL_AUDIODRIVER", previousDriver->c_str(), 1);
     else
       unsetenv("SDL_AUDIODRIVER");
-    eng::Resources::SetRoot(previous);
     std::filesystem::remove_all(root);
   }
 
-  /// A scene holding `count` sources of the jump clip.
+  /// A scene holding `count` sources of the jump clip, played from the test's folder.
   std::vector<eng::AudioSource*> LoadSources(TestEngine& t, int count, bool playOnAwake = false) {
     std::vector<eng::AudioSource*> sources;
+    t.context().resources().SetRoot(root);
     t.Load([&](eng::Scene& s) {
       for (int i = 0; i < count; i++) {
         auto* a = s.CreateObject("Sound" + std::to_string(i))->AddComponent<eng::AudioSource>();
@@ -87,7 +85,7 @@ class AudioTest : public ::testing::Test {
     return raw->ok() ? raw : nullptr;
   }
 
-  std::filesystem::path root, previous;
+  std::filesystem::path root;
   std::optional<std::string> previousDriver;
 };
 
@@ -148,6 +146,29 @@ TEST_F(AudioTest, HeadlessOpensNoDeviceYetChecksEveryClipItPlays) {
       EXPECT_EQ(log.Text(), "") << c.clip;
     }
   }
+}
+
+// The process has one mixer device: the first engine's audio system holds it, and another engine's
+// sources play through their own engine's system (silent here), never through the first one's.
+TEST_F(AudioTest, AnotherEnginesSourcesNeverTakeTheDevicesChannels) {
+  TestEngine first;
+  eng::AudioSystem* audio = AddAudio(first);
+  if (!audio) GTEST_SKIP() << "the dummy audio driver does not open here";
+  TestEngine second;
+  {
+    eng::LogCapture log;
+    second.engine->AddSystem(std::make_unique<eng::AudioSystem>(true));
+    EXPECT_EQ(log.Count("already exists"), 1);
+  }
+  auto theirs = LoadSources(second, 1);
+  theirs[0]->Play();
+  EXPECT_EQ(theirs[0]->playCount(), 1);
+  EXPECT_EQ(theirs[0]->channel(), -1) << "no channel of the other engine's device";
+  EXPECT_EQ(audio->playingVoices(), 0);
+
+  auto mine = LoadSources(first, 1);
+  mine[0]->Play();
+  EXPECT_GE(mine[0]->channel(), 0);
 }
 
 TEST_F(AudioTest, PlayingAgainRestartsTheSameVoice) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -21,14 +23,11 @@ class ResourcesTest : public ::testing::Test {
     std::filesystem::create_directories(root / "Photos");
     std::ofstream(root / "Localization.csv") << "id,English\nID_A,a\n";
     std::ofstream(root / "Photos" / "World3.png") << "png";
-    previous = eng::Resources::Root();
-    eng::Resources::SetRoot(root);
+    resources.SetRoot(root);
   }
-  void TearDown() override {
-    eng::Resources::SetRoot(previous);
-    std::filesystem::remove_all(root);
-  }
-  std::filesystem::path root, previous;
+  void TearDown() override { std::filesystem::remove_all(root); }
+  std::filesystem::path root;
+  eng::Resources resources;
 };
 
 TEST(ResourcePaths, UnsafePathsAreRefused) {
@@ -44,21 +43,21 @@ TEST(ResourcePaths, UnsafePathsAreRefused) {
 }
 
 TEST_F(ResourcesTest, TextsAreFoundWithoutExtensionAndCached) {
-  const std::string* text = eng::Resources::LoadText("Localization");
+  const std::string* text = resources.LoadText("Localization");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(*text, "id,English\nID_A,a\n");
   std::filesystem::remove(root / "Localization.csv");
-  EXPECT_EQ(eng::Resources::LoadText("Localization"), text) << "cached";
-  EXPECT_EQ(eng::Resources::LoadText("Missing"), nullptr);
+  EXPECT_EQ(resources.LoadText("Localization"), text) << "cached";
+  EXPECT_EQ(resources.LoadText("Missing"), nullptr);
   static constexpr const char* kImages[] = {".svg", ".png"};
-  EXPECT_EQ(eng::Resources::Find("Photos/World3", kImages), root / "Photos" / "World3.png");
-  EXPECT_FALSE(eng::Resources::Find("Photos/World4", kImages));
+  EXPECT_EQ(resources.Find("Photos/World3", kImages), root / "Photos" / "World3.png");
+  EXPECT_FALSE(resources.Find("Photos/World4", kImages));
 }
 
 TEST_F(ResourcesTest, ARefusedPathLogsOneLineAndLoadsNothing) {
   std::ofstream(root / ".." / "outside.csv") << "x";
   eng::LogCapture log;
-  EXPECT_EQ(eng::Resources::LoadText("../outside"), nullptr);
+  EXPECT_EQ(resources.LoadText("../outside"), nullptr);
   EXPECT_EQ(log.Count("refused"), 1);
   std::filesystem::remove(root / ".." / "outside.csv");
 }
@@ -99,14 +98,14 @@ TEST_F(ResourcesTest, LinksLeadingOutsideTheAssetsFolderLoadAsNothing) {
       {"PhotosAlias/Deeper/Secret", nullptr, 1},
   };
   for (const fs::path& given : {root, rootLink}) {
-    eng::Resources::SetRoot(given);
+    resources.SetRoot(given);
     for (const Case& c : cases) {
       eng::LogCapture log;
-      const std::string* text = eng::Resources::LoadText(c.path);
+      const std::string* text = resources.LoadText(c.path);
       EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt,
                 c.text ? std::optional<std::string>(c.text) : std::nullopt)
           << c.path << " under " << given;
-      EXPECT_EQ(eng::Resources::LoadText(c.path), text) << "cached: " << c.path;
+      EXPECT_EQ(resources.LoadText(c.path), text) << "cached: " << c.path;
       EXPECT_EQ(log.Count("outside the assets folder"), c.refusals) << c.path << " under " << given;
     }
   }
@@ -161,8 +160,8 @@ TEST_F(ResourcesTest, LabelFontsComeFromTheOverrideOrElseTheSystem) {
 
   std::vector<std::filesystem::path> system;
   for (const char* family : {"DejaVu Sans", "Droid Sans Fallback"})
-    if (auto file = eng::Resources::FindFont(family)) system.push_back(*file);
-  EXPECT_FALSE(eng::Resources::FindFont("No Such Sans"));
+    if (auto file = resources.FindFont(family)) system.push_back(*file);
+  EXPECT_FALSE(resources.FindFont("No Such Sans"));
 
   struct Case {
     const char* what;
@@ -183,6 +182,19 @@ TEST_F(ResourcesTest, LabelFontsComeFromTheOverrideOrElseTheSystem) {
   }
   if (saved) setenv("ORVANTA_FONTS", saved->c_str(), 1);
   else unsetenv("ORVANTA_FONTS");
+}
+
+// Each engine reads its own assets folder and keeps its own loads.
+TEST_F(ResourcesTest, EachEngineHasItsOwnFolderAndCache) {
+  eng::Context first, second;
+  first.resources().SetRoot(root);
+  second.resources().SetRoot(root / "Photos");
+  const std::string* text = first.resources().LoadText("Localization");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(second.resources().LoadText("Localization"), nullptr) << "not in the other's folder";
+  EXPECT_TRUE(second.resources().Find("World3", std::array<const char*, 1>{".png"}));
+  EXPECT_FALSE(first.resources().Find("World3", std::array<const char*, 1>{".png"}));
+  EXPECT_EQ(first.resources().LoadText("Localization"), text) << "the first keeps its own";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/input/Device.h"
@@ -14,13 +15,11 @@ namespace {
 
 class DeviceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    eng::ResetEngineStatics();
-    services.urlOpener = &opener;
-  }
-  void TearDown() override { eng::Application::ResetForTests(); }
+  void SetUp() override { services.urlOpener = &opener; }
   RecordingUrlOpener opener;
   eng::Services services;
+  eng::Context context;
+  eng::Application& app = eng::Application::Of(context);
 };
 
 TEST_F(DeviceTest, OnlyWebAddressesAreOpened) {
@@ -64,11 +63,11 @@ TEST_F(DeviceTest, TheOpenersAnswerIsPassedOn) {
 }
 
 TEST_F(DeviceTest, SystemLanguage) {
-  eng::Application::OverrideSystemLanguage("zh-TW");
-  EXPECT_EQ(eng::Application::SystemLanguage(), "zh-TW");
-  eng::Application::OverrideSystemLanguage("");
+  app.OverrideSystemLanguage("zh-TW");
+  EXPECT_EQ(app.SystemLanguage(), "zh-TW");
+  app.OverrideSystemLanguage("");
   // Whatever this machine says: "ll", "lll" or either with "-RR" (letters or digits).
-  std::string lang = eng::Application::SystemLanguage();
+  std::string lang = app.SystemLanguage();
   size_t dash = lang.find('-');
   std::string code = lang.substr(0, dash), region = dash == std::string::npos ? "" : lang.substr(dash + 1);
   EXPECT_TRUE(code.size() >= 2 && code.size() <= 3 && code.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos &&
@@ -90,10 +89,10 @@ TEST_F(DeviceTest, SystemLanguage) {
   } cases[] = {{"pt_BR.UTF-8", "pt-BR"}, {"de_DE", "de-DE"}, {"fr", "fr"}, {"C", "en"}, {"POSIX", "en"}};
   for (const Case& c : cases) {
     setenv("LANG", c.lang, 1);
-    EXPECT_EQ(eng::Application::SystemLanguage(), c.expected) << c.lang;
+    EXPECT_EQ(app.SystemLanguage(), c.expected) << c.lang;
   }
   unsetenv("LANG");
-  EXPECT_EQ(eng::Application::SystemLanguage(), "en") << "no locale at all";
+  EXPECT_EQ(app.SystemLanguage(), "en") << "no locale at all";
   for (int i = 0; i < 4; i++)
     if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
 #endif
@@ -101,51 +100,66 @@ TEST_F(DeviceTest, SystemLanguage) {
 
 TEST_F(DeviceTest, FocusListenersHearChangesOnly) {
   std::vector<bool> heard;
-  eng::Application::OnFocusChanged([&](bool f) { heard.push_back(f); });
-  EXPECT_TRUE(eng::Application::isFocused());
-  eng::Application::ReportFocus(true);
-  eng::Application::ReportFocus(false);
-  eng::Application::ReportFocus(false);
-  EXPECT_FALSE(eng::Application::isFocused());
-  eng::Application::ReportFocus(true);
+  app.OnFocusChanged([&](bool f) { heard.push_back(f); });
+  EXPECT_TRUE(app.isFocused());
+  app.ReportFocus(true);
+  app.ReportFocus(false);
+  app.ReportFocus(false);
+  EXPECT_FALSE(app.isFocused());
+  app.ReportFocus(true);
   EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 
-  eng::Application::ResetForTests();
-  eng::Application::ReportFocus(false);
+  app.ResetForTests();
+  app.ReportFocus(false);
   EXPECT_EQ(heard.size(), 2u) << "reset drops the listeners";
 }
 
 TEST_F(DeviceTest, FocusListenersCanBeRemoved) {
   std::vector<std::string> heard;
   eng::Application::FocusListenerId second = 0;
-  const auto first = eng::Application::OnFocusChanged([&](bool f) {
+  const auto first = app.OnFocusChanged([&](bool f) {
     heard.push_back(f ? "first in" : "first out");
-    eng::Application::RemoveFocusListener(second);  // this report still reaches it
+    app.RemoveFocusListener(second);  // this report still reaches it
   });
-  second = eng::Application::OnFocusChanged([&](bool f) { heard.push_back(f ? "second in" : "second out"); });
-  EXPECT_EQ(eng::Application::OnFocusChanged(nullptr), 0u);
-  eng::Application::ReportFocus(false);
-  eng::Application::ReportFocus(true);
+  second = app.OnFocusChanged([&](bool f) { heard.push_back(f ? "second in" : "second out"); });
+  EXPECT_EQ(app.OnFocusChanged(nullptr), 0u);
+  app.ReportFocus(false);
+  app.ReportFocus(true);
   EXPECT_EQ(heard, (std::vector<std::string>{"first out", "second out", "first in"}));
 
-  eng::Application::RemoveFocusListener(first);
-  eng::Application::RemoveFocusListener(12345);  // unknown: nothing happens
-  eng::Application::ReportFocus(false);
+  app.RemoveFocusListener(first);
+  app.RemoveFocusListener(12345);  // unknown: nothing happens
+  app.ReportFocus(false);
   EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST_F(DeviceTest, ResetRestoresTheDefaults) {
-  eng::Application::SetTargetFrameRate(30);
-  eng::Application::SetSleepTimeout(-1);
-  eng::Application::OverrideSystemLanguage("es");
-  eng::Application::ReportFocus(false);
-  EXPECT_EQ(eng::Application::targetFrameRate(), 30);
-  EXPECT_EQ(eng::Application::sleepTimeout(), -1);
-  eng::Application::ResetForTests();
-  EXPECT_EQ(eng::Application::targetFrameRate(), 60);
-  EXPECT_EQ(eng::Application::sleepTimeout(), 0);
-  EXPECT_NE(eng::Application::SystemLanguage(), "es");
-  EXPECT_TRUE(eng::Application::isFocused());
+  app.SetTargetFrameRate(30);
+  app.SetSleepTimeout(-1);
+  app.OverrideSystemLanguage("es");
+  app.ReportFocus(false);
+  EXPECT_EQ(app.targetFrameRate(), 30);
+  EXPECT_EQ(app.sleepTimeout(), -1);
+  app.ResetForTests();
+  EXPECT_EQ(app.targetFrameRate(), 60);
+  EXPECT_EQ(app.sleepTimeout(), 0);
+  EXPECT_NE(app.SystemLanguage(), "es");
+  EXPECT_TRUE(app.isFocused());
+}
+
+TEST_F(DeviceTest, EachEngineHasAnApplicationOfItsOwn) {
+  eng::Context other;
+  eng::Application& second = eng::Application::Of(other);
+  EXPECT_EQ(&eng::Application::Of(context), &app);
+  int heard = 0;
+  second.OnFocusChanged([&](bool) { heard++; });
+  app.SetTargetFrameRate(30);
+  app.OverrideSystemLanguage("es");
+  app.ReportFocus(false);
+  EXPECT_EQ(heard, 0) << "another engine's focus";
+  EXPECT_TRUE(second.isFocused());
+  EXPECT_EQ(second.targetFrameRate(), 60);
+  EXPECT_NE(second.SystemLanguage(), "es");
 }
 
 }  // namespace

@@ -81,7 +81,6 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     t.context().frameEvents().Clear();
-    eng::Application::ResetForTests();
     t.engine->AddSystem(std::make_unique<eng::EventPump>(false));
     auto consumer = std::make_unique<ConsumeAll>();
     ui = consumer.get();
@@ -93,7 +92,6 @@ class InputTest : public ::testing::Test {
   }
   void TearDown() override {
     t.context().frameEvents().Clear();
-    eng::Application::ResetForTests();
   }
 
   /// Runs one frame with `events`, as the event pump hands them over.
@@ -451,12 +449,12 @@ TEST_F(InputTest, AScriptOverridesDevicesUntilCleared) {
 
 TEST_F(InputTest, WindowFocusIsReported) {
   std::vector<bool> changes;
-  eng::Application::OnFocusChanged([&](bool focused) { changes.push_back(focused); });
+  eng::Application::Of(t.engine->context()).OnFocusChanged([&](bool focused) { changes.push_back(focused); });
   input->SetScript([] { return eng::ScriptedInputFrame{}; });  // focus is reported under a script too
   Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
-  EXPECT_FALSE(eng::Application::isFocused());
+  EXPECT_FALSE(eng::Application::Of(t.engine->context()).isFocused());
   Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
-  EXPECT_TRUE(eng::Application::isFocused());
+  EXPECT_TRUE(eng::Application::Of(t.engine->context()).isFocused());
   EXPECT_EQ(changes, (std::vector<bool>{false, true}));
 }
 

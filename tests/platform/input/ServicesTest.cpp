@@ -10,7 +10,6 @@
 #include "platform/core/Advertising.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Camera.h"
-#include "platform/core/EngineStatics.h"
 #include "platform/core/FrameEvents.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Log.h"
@@ -50,7 +49,6 @@ TEST(Services, EachComponentReachesItsOwnEnginesTable) {
 }
 
 TEST(Services, AnEmptyTableRunsAndSaysWhatIsMissing) {
-  eng::ResetEngineStatics();
   eng::LogCapture log;
   eng::Engine engine{eng::Services{}};
   EXPECT_EQ(log.Count("no store"), 1);
@@ -114,23 +112,13 @@ TEST(Context, EachEngineKeepsItsOwnClockInputRandomSourceScreenAndEvents) {
   EXPECT_FLOAT_EQ(a.context().time().time(), 3 * 0.25 / 60);
 }
 
-TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
-  eng::ResetEngineStatics();
+TEST(ObjectRegistry, AResetWithNoObjectAliveHandsOutIdsAsAFreshThread) {
   {
     TestEngine t;
     t.Load([](eng::Scene& s) { s.CreateObject("one"); });
     t.Frames(3);
   }
-  eng::Application::SetTargetFrameRate(30);
-  eng::Application::ReportFocus(false);
-  int heard = 0;
-  eng::Application::OnFocusChanged([&](bool) { heard++; });
-
-  eng::ResetEngineStatics();
-  EXPECT_EQ(eng::Application::targetFrameRate(), 60);
-  EXPECT_TRUE(eng::Application::isFocused());
-  eng::Application::ReportFocus(false);
-  EXPECT_EQ(heard, 0) << "listeners from before are dropped";
+  EXPECT_TRUE(eng::ResetObjectRegistry());
   EXPECT_EQ(eng::CreatedObjectCount(), 0u);
 
   // With no object alive, ids come out as in a fresh process; old handles stay null.
@@ -139,14 +127,13 @@ TEST(EngineStatics, ResetPutsBackWhatAFreshProcessHas) {
     eng::Object probe;
     before = probe.Id();
   }
-  eng::ResetEngineStatics();
+  EXPECT_TRUE(eng::ResetObjectRegistry());
   eng::Object fresh;
   EXPECT_EQ(fresh.Id().index, 1u);
   EXPECT_EQ(eng::Resolve(before), nullptr);
   EXPECT_NE(fresh.Id(), before);
   // Objects alive keep their ids: the registry is left alone.
   EXPECT_FALSE(eng::ResetObjectRegistry());
-  eng::Application::ResetForTests();
 }
 
 }  // namespace

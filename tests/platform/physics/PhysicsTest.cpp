@@ -573,17 +573,19 @@ TEST_F(PhysicsTest, CopyOfALiveBodyGetsABodyOfItsOwn) {
   EXPECT_NEAR(copy->transform()->position().y, 5.5f, 1e-3f);
 }
 
-// The physics library hands its reset in itself: the warning about a missing world is armed again.
-TEST(EngineStatics, ThePhysicsWarningIsResetToo) {
+// The warning about a missing world is one engine's: said once by each engine.
+TEST(PhysicsWarnings, EachEngineSaysOnceThatItHasNoWorld) {
   auto colliderWithoutWorld = [] {
     eng::LogCapture log;
     TestEngine t;  // no physics: a collider is ignored, and the first one says so
     t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
     t.Frames(1);
+    t.Load([](eng::Scene& s) { s.CreateObject("box")->AddComponent<eng::BoxCollider2D>(); });
+    t.Frames(1);
     return log.Count("no physics world");
   };
-  colliderWithoutWorld();
-  EXPECT_EQ(colliderWithoutWorld(), 1) << "the physics warning is armed again";
+  EXPECT_EQ(colliderWithoutWorld(), 1) << "once per engine";
+  EXPECT_EQ(colliderWithoutWorld(), 1) << "and again for the next";
 }
 
 }  // namespace

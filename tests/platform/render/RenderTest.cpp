@@ -288,40 +288,44 @@ TEST(Sprite, TexturesAreCachedPerRoundedSizeAndDropWithTheirRenderer) {
   ASSERT_TRUE(target.ok());
   eng::DrawContext& r = target.context();
   auto sprite = Square("#00ff00");
-  long made = eng::Sprite::TexturesMade();
+  long made = r.spriteCounts().texturesMade;
 
   const eng::Texture* a = sprite->TextureFor(r, 97, 3);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->width(), 104);  // rounded up to a multiple of 8...
   EXPECT_EQ(a->height(), 8);   // ...and never under 8
   EXPECT_EQ(sprite->TextureFor(r, 100, 8), a);
-  EXPECT_EQ(eng::Sprite::TexturesMade(), made + 1);
+  EXPECT_EQ(r.spriteCounts().texturesMade, made + 1);
 
   // Fill the cache with other, large sizes, drawing `a` again before the one that overflows it:
   // the least recently drawn size goes, `a` stays.
   for (size_t i = 1; i < eng::Sprite::kMaxCachedTextures; i++) sprite->TextureFor(r, 160, 160 + 8 * static_cast<int>(i));
   EXPECT_EQ(sprite->TextureFor(r, 104, 8), a);
-  long full = eng::Sprite::TexturesMade();
+  long full = r.spriteCounts().texturesMade;
   sprite->TextureFor(r, 200, 200);  // evicts 160 x 168
   EXPECT_EQ(sprite->TextureFor(r, 104, 8), a);
-  EXPECT_EQ(eng::Sprite::TexturesMade(), full + 1);
+  EXPECT_EQ(r.spriteCounts().texturesMade, full + 1);
   sprite->TextureFor(r, 160, 168);
-  EXPECT_EQ(eng::Sprite::TexturesMade(), full + 2);
+  EXPECT_EQ(r.spriteCounts().texturesMade, full + 2);
 
   // Small sizes are kept beyond the usual few: a picture that grows as it plays (a dust cloud, a
   // dozen sizes) is rasterised once per size, not at every play.
   auto small = Square("#0000ff");
-  long before = eng::Sprite::TexturesMade();
+  long before = r.spriteCounts().texturesMade;
   for (int play = 0; play < 3; play++)
     for (int i = 0; i < 12; i++) small->TextureFor(r, 56 + 8 * i, 24 + 8 * (i / 3));
-  EXPECT_EQ(eng::Sprite::TexturesMade(), before + 12);
+  EXPECT_EQ(r.spriteCounts().texturesMade, before + 12);
 
-  // A forgotten device's textures are gone from the cache (the sprite's destructor would
-  // otherwise free them again after the device took them along).
-  eng::Sprite::ForgetDevice(r.device());
-  long forgotten = eng::Sprite::TexturesMade();
-  sprite->TextureFor(r, 104, 8);
-  EXPECT_EQ(eng::Sprite::TexturesMade(), forgotten + 1);
+  // A device that goes takes its textures out of the cache (the sprite's destructor would
+  // otherwise free them again after the device took them along); the others' stay.
+  {
+    eng::OffscreenTarget gone(64, 64);
+    ASSERT_TRUE(gone.ok());
+    EXPECT_NE(sprite->TextureFor(gone.context(), 104, 8), nullptr);
+  }
+  long kept = r.spriteCounts().texturesMade;
+  EXPECT_EQ(sprite->TextureFor(r, 104, 8), a);
+  EXPECT_EQ(r.spriteCounts().texturesMade, kept);
 }
 
 // A picture to be shown later is rasterised off the drawing thread at the size it will be drawn:
@@ -342,10 +346,10 @@ TEST(Sprite, APreparedPictureDrawsWithoutRasterisingAndLooksTheSame) {
   EXPECT_TRUE(image.upcoming.empty());
   prepared->Prepare(64, 64);
 
-  const long rasterised = eng::Sprite::RasterisedAtDraw();
+  const long rasterised = ctx.spriteCounts().rasterisedAtDraw;
   const eng::Texture* t = prepared->TextureFor(ctx, 64, 64);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(eng::Sprite::RasterisedAtDraw(), rasterised) << "drawn from the prepared pixels";
+  EXPECT_EQ(ctx.spriteCounts().rasterisedAtDraw, rasterised) << "drawn from the prepared pixels";
   auto pixels = [&](const std::shared_ptr<eng::Sprite>& s) {
     ctx.FillRect({0, 0, 64, 64}, {0, 0, 0, 1});
     ctx.DrawSprite(*s, 64, 64, {0, 0, 64, 64}, {1, 1, 1, 1});
@@ -354,7 +358,7 @@ TEST(Sprite, APreparedPictureDrawsWithoutRasterisingAndLooksTheSame) {
     return rgb;
   };
   EXPECT_EQ(pixels(prepared), pixels(plain));
-  EXPECT_EQ(eng::Sprite::RasterisedAtDraw(), rasterised + 1) << "only the plain one rasterised as it was drawn";
+  EXPECT_EQ(ctx.spriteCounts().rasterisedAtDraw, rasterised + 1) << "only the plain one rasterised as it was drawn";
 }
 
 // ---- The draw interface on an offscreen target -------------------------------------------------
@@ -474,9 +478,9 @@ TEST(Renderer, DrawsSpritesPlacedTintedMirroredTurnedAndSorted) {
   for (const Case& c : cases) EXPECT_TRUE(Near(At(rgb, c.x, c.y), c.expected)) << c.what;
 
   // Steady frames reuse the textures they made.
-  long made = eng::Sprite::TexturesMade();
+  long made = h.renderer->spriteCounts().texturesMade;
   h.Frame();
-  EXPECT_EQ(eng::Sprite::TexturesMade(), made);
+  EXPECT_EQ(h.renderer->spriteCounts().texturesMade, made);
 }
 
 TEST(Renderer, WithoutCameraOnlyTheDefaultBackground) {
@@ -593,13 +597,13 @@ TEST(Renderer, ACanvasPictureScaledByAnAnimationIsRasterisedOnceWhenAskedTo) {
     img->rasteriseUnscaled = unscaled;
     img->transform()->SetLocalScale({1, 1, 1});
     h.Frame();
-    const long made = eng::Sprite::TexturesMade();
+    const long made = h.renderer->spriteCounts().texturesMade;
     std::vector<unsigned char> rgb;
     for (int step = 1; step <= 12; step++) {
       img->transform()->SetLocalScale({1 - step / 13.0f, 1, 1});
       rgb = h.Frame();
     }
-    EXPECT_EQ(eng::Sprite::TexturesMade() - made, unscaled ? 0 : 12);
+    EXPECT_EQ(h.renderer->spriteCounts().texturesMade - made, unscaled ? 0 : 12);
     // Still the picture, squeezed: white on the left of its middle, blue on the right.
     const float half = 192 / 13.0f / 2 / 96;
     EXPECT_TRUE(Near(At(rgb, -half / 2, 0), {255, 255, 255}));
@@ -638,11 +642,7 @@ TEST(Renderer, WritesScreenshotsThatLoadBack) {
   });
   t->Frames(2);
   ASSERT_TRUE(t->engine->system<eng::Renderer>()->WriteScreenshot(onRequest.string()));
-  static int destroyed = 0;
-  destroyed = 0;
-  eng::DrawContext::OnDeviceGone([](eng::DrawDeviceId device) { destroyed += device != 0; });
   t.reset();
-  EXPECT_EQ(destroyed, 1) << "texture caches hear of the renderer going";
 
   for (const fs::path& file : {onRequest, atExit}) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());

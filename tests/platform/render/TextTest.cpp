@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/FontLibrary.h"
@@ -38,8 +39,14 @@ std::string Describe(const std::vector<TextRun>& runs) {
   return out;
 }
 
+// The fonts the cases without an engine of their own measure with.
+eng::Context& Fonts() {
+  static eng::Context context;
+  return context;
+}
+
 bool HaveDebianFonts() {
-  const auto& paths = eng::FontLibrary::Paths();
+  const auto& paths = eng::FontLibrary::Of(Fonts()).Paths();
   return paths.size() >= 2 && paths[0].find("DejaVuSans.ttf") != std::string::npos &&
          paths[1].find("DroidSansFallbackFull.ttf") != std::string::npos;
 }
@@ -82,24 +89,24 @@ TEST(FontFallback, EachGlyphGoesToTheFirstFontThatHasIt) {
       // A line break has no glyph anywhere, but must not cut a CJK run in two.
       {{{"分\n数", kWhite}}, {{"分\n数", kWhite, 1}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Describe(eng::SplitByFont(c.in)), Describe(c.out)) << c.in[0].text;
+  for (const auto& c : cases) EXPECT_EQ(Describe(eng::SplitByFont(eng::FontLibrary::Of(Fonts()), c.in)), Describe(c.out)) << c.in[0].text;
 }
 
 TEST(FontFallback, TheDisplayFontDrawsWhatItHasAndOnlyForLabelsThatAskForIt) {
   if (!HaveDebianFonts()) GTEST_SKIP() << "DejaVu Sans and Droid Sans Fallback are not installed";
-  const int display = eng::FontLibrary::DisplayFont();
+  const int display = eng::FontLibrary::Of(Fonts()).DisplayFont();
   if (display < 0) GTEST_SKIP() << "no display font installed";
-  EXPECT_EQ(display, eng::FontLibrary::Count() - 1) << "last in the chain";
+  EXPECT_EQ(display, eng::FontLibrary::Of(Fonts()).Count() - 1) << "last in the chain";
   for (char32_t cp : {U'7', U'S', U':'}) {
-    EXPECT_EQ(eng::FontLibrary::DisplayFontFor(cp), display) << static_cast<int>(cp);
-    EXPECT_EQ(eng::FontLibrary::FontFor(cp), 0) << "other labels keep DejaVu Sans";
+    EXPECT_EQ(eng::FontLibrary::Of(Fonts()).DisplayFontFor(cp), display) << static_cast<int>(cp);
+    EXPECT_EQ(eng::FontLibrary::Of(Fonts()).FontFor(cp), 0) << "other labels keep DejaVu Sans";
   }
-  EXPECT_EQ(eng::FontLibrary::DisplayFontFor(U'分'), 1) << "CJK falls back to Droid Sans Fallback";
+  EXPECT_EQ(eng::FontLibrary::Of(Fonts()).DisplayFontFor(U'分'), 1) << "CJK falls back to Droid Sans Fallback";
 
   eng::TextLayout layout;
   std::vector<eng::FontFace*> faces;
-  eng::FontLibrary::FacesAt(32, faces);
-  layout.Build("92 スコア", false, kWhite, faces, 0, /*display=*/true);
+  eng::FontLibrary::Of(Fonts()).FacesAt(32, faces);
+  layout.Build(eng::FontLibrary::Of(Fonts()), "92 スコア", false, kWhite, faces, 0, /*display=*/true);
   std::vector<int> fonts;
   for (const auto& g : layout.glyphs()) fonts.push_back(g.font);
   EXPECT_EQ(fonts.front(), display);
@@ -109,25 +116,25 @@ TEST(FontFallback, TheDisplayFontDrawsWhatItHasAndOnlyForLabelsThatAskForIt) {
 class LineBreaking : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+    if (eng::FontLibrary::Of(Fonts()).Count() == 0) GTEST_SKIP() << "no font installed";
   }
 };
 
 TEST_F(LineBreaking, EnglishWrapsGreedilyAtSpaces) {
   const std::string sentence = "The quick brown fox jumps over the lazy dog and keeps on running far away";
   const float width = 180;
-  auto lines = eng::Text::LayoutLines(sentence, 20, width);
+  auto lines = eng::Text::LayoutLines(Fonts(), sentence, 20, width);
   ASSERT_GT(lines.size(), 2u);
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    EXPECT_LE(eng::Text::LineWidth(line, 20), width) << line;
+    EXPECT_LE(eng::Text::LineWidth(Fonts(), line, 20), width) << line;
     EXPECT_NE(line.front(), ' ');
     EXPECT_NE(line.back(), ' ');
     if (i + 1 < lines.size()) {
       // The next word would not have fitted.
       std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
-      EXPECT_GT(eng::Text::LineWidth(line + " " + next, 20), width) << line << " + " << next;
+      EXPECT_GT(eng::Text::LineWidth(Fonts(), line + " " + next, 20), width) << line << " + " << next;
     }
     joined += (i ? " " : "") + line;
   }
@@ -138,11 +145,11 @@ TEST_F(LineBreaking, WordsWiderThanTheBoxAndCjkBreakBetweenCharacters) {
   const std::vector<std::string> texts = {"Supercalifragilisticexpialidocious", "分数分数分数分数分数分数"};
   for (const std::string& text : texts) {
     const float width = 100;
-    auto lines = eng::Text::LayoutLines(text, 24, width);
+    auto lines = eng::Text::LayoutLines(Fonts(), text, 24, width);
     EXPECT_GT(lines.size(), 1u) << text;
     std::string joined;
     for (const auto& line : lines) {
-      EXPECT_LE(eng::Text::LineWidth(line, 24), width) << line;
+      EXPECT_LE(eng::Text::LineWidth(Fonts(), line, 24), width) << line;
       joined += line;
     }
     EXPECT_EQ(joined, text);
@@ -162,11 +169,11 @@ TEST_F(LineBreaking, ExplicitBreaksMarkupAndNoWrap) {
       {"<color=#FF0000>red</color> text", true, {"red text"}},
       {"one two three four five six seven eight nine ten", false, {"one two three four five six seven eight nine ten"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(eng::Text::LayoutLines(c.text, 20, 300, c.wrap), c.lines) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(eng::Text::LayoutLines(Fonts(), c.text, 20, 300, c.wrap), c.lines) << c.text;
   if (HaveDebianFonts()) {
     // Closing CJK punctuation stays with the character before it.
-    const float threeWide = eng::Text::LineWidth("分分分", 20);
-    EXPECT_EQ(eng::Text::LayoutLines("分分分。", 20, threeWide), (std::vector<std::string>{"分分", "分。"}));
+    const float threeWide = eng::Text::LineWidth(Fonts(), "分分分", 20);
+    EXPECT_EQ(eng::Text::LayoutLines(Fonts(), "分分分。", 20, threeWide), (std::vector<std::string>{"分分", "分。"}));
   }
 }
 
@@ -188,7 +195,7 @@ TEST_F(LineBreaking, JapaneseBreaksBeforeAWordOfSense) {
       {"分分分分", "分分分", {"分分", "分分"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(eng::Text::LayoutLines(c.text, 20, eng::Text::LineWidth(c.fits, 20)), c.lines) << c.text;
+    EXPECT_EQ(eng::Text::LayoutLines(Fonts(), c.text, 20, eng::Text::LineWidth(Fonts(), c.fits, 20)), c.lines) << c.text;
 }
 
 TEST(FontFaces, SizesRoundToFewFacesNeverFarOff) {
@@ -203,18 +210,18 @@ TEST(FontFaces, SizesRoundToFewFacesNeverFarOff) {
 }
 
 TEST_F(LineBreaking, ManySizesKeepFewFacesOpenAndShareThem) {
-  const float measured = eng::Text::LineWidth("Score 12 Счёт", 30);
-  int opened = eng::FontLibrary::FacesOpened();
-  for (int size = 48; size <= 55; ++size) eng::Text::LineWidth("Score 12", size);
+  const float measured = eng::Text::LineWidth(Fonts(), "Score 12 Счёт", 30);
+  int opened = eng::FontLibrary::Of(Fonts()).FacesOpened();
+  for (int size = 48; size <= 55; ++size) eng::Text::LineWidth(Fonts(), "Score 12", size);
   // 48 and 49 share a face, so do 50 to 53, and 54 and 55.
-  EXPECT_LE(eng::FontLibrary::FacesOpened() - opened, 3 * eng::FontLibrary::Count());
+  EXPECT_LE(eng::FontLibrary::Of(Fonts()).FacesOpened() - opened, 3 * eng::FontLibrary::Of(Fonts()).Count());
 
-  for (int size = 10; size <= 100; ++size) eng::Text::LineWidth("Score 12 Счёт", size);
-  EXPECT_LE(eng::FontLibrary::OpenFaces(), eng::FontLibrary::kMaxFacesPerFont * eng::FontLibrary::Count());
+  for (int size = 10; size <= 100; ++size) eng::Text::LineWidth(Fonts(), "Score 12 Счёт", size);
+  EXPECT_LE(eng::FontLibrary::Of(Fonts()).OpenFaces(), eng::FontLibrary::kMaxFacesPerFont * eng::FontLibrary::Of(Fonts()).Count());
   // A size whose face was closed meanwhile opens it again and measures the same.
-  opened = eng::FontLibrary::FacesOpened();
-  EXPECT_EQ(eng::Text::LineWidth("Score 12 Счёт", 30), measured);
-  EXPECT_GT(eng::FontLibrary::FacesOpened(), opened);
+  opened = eng::FontLibrary::Of(Fonts()).FacesOpened();
+  EXPECT_EQ(eng::Text::LineWidth(Fonts(), "Score 12 Счёт", 30), measured);
+  EXPECT_GT(eng::FontLibrary::Of(Fonts()).FacesOpened(), opened);
 }
 
 // A label drawn on an offscreen target over black.
@@ -223,7 +230,7 @@ class TextDrawing : public ::testing::Test {
   static constexpr int kSize = 200;
 
   void SetUp() override {
-    if (eng::FontLibrary::Count() == 0) GTEST_SKIP() << "no font installed";
+    if (eng::FontLibrary::Of(Fonts()).Count() == 0) GTEST_SKIP() << "no font installed";
     label = scene.CreateObject("label")->AddComponent<eng::Text>();
     label->size = {120, 60};
     label->transform()->SetPosition({100, 100, 0});
@@ -279,6 +286,9 @@ class TextDrawing : public ::testing::Test {
     return ink;
   }
 
+  // The labels draw with their engine's fonts.
+  eng::Context& Fonts() { return t.engine->context(); }
+
   TestEngine t;
   eng::Scene& scene = t.Load([](eng::Scene&) {}, "text");
   eng::Text* label = nullptr;
@@ -290,25 +300,25 @@ class TextDrawing : public ::testing::Test {
 TEST_F(TextDrawing, SeenGlyphsAreNeverRasterisedAgain) {
   label->fontSize = 24;
   label->SetText("123");
-  const int textures = eng::Text::AtlasTexturesCreated();
-  int before = eng::Text::LastRasterisedGlyphs();
+  const int textures = eng::Text::AtlasTexturesCreated(Fonts());
+  int before = eng::Text::LastRasterisedGlyphs(Fonts());
   Draw();
-  EXPECT_EQ(eng::Text::LastRasterisedGlyphs() - before, 3);
+  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(Fonts()) - before, 3);
   const int firstInk = Measure().count;
   EXPECT_GT(firstInk, 0);
 
-  before = eng::Text::LastRasterisedGlyphs();
+  before = eng::Text::LastRasterisedGlyphs(Fonts());
   Draw();
   label->SetText("321");
   Draw();
-  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(), before);
-  EXPECT_EQ(eng::Text::AtlasTexturesCreated(), textures + 1);
+  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(Fonts()), before);
+  EXPECT_EQ(eng::Text::AtlasTexturesCreated(Fonts()), textures + 1);
   EXPECT_EQ(Measure().count, firstInk);  // the same glyphs, reordered
 
   // Text set by name (scene data, animations) is noticed too, and only the new glyph is made.
   eng::SetField(*label, "text", std::string("3214"));
   Draw();
-  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(), before + 1);
+  EXPECT_EQ(eng::Text::LastRasterisedGlyphs(Fonts()), before + 1);
   EXPECT_GT(Measure().count, firstInk);
 }
 
@@ -379,7 +389,7 @@ TEST_F(TextDrawing, ShrinkToFitKeepsTheTextInsideItsBoxAndLeavesFittingTextAlone
     }
     if (std::string_view(c.text) == "Übungsplatz") {
       // Split inside the word at the full size; shrunk, it is drawn whole on one line.
-      EXPECT_EQ(eng::Text::LayoutLines(c.text, 32, c.box.x).size(), 2u);
+      EXPECT_EQ(eng::Text::LayoutLines(Fonts(), c.text, 32, c.box.x).size(), 2u);
       EXPECT_LT(fitted.bottom - fitted.top, (full.bottom - full.top) * 2 / 3);
     }
   }
@@ -492,16 +502,16 @@ TEST_F(TextDrawing, AFullAtlasStartsOverAndLabelsStillDrawRight) {
   label->SetText("Score 12 Счёт 分数");
   std::vector<unsigned char> first, again;
   drawOn(wide, *label, first);
-  eng::GlyphAtlas& atlas = eng::GlyphAtlas::For(wide.context());
+  eng::GlyphAtlas& atlas = eng::GlyphAtlas::For(wide.context(), Fonts());
 
   // Floods the atlas with CJK glyphs, other ones at every size, until it has to start over.
   eng::Text* flood = scene.CreateObject("flood")->AddComponent<eng::Text>();
   flood->size = {kW - 20, kH - 20};
   flood->transform()->SetPosition({kW / 2, kH / 2, 0});
-  const int resets = eng::GlyphAtlas::Resets();
+  const int resets = eng::GlyphAtlas::CountsOf(Fonts()).resets;
   std::string chunk;
   char32_t next = 0x4E00;
-  for (int fontSize = 40; fontSize <= 160 && eng::GlyphAtlas::Resets() == resets; fontSize += 4) {
+  for (int fontSize = 40; fontSize <= 160 && eng::GlyphAtlas::CountsOf(Fonts()).resets == resets; fontSize += 4) {
     chunk.clear();
     for (int i = 0; i < 150; ++i) eng::AppendUtf8(chunk, next++);
     flood->fontSize = fontSize;
@@ -511,15 +521,15 @@ TEST_F(TextDrawing, AFullAtlasStartsOverAndLabelsStillDrawRight) {
     EXPECT_LE(atlas.pages(), eng::GlyphAtlas::kMaxPages);
     EXPECT_LE(atlas.glyphs(), eng::GlyphAtlas::kMaxGlyphs);
   }
-  ASSERT_GT(eng::GlyphAtlas::Resets(), resets) << "the atlas never filled up";
+  ASSERT_GT(eng::GlyphAtlas::CountsOf(Fonts()).resets, resets) << "the atlas never filled up";
 
   // The label that overflowed it draws whole, as on a device of its own with an empty atlas.
   std::vector<unsigned char> overflowed, fresh;
   ASSERT_TRUE(wide.ReadRGB(overflowed));
   // And the label drawn before the flood comes back as it was, its glyphs rasterised again.
-  const int rasterised = eng::Text::LastRasterisedGlyphs();
+  const int rasterised = eng::Text::LastRasterisedGlyphs(Fonts());
   drawOn(wide, *label, again);
-  EXPECT_GT(eng::Text::LastRasterisedGlyphs(), rasterised);
+  EXPECT_GT(eng::Text::LastRasterisedGlyphs(Fonts()), rasterised);
   EXPECT_TRUE(again == first);
   eng::OffscreenTarget other(kW, kH);
   drawOn(other, *flood, fresh);
@@ -532,36 +542,36 @@ TEST_F(TextDrawing, WithoutFontsLabelsDrawNothing) {
   setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
   {
     eng::LogCapture log;
-    eng::FontLibrary::Reload();
-    EXPECT_EQ(eng::FontLibrary::Count(), 0);
+    eng::FontLibrary::Of(Fonts()).Reload();
+    EXPECT_EQ(eng::FontLibrary::Of(Fonts()).Count(), 0);
     EXPECT_EQ(log.Count("no font"), 1);
     label->SetText("Score 12");
     Draw();
     EXPECT_EQ(Measure().count, 0);
-    EXPECT_EQ(eng::Text::LayoutLines("a b", 20, 100), (std::vector<std::string>{"a b"}));
+    EXPECT_EQ(eng::Text::LayoutLines(Fonts(), "a b", 20, 100), (std::vector<std::string>{"a b"}));
   }
   if (previous) setenv("ORVANTA_FONTS", saved.c_str(), 1);
   else unsetenv("ORVANTA_FONTS");
-  eng::FontLibrary::Reload();
+  eng::FontLibrary::Of(Fonts()).Reload();
   Draw();
   EXPECT_GT(Measure().count, 0);
 }
 
-// The text library hands its reset in itself: the font list is read again.
-TEST(EngineStatics, TheFontListIsResetToo) {
+// The fonts are one engine's: a new engine reads the font list, one already running keeps its own.
+TEST(FontLibrary, EachEngineReadsTheFontListForItself) {
   const char* fonts = std::getenv("ORVANTA_FONTS");
   const std::string saved = fonts ? fonts : "";
-  const int count = eng::FontLibrary::Count();
+  eng::Context first;
+  const int count = eng::FontLibrary::Of(first).Count();
   setenv("ORVANTA_FONTS", "/nonexistent/orvanta-font.ttf", 1);
   {
     eng::LogCapture quiet;
-    eng::ResetEngineStatics();
-    EXPECT_EQ(eng::FontLibrary::Count(), 0) << "the font list is read again";
+    eng::Context second;
+    EXPECT_EQ(eng::FontLibrary::Of(second).Count(), 0) << "a new engine reads the font list";
+    EXPECT_EQ(eng::FontLibrary::Of(first).Count(), count) << "an engine keeps the fonts it read";
   }
   if (fonts) setenv("ORVANTA_FONTS", saved.c_str(), 1);
   else unsetenv("ORVANTA_FONTS");
-  eng::ResetEngineStatics();
-  EXPECT_EQ(eng::FontLibrary::Count(), count);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/core/EngineStatics.h"
 #include "platform/core/Random.h"
 #include "platform/replay/RunRecord.h"
 #include "server/ReplayCheck.h"
@@ -75,6 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const ReplayOutcome o = PlayRecord(std::move(record), scratch);
   if (o.score < 0 || o.frames > 241) std::abort();
-  eng::ResetEngineStatics();
   return 0;
 }

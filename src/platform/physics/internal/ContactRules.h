@@ -12,6 +12,10 @@
 #include "platform/core/Object.h"
 #include "platform/physics/Physics.h"
 
+namespace eng {
+class Behaviour;
+}  // namespace eng
+
 namespace eng::detail {
 
 class ContactRules final : public b2ContactListener, public b2ContactFilter {
@@ -54,6 +58,9 @@ class ContactRules final : public b2ContactListener, public b2ContactFilter {
   // One-way contacts met from below (or from inside): not solid while they pass.
   // A handful at a time, so a plain list (which keeps its capacity) beats a hash set's nodes.
   std::vector<b2Contact*> _passing;
+  // Handles to the behaviours a report goes to, taken before the first call (a handler may add
+  // or remove components). Reports are delivered one at a time, so one list serves them all.
+  std::vector<Ref<Behaviour>> _receivers;
 };
 
 }  // namespace eng::detail

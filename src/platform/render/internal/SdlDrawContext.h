@@ -3,6 +3,7 @@
 /// headers under internal/.
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/render/DrawContext.h"
@@ -12,6 +13,8 @@ namespace eng {
 /// Draws with an SDL renderer it does not own (none: it draws nothing). Destroying it tells the
 /// texture caches the device is going (they free their textures while the renderer still exists);
 /// the owner destroys the renderer afterwards.
+struct SdlDevice;
+
 class SdlDrawContext final : public DrawContext {
  public:
   explicit SdlDrawContext(SDL_Renderer* renderer);
@@ -30,6 +33,10 @@ class SdlDrawContext final : public DrawContext {
 
  private:
   SDL_Renderer* _renderer;
+  // Shared with the textures made here: whether the renderer still exists (a texture freed after
+  // it went must not be destroyed again: SDL freed it with the renderer), and the colour and
+  // opacity last set on a texture (runs of glyphs from one page in one colour set it once).
+  std::shared_ptr<SdlDevice> _state;
   // While the whole target is drawn on: what to put back.
   bool _whole = false;
   Vector2 _savedOrigin;
