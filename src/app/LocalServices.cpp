@@ -132,10 +132,11 @@ std::function<std::string()> LocalServices::RunQueuePaths(const std::string& dat
 #else
   if (!_online) return {};
   const std::string folder = (std::filesystem::path(dataDir) / kRunFolder).string();
-  return [folder] {
+  // Called on the game thread only, as each run ends.
+  return [folder, made = 0ull]() mutable {
     // The folder is the game's own: a link in its place is replaced, never written through.
     if (std::string why; !eng::MakeOwnFolder(folder, &why)) eng::LogWarning("online", why);
-    return (std::filesystem::path(folder) / eng::RunQueue::NewName()).string();
+    return (std::filesystem::path(folder) / eng::RunQueue::NewName(made++)).string();
   };
 #endif
 }

@@ -11,6 +11,7 @@
 #include "backends/online/ReportQueue.h"
 #include "backends/online/RunQueue.h"
 #include "backends/online/SaveSlot.h"
+#include "backends/online/SavedProgress.h"
 #include "backends/online/ServiceAccount.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -66,37 +67,6 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-/// The stored settings as key and value (a snapshot of the store).
-using Values = std::map<std::string, StoredValue, std::less<>>;
-
-Values Snapshot(const Store& store) {
-  Values out;
-  store.ForEach([&out](std::string_view key, const int* i, const float* f, const std::string* t) {
-    if (i) out.emplace(std::string(key), *i);
-    else if (f) out.emplace(std::string(key), *f);
-    else if (t) out.emplace(std::string(key), *t);
-  });
-  return out;
-}
-
-/// A value of the server's save; nothing for what no stored value can be.
-std::optional<StoredValue> FromJson(const json& v) {
-  if (v.is_number_integer()) {
-    const long long n = v.get<long long>();
-    if (n < INT_MIN || n > INT_MAX) return std::nullopt;
-    return StoredValue(static_cast<int>(n));
-  }
-  if (v.is_number_float()) return StoredValue(static_cast<float>(v.get<double>()));
-  if (v.is_string()) return StoredValue(v.get<std::string>());
-  return std::nullopt;
-}
-
-void Put(Store& store, const std::string& key, const StoredValue& v) {
-  if (const int* i = std::get_if<int>(&v)) store.SetInt(key, *i);
-  else if (const float* f = std::get_if<float>(&v)) store.SetFloat(key, *f);
-  else if (const std::string* t = std::get_if<std::string>(&v)) store.SetString(key, *t);
-}
-
 /// "why" for a log line: the HTTP status or the client's reason, never a body or a header.
 std::string Why(const HttpResponse& r) {
   return r.status ? "HTTP " + std::to_string(r.status) : r.error;
@@ -141,7 +111,7 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
   uint64_t seenKeeps = 0;  // the store's keep requests already followed by a save
   bool saveSending = false;
   bool saveAgain = false;  // asked for while one was under way
-  Values sentSave;         // what the save under way sent
+  SavedProgress::Values sentSave;  // what the save under way sent
   bool warnedSave = false;
   int savesAnswered = 0;
   bool runSending = false;
@@ -363,23 +333,12 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
   }
 
   void SendSave() {
-    sentSave = Snapshot(*options.store);
-    json settings = json::object();
-    for (auto it = sentSave.begin(); it != sentSave.end();) {
-      if (options.rules(it->first).save == SaveRole::Device) {
-        it = sentSave.erase(it);
-        continue;
-      }
-      std::visit(
-          [&](const auto& v) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) settings[it->first] = v;
-          },
-          it->second);
-      ++it;
-    }
+    sentSave = SavedProgress::Read(*options.store, options.rules);
     saveSending = true;
     saveAgain = false;
-    const json body{{"version", slot.version()}, {"settings", settings}, {"base", {{"Crystal", slot.base()}}}};
+    const json body{{"version", slot.version()},
+                    {"settings", json::parse(SavedProgress::Json(sentSave))},
+                    {"base", {{"Crystal", slot.base()}}}};
     Send({.method = "POST", .url = "/v1/me/save", .body = body.dump(), .bearer = account->token}, &Core::OnSave);
   }
 
@@ -412,44 +371,11 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
     Flush();
   }
 
-  /// Takes the server's merged save into the settings by each key's rule; the crystal balance the
-  /// server holds now (the next save's base).
+  /// Takes the server's merged save into the settings; the crystal balance the server holds now.
   int Merge(const json& settings) {
-    Store& store = *options.store;
-    int base = slot.base();
-    const Values now = Snapshot(store);
-    auto value = [](const Values& in, const std::string& key) {
-      auto it = in.find(key);
-      return it == in.end() ? StoredValue() : it->second;
-    };
-    for (auto it = settings.begin(); it != settings.end(); ++it) {
-      const std::string& key = it.key();
-      const KeyRule rule = options.rules(key);
-      const std::optional<StoredValue> server = FromJson(it.value());
-      if (rule.save == SaveRole::Device || !server) continue;
-      const StoredValue local = value(now, key);
-      const StoredValue sent = value(sentSave, key);
-      if (rule.save == SaveRole::Balance) {
-        const int* m = std::get_if<int>(&*server);
-        if (!m) continue;
-        // What this device earned or spent while the save was on its way still counts.
-        const int* l = std::get_if<int>(&local);
-        const int* s = std::get_if<int>(&sent);
-        const long long change = (l ? *l : 0) - static_cast<long long>(s ? *s : 0);
-        store.SetInt(key, static_cast<int>(std::clamp<long long>(*m + change, 0, INT_MAX)));
-        base = *m;
-        continue;
-      }
-      // Unchanged since it was sent, the server's copy is the later (it holds this device's and
-      // the others'); changed on the way, this device's is.
-      const StoredValue merged =
-          local == sent ? MergeValues(rule.merge, local, *server) : MergeValues(rule.merge, *server, local);
-      if (!(merged == local)) Put(store, key, merged);
-    }
-    // What came in goes to the file at once; taking it in is no moment of the game's, so it is not
-    // saved back for it.
-    store.SaveNow();
-    seenKeeps = store.KeepRequests();
+    const int base = SavedProgress::TakeIn(*options.store, options.rules, settings.dump(), sentSave, slot.base());
+    // Taking it in is no moment of the game's: it is not saved back for it.
+    seenKeeps = options.store->KeepRequests();
     return base;
   }
 

@@ -1,7 +1,6 @@
 #include "backends/online/RunQueue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,13 +31,12 @@ bool QueuedName(const std::string& name) {
 
 RunQueue::RunQueue(std::string folder) : _folder(std::move(folder)) {}
 
-std::string RunQueue::NewName() {
-  static std::atomic<unsigned long long> sequence{0};
+std::string RunQueue::NewName(unsigned long long sequence) {
   const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
   char name[64];
-  std::snprintf(name, sizeof name, "%016lld-%06llu%s", ms, sequence++ % 1000000, kSuffix);
+  std::snprintf(name, sizeof name, "%016lld-%06llu%s", ms, sequence % 1000000, kSuffix);
   return name;
 }
 

@@ -11,7 +11,7 @@
 /// that the latest runs, where a new best is, always wait their turn.
 ///
 ///   RunQueue runs(dataDir + "/online-runs");
-///   writer.Copy(latest, runs.folder() + "/" + RunQueue::NewName());  // as a run ends
+///   writer.Copy(latest, runs.folder() + "/" + RunQueue::NewName(made++));  // as a run ends
 ///   runs.Scan();
 ///   if (!runs.empty()) send(runs.Read(runs.front())) ...; runs.Remove(runs.front());
 #include <string>
@@ -31,9 +31,9 @@ class RunQueue {
   /// The queue in `folder` (made when it is first scanned; empty: no queue).
   explicit RunQueue(std::string folder);
 
-  /// A new file's name, after every name given before in this process and, by the clock, before
-  /// it: "TIME-SEQUENCE.orvrec".
-  static std::string NewName();
+  /// A new file's name, after every name given before by the clock and, within a millisecond, by
+  /// `sequence` (the caller's count of the names it made): "TIME-SEQUENCE.orvrec".
+  static std::string NewName(unsigned long long sequence);
 
   /// Reads the folder again: the runs waiting, oldest first. Sets aside what is no queued run,
   /// and takes out the oldest runs beyond kMaxRuns.

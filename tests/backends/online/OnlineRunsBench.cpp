@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
                                             "--frames", "600", "--scene", "World1", "--data-dir", dir.path,
                                             "--server", "http://127.0.0.1:9"});
         fs::create_directories(data / "online-runs");
+        unsigned long long k = 0;
         for (const auto& e : fs::directory_iterator(dir / "online-runs"))
-          fs::copy_file(e.path(), fs::path(data / "online-runs") / eng::RunQueue::NewName());
+          fs::copy_file(e.path(), fs::path(data / "online-runs") / eng::RunQueue::NewName(1000ull * j + k++));
         return rc;
       }));
     for (auto& g : games) g.get();

@@ -197,8 +197,9 @@ std::vector<std::string> PlayRunsOffline(int count) {
 
 void Queue(const Device& device, const std::vector<std::string>& records) {
   fs::create_directories(device.runs());
-  for (const std::string& bytes : records) {
-    std::ofstream out(fs::path(device.runs()) / eng::RunQueue::NewName(), std::ios::binary);
+  for (size_t i = 0; i < records.size(); i++) {
+    const std::string& bytes = records[i];
+    std::ofstream out(fs::path(device.runs()) / eng::RunQueue::NewName(i), std::ios::binary);
     out << bytes;
   }
 }
@@ -248,8 +249,9 @@ TEST(OnlineRuns, AGameKilledWhileItSendsLosesNoRunAndDoublesNone) {
   Server server;
   orvtest::TempFolder shared;
   fs::create_directories(shared / "online-runs");
-  for (const std::string& bytes : records) {
-    std::ofstream out(fs::path(shared / "online-runs") / eng::RunQueue::NewName(), std::ios::binary);
+  for (size_t i = 0; i < records.size(); i++) {
+    const std::string& bytes = records[i];
+    std::ofstream out(fs::path(shared / "online-runs") / eng::RunQueue::NewName(i), std::ios::binary);
     out << bytes;
   }
   // Every round: a game on the same folder signs in, sends some runs and is killed with one under

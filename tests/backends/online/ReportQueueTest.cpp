@@ -93,14 +93,14 @@ TEST(RunQueue, KeepsTheNewestRunsUpToItsBoundAndSetsAsideWhatIsNoQueuedRun) {
   fs::create_directories(folder);
   std::vector<std::string> names;
   for (size_t i = 0; i < eng::RunQueue::kMaxRuns + 2; i++) {
-    names.push_back(eng::RunQueue::NewName());
+    names.push_back(eng::RunQueue::NewName(i));
     std::ofstream(folder + "/" + names.back()) << i;
   }
   // What the queue never writes: a link to a record elsewhere, a folder under a run's name, a
   // file of another name. Each is set aside, and what the link points to is left alone.
   std::ofstream(dir / "elsewhere") << "mine";
-  fs::create_symlink(dir / "elsewhere", folder + "/" + eng::RunQueue::NewName());
-  fs::create_directory(folder + "/" + eng::RunQueue::NewName());
+  fs::create_symlink(dir / "elsewhere", folder + "/" + eng::RunQueue::NewName(eng::RunQueue::kMaxRuns + 2));
+  fs::create_directory(folder + "/" + eng::RunQueue::NewName(eng::RunQueue::kMaxRuns + 3));
   std::ofstream(folder + "/notes.txt") << "x";
   eng::LogCapture log;
   eng::RunQueue q(folder);
