@@ -18,6 +18,7 @@
 #include "backends/local/LocalGameService.h"
 #include "backends/online/OnlineGameService.h"
 #include "backends/online/RunQueue.h"
+#include "backends/online/SavedProgress.h"
 #include "backends/online/ServiceAccount.h"
 #include "core/Contract.h"
 #include "platform/core/MainThreadQueue.h"
@@ -175,6 +176,39 @@ TEST(OnlineProgress, ASaveMergedFromTwoDevicesKeepsEachBestEachPurchaseAndEachDe
   EXPECT_EQ(save["Crystal"], 120);
   for (const char* own : {"LangId", "Volume", "AccelerationSpeed", "LifeShield", "InitAppServices"})
     EXPECT_FALSE(save.contains(own)) << own;
+}
+
+TEST(OnlineProgress, WhatChangedWhileTheSaveWasOnItsWayIsKeptWhenTheAnswerIsTakenIn) {
+  eng::Store store;
+  store.OpenInMemory();
+  const std::string best1 = std::string(keys::BestScorePrefix) + "World1";
+  const std::string best2 = std::string(keys::BestScorePrefix) + "World2";
+  const std::string skin(Shop::kSkins[2].first);
+  store.SetString(best1, "500");
+  store.SetString(best2, "100");
+  store.Set(keys::Crystal, 110);
+  store.Set(keys::WorldName, std::string("World1"));
+  store.Set(keys::LangId, 4);
+  const eng::SavedProgress::Values sent = eng::SavedProgress::Read(store, &StoredKeyRule);
+  EXPECT_FALSE(sent.contains("LangId"));
+  // On the way: a new best, 20 crystals earned, another world chosen.
+  store.SetString(best1, "900");
+  store.Set(keys::Crystal, 130);
+  store.Set(keys::WorldName, std::string("World3"));
+  // The answer: the other device's best in World2, its skin and crystals, a language of its own.
+  const json answer{{best1, "500"}, {best2, "700"}, {skin, 1}, {"Crystal", 160}, {"WorldName", "World1"}, {"LangId", 9}};
+  const uint64_t keeps = store.KeepRequests();
+  EXPECT_EQ(eng::SavedProgress::TakeIn(store, &StoredKeyRule, answer.dump(), sent, 100), 160);
+  EXPECT_EQ(store.GetString(best1), "900");
+  EXPECT_EQ(store.GetString(best2), "700");
+  EXPECT_EQ(store.GetInt(skin), 1);
+  EXPECT_EQ(store.Get(keys::Crystal), 180);
+  EXPECT_EQ(store.Get(keys::WorldName), "World3");
+  EXPECT_EQ(store.Get(keys::LangId), 4);
+  EXPECT_GT(store.KeepRequests(), keeps);  // what came in goes to the file at once
+  // An answer that is no object changes nothing.
+  EXPECT_EQ(eng::SavedProgress::TakeIn(store, &StoredKeyRule, "[1]", sent, 160), 160);
+  EXPECT_EQ(store.Get(keys::Crystal), 180);
 }
 
 /// Records of finished runs as the game makes them: `count` bot runs in World1, each played by the
