@@ -137,12 +137,17 @@ int main(int argc, char** argv) {
   verifier.Start(o.verifiers);
 
   std::atomic<bool> stopping{false};
+  std::atomic<bool> listenerDone{false};
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
     stopping = true;
     Say("stopping: the requests in flight finish first");
-    if (server) server->stop();
+    if (!server) return;
+    // A stop before the listener runs would be lost (it stops only a running one), and the
+    // listener would then wait in accept for ever: wait until it runs, or has ended on its own.
+    while (!server->is_running() && !listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server->stop();
   });
 
   if (server) {
@@ -151,6 +156,7 @@ int main(int argc, char** argv) {
     std::printf("orvanta-server: listening on %s://%s:%d\n", scheme.c_str(), shown.c_str(), port);
     std::fflush(stdout);
     server->listen_after_bind();
+    listenerDone = true;
   } else {
     std::printf("orvanta-server: verifying\n");
     std::fflush(stdout);

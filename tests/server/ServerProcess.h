@@ -87,6 +87,22 @@ class ServerProcess {
     _pid = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  /// As Stop, but gives up after `seconds`: then kills the process and answers -2.
+  int StopWithin(int sig, double seconds) {
+    if (_pid <= 0) return -1;
+    kill(_pid, sig);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(_pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        Stop(SIGKILL);
+        return -2;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    _pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   ~ServerProcess() { Stop(SIGKILL); }
   int port = 0;
 

@@ -3,6 +3,7 @@
 // two devices, link codes, a bot's run verified and tampered ones rejected with their reasons,
 // tokens, rate limits, TLS, a stop on SIGTERM, and a kill -9 under load.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -431,6 +432,27 @@ TEST(ProtocolTls, ServesHttpsWithTheGivenCertificateAndStopsOnSigterm) {
   auto p = plain.Get("/healthz");
   EXPECT_TRUE(!p || p->status != 200);
   EXPECT_EQ(server.Stop(SIGTERM), 0);
+}
+
+// A stop that comes the moment the server says it listens, before its listener has started to
+// accept, still stops it (it once waited in accept for ever). On one processor, the test reading
+// the line and the server going on to accept take turns, so the signal often lands in between.
+TEST(ProtocolReliability, SigtermRightAfterTheListeningLineStopsTheServer) {
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the server started below inherits it
+  struct Restore {
+    cpu_set_t set;
+    ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+  } restore{all};
+  orvtest::TempFolder dir;
+  for (int i = 0; i < 300; i++) {
+    orvtest::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--db", "sqlite:" + dir / "s.sqlite3", "--verifiers", "0"}));
+    ASSERT_EQ(server.StopWithin(SIGTERM, 10), 0) << "start " << i;
+  }
 }
 
 TEST(ProtocolReliability, SigtermLetsARequestInFlightFinish) {
