@@ -16,6 +16,7 @@
 #include "backends/online/ServiceAccount.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/Store.h"
+#include "server/Crypto.h"
 #include "server/ServerProcess.h"
 
 namespace {
@@ -96,6 +97,47 @@ TEST(GameOnline, WhatThePlayerUnlockedReachesTheServerOnceAndTheTokenStaysInItsF
   }
   EXPECT_EQ(Read(dir / "first.log").find(secret), std::string::npos);
   EXPECT_EQ(Read(dir / "second.log").find(secret), std::string::npos);
+}
+
+TEST(GameOnline, TheGameSavesItsProgressAndSendsItsFinishedRunsToTheServer) {
+  orvtest::TempFolder dir;
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + (dir / "db.sqlite")}));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port);
+  const std::string data = dir / "data";
+  const std::vector<std::string> game = {"--headless", "--autoplay", "--seed", "8", "--scene", "World1",
+                                         "--frames", "900", "--data-dir", data, "--server", url};
+  // A run's record waits in the queue at the end of a session; the next session sends it.
+  ASSERT_EQ(RunGame(game, dir / "first.log"), 0) << Read(dir / "first.log");
+  ASSERT_FALSE(fs::is_empty(data + "/online-runs"));
+  std::vector<std::string> queued;
+  for (const auto& e : fs::directory_iterator(data + "/online-runs")) queued.push_back(Read(e.path()));
+  const auto account = eng::ServiceAccount::Load(data + "/online-account.json");
+  ASSERT_TRUE(account);
+  auto get = [&](const std::string& path) {
+    eng::HttpClient http;
+    std::promise<eng::HttpResponse> answer;
+    http.Send({.method = "GET", .url = url + path, .body = {}, .bearer = account->token},
+              [&](eng::HttpResponse r) { answer.set_value(std::move(r)); });
+    return answer.get_future().get();
+  };
+  ASSERT_TRUE(RunGameUntil(game, dir / "second.log", [&] {
+    return std::all_of(queued.begin(), queued.end(), [&](const std::string& record) {
+      return get("/v1/runs/" + orv::server::Hex(orv::server::Sha256(record))).status == 200;
+    });
+  })) << Read(dir / "second.log");
+  // The best the game keeps is the server's too.
+  std::string best;
+  {
+    eng::Store store;
+    ASSERT_TRUE(store.Open(data));
+    best = store.GetString("BestScoreWorld1");
+    store.Close();
+  }
+  ASSERT_FALSE(best.empty());
+  const eng::HttpResponse save = get("/v1/me/save");
+  ASSERT_EQ(save.status, 200);
+  EXPECT_EQ(nlohmann::json::parse(save.body)["settings"].value("BestScoreWorld1", ""), best);
 }
 
 TEST(GameOnline, WithNoServerAnsweringTheGamePlaysOnTheLocalServiceAndKeepsTheReports) {
