@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/online/ServiceAccount.h"
@@ -99,33 +101,53 @@ TEST(GameOnline, WhatThePlayerUnlockedReachesTheServerOnceAndTheTokenStaysInItsF
   EXPECT_EQ(Read(dir / "second.log").find(secret), std::string::npos);
 }
 
-TEST(GameOnline, TheGameSavesItsProgressAndSendsItsFinishedRunsToTheServer) {
+TEST(GameOnline, ARunPlayedOfflineIsSentLaterAndCountsTheSameAndTheProgressIsSaved) {
   orvtest::TempFolder dir;
+  const std::string data = dir / "data";
+  // Offline: the bot's run of World1 reaches the portal (a run that ended) with no server answering.
+  const std::vector<std::string> offline = {"--headless", "--autoplay", "--seed", "1", "--scene", "World1",
+                                            "--frames", "14000", "--data-dir", data, "--server", "http://127.0.0.1:9"};
+  ASSERT_EQ(RunGame(offline, dir / "offline.log"), 0) << Read(dir / "offline.log");
+  ASSERT_FALSE(fs::is_empty(data + "/online-runs"));
+  const std::string world1Run = orv::server::Hex(orv::server::Sha256(Read(data + "/replays/World1.latest.orvrec")));
+
   orvtest::ServerProcess server;
   ASSERT_TRUE(server.Start({"--db", "sqlite:" + (dir / "db.sqlite")}));
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port);
-  const std::string data = dir / "data";
-  const std::vector<std::string> game = {"--headless", "--autoplay", "--seed", "8", "--scene", "World1",
-                                         "--frames", "900", "--data-dir", data, "--server", url};
-  // A run's record waits in the queue at the end of a session; the next session sends it.
-  ASSERT_EQ(RunGame(game, dir / "first.log"), 0) << Read(dir / "first.log");
-  ASSERT_FALSE(fs::is_empty(data + "/online-runs"));
-  std::vector<std::string> queued;
-  for (const auto& e : fs::directory_iterator(data + "/online-runs")) queued.push_back(Read(e.path()));
-  const auto account = eng::ServiceAccount::Load(data + "/online-account.json");
-  ASSERT_TRUE(account);
+  std::optional<eng::ServiceAccount> account;
   auto get = [&](const std::string& path) {
     eng::HttpClient http;
     std::promise<eng::HttpResponse> answer;
-    http.Send({.method = "GET", .url = url + path, .body = {}, .bearer = account->token},
+    http.Send({.method = "GET", .url = url + path, .body = {}, .bearer = account ? account->token : std::string()},
               [&](eng::HttpResponse r) { answer.set_value(std::move(r)); });
     return answer.get_future().get();
   };
-  ASSERT_TRUE(RunGameUntil(game, dir / "second.log", [&] {
-    return std::all_of(queued.begin(), queued.end(), [&](const std::string& record) {
-      return get("/v1/runs/" + orv::server::Hex(orv::server::Sha256(record))).status == 200;
-    });
-  })) << Read(dir / "second.log");
+  // The next sessions, with the server up, send the queued runs (a headless session of 6000 frames
+  // lasts a fraction of a second: what it did not hear back from waits for the next).
+  const std::vector<std::string> online = {"--headless", "--frames", "6000", "--data-dir", data, "--server", url};
+  ASSERT_TRUE(RunGameUntil(online, dir / "online.log", [&] {
+    account = eng::ServiceAccount::Load(data + "/online-account.json");
+    return account && fs::is_empty(data + "/online-runs");
+  })) << Read(dir / "online.log");
+  // The run played offline is verified and on the world's board as the player's, as any run is.
+  nlohmann::json run;
+  for (int i = 0; i < 300; i++) {
+    run = nlohmann::json::parse(get("/v1/runs/" + world1Run).body);
+    if (run["status"] != "pending") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(run["status"], "verified") << run.dump();
+  EXPECT_EQ(run["player"], account->id);
+  nlohmann::json board;
+  for (int i = 0; i < 30; i++) {  // a board may be a second old
+    board = nlohmann::json::parse(get("/v1/boards/World1").body);
+    if (!board["entries"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(board["entries"].size(), 1u) << board.dump();
+  EXPECT_EQ(board["entries"][0]["run"], world1Run);
+  EXPECT_EQ(board["entries"][0]["player"], account->id);
+
   // The best the game keeps is the server's too.
   std::string best;
   {
