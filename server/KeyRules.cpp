@@ -44,8 +44,8 @@ std::optional<std::string_view> Before(std::string_view key, std::string_view su
   return key.substr(0, key.size() - suffix.size());
 }
 
-constexpr KeyRule kFlag{SaveRole::Progress, ValueKind::FlagInt};
-constexpr KeyRule kCounter{SaveRole::Progress, ValueKind::DecimalText, 0, kMaxScore};
+constexpr KeyRule kFlag{ValueKind::FlagInt};
+constexpr KeyRule kCounter{ValueKind::DecimalText, 0, kMaxScore};
 
 }  // namespace
 
@@ -58,21 +58,21 @@ double DecimalValue(std::string_view text) {
 
 std::optional<KeyRule> RuleFor(std::string_view key) {
   using namespace keys;
-  if (key == AccelerationSpeed.name) return KeyRule{SaveRole::Device, ValueKind::Float, 0.05, 1};
-  if (key == Volume.name) return KeyRule{SaveRole::Device, ValueKind::Float, 0, 1};
-  if (key == LangId.name) return KeyRule{SaveRole::Device, ValueKind::Int, 0, 10};
-  if (key == keys::LifeShield.name || key == InitAppServices.name) return KeyRule{SaveRole::Device, ValueKind::FlagInt};
-  if (key == keys::Crystal.name) return KeyRule{SaveRole::Balance, ValueKind::Int, 0, INT_MAX};
+  if (key == AccelerationSpeed.name) return KeyRule{ValueKind::Float, 0.05, 1};
+  if (key == Volume.name) return KeyRule{ValueKind::Float, 0, 1};
+  if (key == LangId.name) return KeyRule{ValueKind::Int, 0, 10};
+  if (key == keys::LifeShield.name || key == InitAppServices.name) return KeyRule{ValueKind::FlagInt};
+  if (key == keys::Crystal.name) return KeyRule{ValueKind::Int, 0, INT_MAX};
   if (key == WorldName.name || key == NextWorldName.name || key == ResetWorldName.name)
-    return KeyRule{SaveRole::Progress, ValueKind::WorldName};
-  if (key == PlayerSkin.name || key == ActiveSkinShop.name) return KeyRule{SaveRole::Progress, ValueKind::SkinName};
+    return KeyRule{ValueKind::WorldName};
+  if (key == PlayerSkin.name || key == ActiveSkinShop.name) return KeyRule{ValueKind::SkinName};
   if (key == EndRadio.name || key == StartInfo.name) return kFlag;
   if (IsWorld(key) || IsSkin(key)) return kFlag;
   if (auto world = After(key, BestScorePrefix); world && IsWorld(*world)) return kCounter;
   if (auto world = After(key, LastScorePrefix); world && IsWorld(*world))
-    return KeyRule{SaveRole::Progress, ValueKind::DecimalText, 0, kMaxScore};
+    return KeyRule{ValueKind::DecimalText, 0, kMaxScore};
   if (auto world = Before(key, PortalJumpsSuffix); world && IsWorld(*world))
-    return KeyRule{SaveRole::Progress, ValueKind::CounterOrOne, 0, kMaxScore};
+    return KeyRule{ValueKind::CounterOrOne, 0, kMaxScore};
   if (IsAchievement(key)) return kCounter;
   if (auto name = After(key, AchievementPrefix); name && IsAchievement(*name)) return kFlag;
   if (auto rest = After(key, GameServicePrefix))

@@ -1,8 +1,9 @@
 #pragma once
-/// Every stored key the game writes, with the values it can hold there and its part in a saved
-/// game. It serves the saved games (which keys a save carries) and the check of a record's start
-/// state (only keys the game writes, each with a value it can write). How two values of a progress
-/// key merge is the game's own rule for it (progression/StoredKeyRules.h), which the store uses too.
+/// Every stored key the game writes, with the values it can hold there. It serves the saved games
+/// (only keys the game writes, each with a value it can write) and the check of a record's start
+/// state. A key's part in a saved game (progress, the balance, or the device's own) and how two
+/// values of it merge are the game's own rule for it (progression/StoredKeyRules.h), which the
+/// game's store and its online client use too.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,18 +11,10 @@
 
 namespace orv::server {
 
-/// A key's part in a saved game.
-enum class SaveRole {
-  Progress,  // merged by the game's rule for the key (a best never falls, a flag only sets, ...)
-  Balance,   // the crystals: the device's change since its base is applied to the server's value
-  Device,    // the device's own (language, volume, a life shield held): not part of a save
-};
-
 /// What a key may hold.
 enum class ValueKind { Int, Float, Text, DecimalText, FlagInt, WorldName, SkinName, CounterOrOne };
 
 struct KeyRule {
-  SaveRole role;
   ValueKind value;
   double min = 0, max = 0;  // for numbers (Int, Float, DecimalText)
 };

@@ -28,10 +28,11 @@ MergeOutcome MergeSave(const Settings& current, const Settings& incoming, int cr
   for (const auto& [key, value] : incoming) {
     const std::optional<KeyRule> rule = RuleFor(key);
     if (!rule) return {{}, "\"" + key + "\" is not a stored setting of the game"};
-    if (rule->role == SaveRole::Device) return {{}, "\"" + key + "\" belongs to the device, not to a save"};
+    const eng::KeyRule game = StoredKeyRule(key);
+    if (game.save == eng::SaveRole::Device) return {{}, "\"" + key + "\" belongs to the device, not to a save"};
     if (!Acceptable(*rule, value)) return {{}, "\"" + key + "\" holds a value the game cannot write there"};
     auto here = out.merged.find(key);
-    if (rule->role == SaveRole::Balance) {
+    if (game.save == eng::SaveRole::Balance) {
       const long long server = here == out.merged.end() ? 0 : std::get<int>(here->second);
       const long long sum = server + (static_cast<long long>(std::get<int>(value)) - crystalBase);
       out.merged[key] = static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
@@ -42,7 +43,7 @@ MergeOutcome MergeSave(const Settings& current, const Settings& incoming, int cr
       continue;
     }
     // The server's copy is the earlier one, the device's the later: the game's rule picks.
-    here->second = FromStore(eng::MergeValues(StoredKeyRule(key).merge, ToStore(here->second), ToStore(value)),
+    here->second = FromStore(eng::MergeValues(game.merge, ToStore(here->second), ToStore(value)),
                              here->second);
   }
   return out;

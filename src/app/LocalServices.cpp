@@ -2,11 +2,16 @@
 
 #include <filesystem>
 
+#if !defined(__EMSCRIPTEN__)
+#include "backends/online/RunQueue.h"
+#endif
 #include "content/Art.h"
 #include "content/Progression.h"
 #include "core/Contract.h"
 #include "frontend/CVSParser.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/OwnFiles.h"
 #include "progression/Achievements.h"
 #include "progression/GameServiceAchievements.h"
 #include "progression/StoredKeyRules.h"
@@ -111,7 +116,28 @@ void LocalServices::ConnectTo(const std::string& server, const std::string& data
   online.idPrefix = GameServiceAchievements::ServiceIdPrefix();
   online.fallback = _games.get();
   if (_games) online.look = _games->options().look;  // the same screen as the local service's
+  // The progress saved on the server, merged by the same rules as the store's.
+  online.store = &_store;
+  online.rules = &StoredKeyRule;
+  online.saveFile = (std::filesystem::path(dataDir) / kSaveFile).string();
+  online.runFolder = (std::filesystem::path(dataDir) / kRunFolder).string();
   _online = std::make_unique<eng::OnlineGameService>(std::move(online));
+#endif
+}
+
+std::function<std::string()> LocalServices::RunQueuePaths(const std::string& dataDir) const {
+#if defined(__EMSCRIPTEN__)
+  (void)dataDir;
+  return {};
+#else
+  if (!_online) return {};
+  const std::string folder = (std::filesystem::path(dataDir) / kRunFolder).string();
+  // Called on the game thread only, as each run ends.
+  return [folder, made = 0ull]() mutable {
+    // The folder is the game's own: a link in its place is replaced, never written through.
+    if (std::string why; !eng::MakeOwnFolder(folder, &why)) eng::LogWarning("online", why);
+    return (std::filesystem::path(folder) / eng::RunQueue::NewName(made++)).string();
+  };
 #endif
 }
 

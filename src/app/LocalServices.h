@@ -5,6 +5,7 @@
 // online service in front of it when a server is given (ConnectTo), the
 // app-services kit that checks the assets and fonts, and the desktop's share sheet (the clipboard
 // and a notice). It owns them; table() is what the engine runs on.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,12 @@ class LocalServices {
   /// The files of the online service's account and queue, in the data folder.
   static constexpr const char* kAccountFile = "online-account.json";
   static constexpr const char* kQueueFile = "online-queue.json";
+  /// The slot of the save on the server, and the folder of finished runs waiting for it.
+  static constexpr const char* kSaveFile = "online-save.json";
+  static constexpr const char* kRunFolder = "online-runs";
+  /// Where the record of a finished run goes to wait for the server (a new path each call); empty
+  /// when no server is given.
+  std::function<std::string()> RunQueuePaths(const std::string& dataDir) const;
   /// Points at the services held here: keep this object alive while the engine runs.
   eng::Services table();
   /// Adds the services' own engine systems (the advertisement's card, the game service's screen,

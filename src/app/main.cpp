@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
   ro.build = ORVANTA_VERSION;
   ro.dataDir = dataDir;
   ro.recordFile = cl.record;
+  // Signed in to a server, each finished run's record waits in the data folder until it has it.
+  if (!replay) ro.finishedRun = services.RunQueuePaths(dataDir);
   play::Replays* replays = play::Replays::Install(engine, ro);
   if (cl.autoplay) play::Autoplay::Install(engine);
   play::InstallPresses(engine, cl.presses);

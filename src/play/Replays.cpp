@@ -66,6 +66,8 @@ void Replays::EndWorldRun() {
   if (!_world.recording()) return;
   _world.Stop(eng::RecordEnd{_lastScore});
   const std::string latest = PathOf(_options.dataDir, _worldRun, Which::Latest);
+  // A whole copy, once the record is written, for the server to take when it answers.
+  if (_options.finishedRun && !_options.dataDir.empty()) _world.writer().Copy(latest, _options.finishedRun());
   auto best = _best.find(_worldRun);
   if (best == _best.end() || _lastScore > best->second) {
     _world.writer().Copy(latest, PathOf(_options.dataDir, _worldRun, Which::Best));

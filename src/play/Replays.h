@@ -5,6 +5,7 @@
 /// and --replay FILE plays one back. While a record plays, the HUD marks it as a replay with a
 /// speed switch (1x, 2x) and a skip; the stored settings are a throw-away copy of those the run
 /// started with, and the player's own input is kept away from the game.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ struct ReplayOptions {
   std::string build;       // the game's version, kept in every record
   std::string dataDir;     // where each world's latest and best runs are kept; empty: nowhere
   std::string recordFile;  // the whole session is also recorded here (empty: not)
+  /// Where the record of each finished world run is copied too, a new path at each call (the
+  /// online service's queue of runs); empty: nowhere.
+  std::function<std::string()> finishedRun = {};
 };
 
 class Replays final : public ReplayControl {

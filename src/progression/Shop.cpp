@@ -75,6 +75,8 @@ void Shop::BuySkin(std::string prefs) {
   _shards -= cost;
   store.Set(keys::Crystal, _shards);
   store.SetInt(prefs, 1);
+  // A purchase is kept at once (and reaches the player's other devices).
+  store.SaveNow();
   EventManager::Of(*this).SendBuySkin();
   ChangeSkin(prefs);
   UpdateShards();

@@ -16,9 +16,11 @@ using eng::KeyRule;
 using eng::KeyType;
 using eng::MergeRule;
 
+using eng::SaveRole;
+
 constexpr KeyRule kChoice{KeyType::Any, MergeRule::Later};
-constexpr KeyRule kFlag{KeyType::Int, MergeRule::Flag};
-constexpr KeyRule kCounter{KeyType::NumberText, MergeRule::Higher};
+constexpr KeyRule kFlag{KeyType::Int, MergeRule::Flag, SaveRole::Progress};
+constexpr KeyRule kCounter{KeyType::NumberText, MergeRule::Higher, SaveRole::Progress};
 
 /// The type a key of values `T` is kept in: a text key keeps whatever text it holds.
 template <class T>
@@ -33,14 +35,19 @@ const std::map<std::string, KeyRule, std::less<>>& ExactKeys() {
     std::map<std::string, KeyRule, std::less<>> t;
     auto add = [&t](std::string_view key, KeyRule rule) { t.insert_or_assign(std::string(key), rule); };
     // A typed key's rule keeps it in the key's own type, so the table cannot disagree with the code.
-    auto addKey = [&add]<class K>(const K& key, MergeRule merge) { add(key.name, {TypeOf<typename K::Value>(), merge}); };
-    addKey(keys::AccelerationSpeed, MergeRule::Later);
-    addKey(keys::Volume, MergeRule::Later);
-    addKey(keys::LangId, MergeRule::Later);
-    addKey(keys::LifeShield, MergeRule::Later);
-    // The balance rises with earnings and falls with purchases: the later one is the balance.
-    addKey(keys::Crystal, MergeRule::Later);
-    addKey(keys::InitAppServices, MergeRule::Later);
+    // Progress travels to the player's other devices; what belongs to this device says so.
+    auto addKey = [&add]<class K>(const K& key, MergeRule merge, SaveRole save = SaveRole::Progress) {
+      add(key.name, {TypeOf<typename K::Value>(), merge, save});
+    };
+    addKey(keys::AccelerationSpeed, MergeRule::Later, SaveRole::Device);
+    addKey(keys::Volume, MergeRule::Later, SaveRole::Device);
+    addKey(keys::LangId, MergeRule::Later, SaveRole::Device);
+    // A life shield is held for the next run on this device.
+    addKey(keys::LifeShield, MergeRule::Later, SaveRole::Device);
+    // The balance rises with earnings and falls with purchases: the later one is the balance here,
+    // and between devices each one's change is added.
+    addKey(keys::Crystal, MergeRule::Later, SaveRole::Balance);
+    addKey(keys::InitAppServices, MergeRule::Later, SaveRole::Device);
     addKey(keys::WorldName, MergeRule::Later);
     addKey(keys::NextWorldName, MergeRule::Later);
     addKey(keys::ResetWorldName, MergeRule::Later);
@@ -54,7 +61,7 @@ const std::map<std::string, KeyRule, std::less<>>& ExactKeys() {
     for (const Achievements::Row& row : Achievements::kTable) {
       const bool portal = row.name.ends_with(keys::PortalJumpsSuffix);
       // A portal key counts as text, then holds the integer 1 for good once the photo is reached.
-      add(row.name, portal ? KeyRule{KeyType::Any, MergeRule::Reached} : kCounter);
+      add(row.name, portal ? KeyRule{KeyType::Any, MergeRule::Reached, SaveRole::Progress} : kCounter);
       addKey(keys::Achievement(row.name), MergeRule::Flag);
       addKey(keys::GameServiceReported(row.name), MergeRule::Flag);
     }
@@ -75,8 +82,9 @@ eng::KeyRule StoredKeyRule(std::string_view key) {
   const auto& exact = ExactKeys();
   if (auto it = exact.find(key); it != exact.end()) return it->second;
   if (key.starts_with(keys::BestScorePrefix)) return kCounter;
-  if (key.starts_with(keys::LastScorePrefix)) return {KeyType::NumberText, MergeRule::Later};
+  if (key.starts_with(keys::LastScorePrefix)) return {KeyType::NumberText, MergeRule::Later, SaveRole::Progress};
   if (HasDigitsAfter(key, keys::TutorialCountPrefix)) return kFlag;
-  // A key of the scene content (a radio message's) or of another version: kept as written.
+  // A key of the scene content (a radio message's) or of another version: kept as written, on
+  // this device only.
   return kChoice;
 }

@@ -1,18 +1,25 @@
 #include "backends/online/OnlineGameService.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "backends/online/ReportQueue.h"
+#include "backends/online/RunQueue.h"
+#include "backends/online/SaveSlot.h"
+#include "backends/online/SavedProgress.h"
 #include "backends/online/ServiceAccount.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/PrivateFile.h"
 #include "platform/net/HttpClient.h"
+#include "platform/replay/RunRecord.h"
+#include "platform/store/Store.h"
 
 namespace eng {
 namespace {
@@ -34,6 +41,30 @@ std::optional<json> ParseObject(const std::string& body) {
   json j = json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
+}
+
+/// Standard base64 with padding (a run's record in its submission).
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < bytes.size()) {
+    const bool two = i + 1 < bytes.size();
+    const uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (two ? uint32_t(uint8_t(bytes[i + 1])) << 8 : 0);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += two ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
 }
 
 /// "why" for a log line: the HTTP status or the client's reason, never a body or a header.
@@ -74,7 +105,26 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
   bool warnedUnreachable = false;
   bool shown = false;
 
-  explicit Core(OnlineGameServiceOptions o) : options(std::move(o)), queue(options.queueFile) {}
+  // The save and the runs.
+  SaveSlot slot;
+  RunQueue runs;
+  uint64_t seenKeeps = 0;  // the store's keep requests already followed by a save
+  bool saveSending = false;
+  bool saveAgain = false;  // asked for while one was under way
+  SavedProgress::Values sentSave;  // what the save under way sent
+  bool warnedSave = false;
+  int savesAnswered = 0;
+  bool runSending = false;
+  std::string runSent;  // the queued run under way
+  double nextRunScan = 0;
+  size_t runsSent = 0;
+
+  explicit Core(OnlineGameServiceOptions o)
+      : options(std::move(o)), queue(options.queueFile), slot(options.saveFile), runs(options.runFolder) {
+    if (options.store) seenKeeps = options.store->KeepRequests();
+  }
+
+  bool saves() const { return options.store && options.rules; }
 
   bool attached() {
     std::lock_guard lock(mailbox->mutex);
@@ -187,7 +237,11 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
     madeNewPlayer = false;
     if (warnedUnreachable) LogInfo(kTag, "the online service answers again");
     warnedUnreachable = false;
-    if (!wasOnline) Tell(0);
+    if (!wasOnline) {
+      // Each sign-in saves: the answer brings what the player's other devices saved.
+      if (saves()) slot.Want();
+      Tell(0);
+    }
     Flush();
   }
 
@@ -195,6 +249,8 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
   void Refused() {
     ServiceAccount::Forget(options.accountFile);
     account.reset();
+    // A new player's save starts from nothing: this device's progress is its first.
+    if (saves()) slot.Received(0, 0, true);
     if (madeNewPlayer) {
       Unreachable(HttpResponse{401, {}, {}, 0});
       return;
@@ -236,13 +292,147 @@ struct OnlineGameService::Core : std::enable_shared_from_this<Core> {
 
   // --- Reports --------------------------------------------------------------------------------
 
+  /// Sends what waits (reports, the save, the next run) unless a try is not due yet.
   void Flush() {
-    if (state != State::Online || sending || queue.empty() || nextTryAt >= 0) return;
-    Session();
+    if (state != State::Online || nextTryAt >= 0) return;
+    if (!sending && !queue.empty()) Session();
+    if (!saveSending && slot.pending() && saves()) SendSave();
+    if (!runSending) {
+      if (runs.empty() && !options.runFolder.empty()) {
+        runs.Scan();
+        nextRunScan = clock + options.runScanSeconds;
+      }
+      SendRun();
+    }
+  }
+
+  /// A request answered: the next failure waits from the start again.
+  void Answered() {
+    retryDelay = 0;
+    if (warnedUnreachable) LogInfo(kTag, "the online service answers again");
+    warnedUnreachable = false;
+  }
+
+  /// A request the server turned away for now: the try waits as long as it asked, or the growing
+  /// wait when it said nothing.
+  void TryLater(const HttpResponse& r) {
+    if (r.status == 429 && r.retryAfter > 0) {
+      nextTryAt = std::max(nextTryAt, clock + static_cast<double>(r.retryAfter));
+      return;
+    }
+    Failed(r);
+  }
+
+  // --- The save --------------------------------------------------------------------------------
+
+  void SaveProgress() {
+    if (!saves()) return;
+    if (saveSending) saveAgain = true;
+    slot.Want();
+    Flush();
+  }
+
+  void SendSave() {
+    sentSave = SavedProgress::Read(*options.store, options.rules);
+    saveSending = true;
+    saveAgain = false;
+    const json body{{"version", slot.version()},
+                    {"settings", json::parse(SavedProgress::Json(sentSave))},
+                    {"base", {{"Crystal", slot.base()}}}};
+    Send({.method = "POST", .url = "/v1/me/save", .body = body.dump(), .bearer = account->token}, &Core::OnSave);
+  }
+
+  void OnSave(const HttpResponse& r) {
+    saveSending = false;
+    if (r.status == 401) {
+      Refused();
+      return;
+    }
+    if (r.status == 400 || r.status == 413) {
+      // The server will not take these settings as they stand: said once, sent with the next save.
+      if (!warnedSave) LogWarning(kTag, "the online service refused the save (" + Why(r) + "); it waits for the next");
+      warnedSave = true;
+      slot.Refused();
+      if (saveAgain) SaveProgress();
+      return;
+    }
+    std::optional<json> j = r.status == 200 ? ParseObject(r.body) : std::nullopt;
+    if (!j || !j->contains("version") || !(*j)["version"].is_number_integer() || !j->contains("settings") ||
+        !(*j)["settings"].is_object()) {
+      TryLater(r);
+      return;
+    }
+    Answered();
+    warnedSave = false;
+    savesAnswered++;
+    const int base = Merge((*j)["settings"]);
+    slot.Received((*j)["version"].get<long long>(), base, saveAgain);
+    saveAgain = false;
+    Flush();
+  }
+
+  /// Takes the server's merged save into the settings; the crystal balance the server holds now.
+  int Merge(const json& settings) {
+    const int base = SavedProgress::TakeIn(*options.store, options.rules, settings.dump(), sentSave, slot.base());
+    // Taking it in is no moment of the game's: it is not saved back for it.
+    seenKeeps = options.store->KeepRequests();
+    return base;
+  }
+
+  // --- The runs --------------------------------------------------------------------------------
+
+  void SendRun() {
+    while (!runs.empty()) {
+      const std::string name = runs.front();
+      std::string bytes;
+      if (!runs.Read(name, bytes)) continue;
+      RecordReadResult read = ParseRunRecord(bytes);
+      if (read.error != RecordError::None || !read.record.end) {
+        LogWarning(kTag, "a queued run is no finished run's record (" +
+                             (read.message.empty() ? std::string("no end") : read.message) + "); dropped");
+        runs.Remove(name);
+        continue;
+      }
+      runSending = true;
+      runSent = name;
+      const json body{{"world", read.record.start.scene}, {"score", read.record.end->score}, {"record", Base64(bytes)}};
+      Send({.method = "POST", .url = "/v1/runs", .body = body.dump(), .bearer = account->token}, &Core::OnRun);
+      return;
+    }
+  }
+
+  void OnRun(const HttpResponse& r) {
+    runSending = false;
+    if (r.status == 401) {
+      Refused();
+      return;
+    }
+    if (r.status == 200 || r.status == 202) {
+      Answered();
+      runs.Remove(runSent);
+      runsSent++;
+    } else if (r.status == 400 || r.status == 413) {
+      // Never a run the server takes: sending it again would not change that.
+      LogWarning(kTag, "the online service refused a queued run (" + Why(r) + "); dropped");
+      runs.Remove(runSent);
+    } else {
+      TryLater(r);
+      return;
+    }
+    Flush();
   }
 
   void Advance(double seconds) {
     clock += std::max(0.0, seconds);
+    if (options.store && options.store->KeepRequests() != seenKeeps) {
+      seenKeeps = options.store->KeepRequests();
+      SaveProgress();
+    }
+    if (!runSending && state == State::Online && nextTryAt < 0 && clock >= nextRunScan && !options.runFolder.empty()) {
+      nextRunScan = clock + options.runScanSeconds;
+      runs.Scan();
+      SendRun();
+    }
     if (nextTryAt < 0 || clock < nextTryAt || sending || state == State::SigningIn) return;
     nextTryAt = -1;
     if (state == State::Online) Flush();
@@ -307,6 +497,10 @@ OnlineGameService::OnlineGameService(OnlineGameServiceOptions options) {
 OnlineGameService::~OnlineGameService() {
   // The client's thread ends first: no answer is under way once the rest goes.
   _core->http.reset();
+  // What the game asked to keep at its end (exit) is saved at the next start, as is a save cut off
+  // here: one sent now would have no answer to take its merge and its base from.
+  Core& c = *_core;
+  if (c.saves() && (c.saveSending || c.options.store->KeepRequests() != c.seenKeeps)) c.slot.Want();
 }
 
 const OnlineGameServiceOptions& OnlineGameService::options() const { return _core->options; }
@@ -414,6 +608,16 @@ std::vector<std::string> OnlineGameService::ServerAchievements() const {
 }
 
 size_t OnlineGameService::pending() const { return _core->queue.entries().size(); }
+
+void OnlineGameService::SaveProgress() { _core->SaveProgress(); }
+
+bool OnlineGameService::savePending() const { return _core->slot.pending() || _core->saveSending; }
+
+int OnlineGameService::savesAnswered() const { return _core->savesAnswered; }
+
+size_t OnlineGameService::runsPending() const { return _core->runs.names().size(); }
+
+size_t OnlineGameService::runsSent() const { return _core->runsSent; }
 
 std::string OnlineGameService::playerId() const { return _core->account ? _core->account->id : std::string(); }
 

@@ -14,6 +14,14 @@
 /// plays on as it does offline; reports then go to it as well as to the queue, and the service
 /// keeps trying the server in the background.
 ///
+/// Signed in, the progress part of the stored settings (every key the game's rules do not keep to
+/// the device) is saved on the server at the sign-in and whenever the game asks the store to keep
+/// its writes at once (a new best, a purchase, a pause, a scene load, focus loss, exit), never on
+/// every frame; what the server answers is merged into the settings by the same per-key rules, so
+/// a best never falls and a purchase is never lost. A save the server cannot take waits in its
+/// slot (SaveSlot) and goes with the next try. The records of finished runs wait in a folder of
+/// the data folder (RunQueue) and are sent one by one, each taken out once the server has it.
+///
 ///   OnlineGameService online({.server = url, .accountFile = ..., .queueFile = ..., .fallback = &local});
 ///   online.Attach(engine.mainThread());
 ///   engine.AddSystem(online.MakeScreen());
@@ -24,12 +32,14 @@
 
 #include "backends/local/AchievementsScreen.h"
 #include "platform/core/GameService.h"
+#include "platform/store/StoreRules.h"
 
 namespace eng {
 
 class Engine;
 class EngineSystem;
 class MainThreadQueue;
+class Store;
 
 struct OnlineGameServiceOptions {
   /// The server's base address ("https://host" or "http://127.0.0.1:PORT").
@@ -48,6 +58,16 @@ struct OnlineGameServiceOptions {
   GameService* fallback = nullptr;
   /// The look and words of the achievements screen (as the local service's).
   AchievementsLook look;
+  /// The stored settings whose progress is saved on the server (not owned; null: no saves), the
+  /// game's rule for each key (its part in a save and how two copies merge), and the save's slot
+  /// in the data folder.
+  Store* store = nullptr;
+  KeyRules rules = nullptr;
+  std::string saveFile;
+  /// The folder of finished runs' records waiting for the server (empty: no runs are sent), and how
+  /// often it is looked at for new ones while nothing is being sent.
+  std::string runFolder;
+  double runScanSeconds = 2;
 };
 
 class OnlineGameService final : public GameService {
@@ -84,6 +104,17 @@ class OnlineGameService final : public GameService {
   std::vector<std::string> ServerAchievements() const;
   /// Reports waiting for the server.
   size_t pending() const;
+  /// Asks for the progress to be saved on the server: now when signed in and nothing else of the
+  /// save is under way, else as soon as it can be (kept through a restart).
+  void SaveProgress();
+  /// A save waits to be sent (or is under way).
+  bool savePending() const;
+  /// Saves the server has answered since the start.
+  int savesAnswered() const;
+  /// Runs waiting in the queue's folder, as last looked at.
+  size_t runsPending() const;
+  /// Runs the server has taken since the start (each once; a run it had already counts too).
+  size_t runsSent() const;
   /// The player's id on the server (empty before the first sign-in).
   std::string playerId() const;
   /// Requests sent or waiting on the HTTP client's thread.

@@ -58,6 +58,7 @@ struct Store::Impl {
   // asked for one at the end of this frame.
   double lastCommit = 0;
   bool saveNow = false;
+  uint64_t keepRequests = 0;
 
   // The keys of the pending file Open merged in (in memory only, they are saved at Close).
   std::vector<std::string> pendingKeys;
@@ -404,10 +405,14 @@ void Store::EndFrame() {
   d.writer->HandOver();
 }
 
-void Store::SaveNow() { _impl->saveNow = true; }
+void Store::SaveNow() {
+  _impl->saveNow = true;
+  _impl->keepRequests++;
+}
 
 void Store::Flush() {
   Impl& d = *_impl;
+  d.keepRequests++;
   if (!d.onDisk) return;
   if (!d.Threaded()) {
     d.CommitInline();
@@ -420,6 +425,7 @@ void Store::Flush() {
 
 void Store::Backup() {
   Impl& d = *_impl;
+  d.keepRequests++;
   if (!d.onDisk) return;
   if (!d.Threaded()) {
     d.CommitInline(true);
@@ -438,6 +444,7 @@ void Store::Backup() {
 
 void Store::StartBackup() {
   Impl& d = *_impl;
+  d.keepRequests++;
   if (!d.onDisk) return;
   if (!d.Threaded()) {
     Backup();
@@ -452,6 +459,8 @@ size_t Store::QueuedChanges() const {
   const Impl& d = *_impl;
   return d.dirty.size() + (d.writer ? d.writer->Handed() : 0);
 }
+
+uint64_t Store::KeepRequests() const { return _impl->keepRequests; }
 
 const std::string& Store::Path() const { return _impl->path; }
 

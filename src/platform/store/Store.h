@@ -17,6 +17,7 @@
 /// in another form is read in the key's own type and written back so, and the changes an earlier
 /// session could not save are merged with this session's by the key's rule.
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,11 @@ class Store final : public FrameStore {
   /// Changes handed to the writer or waiting for it (at most one per key and batch: while the
   /// writer is busy, the changes of later frames are merged per key).
   size_t QueuedChanges() const;
+
+  /// How many times the game has asked for its writes to be kept at once (SaveNow, Flush, a
+  /// backup: a new best, a pause, a scene load, focus loss, quit), on a store in memory too. A copy
+  /// of the settings kept elsewhere follows these moments, never every frame.
+  uint64_t KeepRequests() const;
 
   /// Path of the database file, empty for an in-memory store.
   const std::string& Path() const;

@@ -29,9 +29,17 @@ enum class MergeRule {
   Reached,    // an integer over text (a counter that ends as a flag); the higher of one type
 };
 
+/// A key's part in the copy of the settings that travels between the player's devices.
+enum class SaveRole {
+  Device,    // the device's own (a language, a volume): it never leaves the device
+  Progress,  // travels, and two copies meet by the key's merge rule
+  Balance,   // travels as a balance: a device's change since the copy it last received is added
+};
+
 struct KeyRule {
   KeyType type = KeyType::Any;
   MergeRule merge = MergeRule::Removable;
+  SaveRole save = SaveRole::Device;
 };
 
 /// The rule of a key; keys the table does not know get the default rule.

@@ -5,17 +5,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/online/ServiceAccount.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/Store.h"
+#include "server/Crypto.h"
 #include "server/ServerProcess.h"
 
 namespace {
@@ -96,6 +99,67 @@ TEST(GameOnline, WhatThePlayerUnlockedReachesTheServerOnceAndTheTokenStaysInItsF
   }
   EXPECT_EQ(Read(dir / "first.log").find(secret), std::string::npos);
   EXPECT_EQ(Read(dir / "second.log").find(secret), std::string::npos);
+}
+
+TEST(GameOnline, ARunPlayedOfflineIsSentLaterAndCountsTheSameAndTheProgressIsSaved) {
+  orvtest::TempFolder dir;
+  const std::string data = dir / "data";
+  // Offline: the bot's run of World1 reaches the portal (a run that ended) with no server answering.
+  const std::vector<std::string> offline = {"--headless", "--autoplay", "--seed", "1", "--scene", "World1",
+                                            "--frames", "14000", "--data-dir", data, "--server", "http://127.0.0.1:9"};
+  ASSERT_EQ(RunGame(offline, dir / "offline.log"), 0) << Read(dir / "offline.log");
+  ASSERT_FALSE(fs::is_empty(data + "/online-runs"));
+  const std::string world1Run = orv::server::Hex(orv::server::Sha256(Read(data + "/replays/World1.latest.orvrec")));
+
+  orvtest::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--db", "sqlite:" + (dir / "db.sqlite")}));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port);
+  std::optional<eng::ServiceAccount> account;
+  auto get = [&](const std::string& path) {
+    eng::HttpClient http;
+    std::promise<eng::HttpResponse> answer;
+    http.Send({.method = "GET", .url = url + path, .body = {}, .bearer = account ? account->token : std::string()},
+              [&](eng::HttpResponse r) { answer.set_value(std::move(r)); });
+    return answer.get_future().get();
+  };
+  // The next sessions, with the server up, send the queued runs (a headless session of 6000 frames
+  // lasts a fraction of a second: what it did not hear back from waits for the next).
+  const std::vector<std::string> online = {"--headless", "--frames", "6000", "--data-dir", data, "--server", url};
+  ASSERT_TRUE(RunGameUntil(online, dir / "online.log", [&] {
+    account = eng::ServiceAccount::Load(data + "/online-account.json");
+    return account && fs::is_empty(data + "/online-runs");
+  })) << Read(dir / "online.log");
+  // The run played offline is verified and on the world's board as the player's, as any run is.
+  nlohmann::json run;
+  for (int i = 0; i < 300; i++) {
+    run = nlohmann::json::parse(get("/v1/runs/" + world1Run).body);
+    if (run["status"] != "pending") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(run["status"], "verified") << run.dump();
+  EXPECT_EQ(run["player"], account->id);
+  nlohmann::json board;
+  for (int i = 0; i < 30; i++) {  // a board may be a second old
+    board = nlohmann::json::parse(get("/v1/boards/World1").body);
+    if (!board["entries"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(board["entries"].size(), 1u) << board.dump();
+  EXPECT_EQ(board["entries"][0]["run"], world1Run);
+  EXPECT_EQ(board["entries"][0]["player"], account->id);
+
+  // The best the game keeps is the server's too.
+  std::string best;
+  {
+    eng::Store store;
+    ASSERT_TRUE(store.Open(data));
+    best = store.GetString("BestScoreWorld1");
+    store.Close();
+  }
+  ASSERT_FALSE(best.empty());
+  const eng::HttpResponse save = get("/v1/me/save");
+  ASSERT_EQ(save.status, 200);
+  EXPECT_EQ(nlohmann::json::parse(save.body)["settings"].value("BestScoreWorld1", ""), best);
 }
 
 TEST(GameOnline, WithNoServerAnsweringTheGamePlaysOnTheLocalServiceAndKeepsTheReports) {

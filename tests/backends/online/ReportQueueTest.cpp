@@ -9,6 +9,8 @@
 
 #include "backends/online/OnlineGameService.h"
 #include "backends/online/ReportQueue.h"
+#include "backends/online/RunQueue.h"
+#include "backends/online/SaveSlot.h"
 #include "backends/online/ServiceAccount.h"
 #include "platform/core/Log.h"
 #include "server/ServerProcess.h"
@@ -83,6 +85,63 @@ TEST(ReportQueue, AnUnreadableQueueIsSetAsideAndStartedAnewLeavingWhatItPointsTo
       EXPECT_EQ(Read(dir / "elsewhere"), "{\"entries\":[]}");
     }
   }
+}
+
+TEST(RunQueue, KeepsTheNewestRunsUpToItsBoundAndSetsAsideWhatIsNoQueuedRun) {
+  orvtest::TempFolder dir;
+  const std::string folder = dir / "runs";
+  fs::create_directories(folder);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < eng::RunQueue::kMaxRuns + 2; i++) {
+    names.push_back(eng::RunQueue::NewName(i));
+    std::ofstream(folder + "/" + names.back()) << i;
+  }
+  // What the queue never writes: a link to a record elsewhere, a folder under a run's name, a
+  // file of another name. Each is set aside, and what the link points to is left alone.
+  std::ofstream(dir / "elsewhere") << "mine";
+  fs::create_symlink(dir / "elsewhere", folder + "/" + eng::RunQueue::NewName(eng::RunQueue::kMaxRuns + 2));
+  fs::create_directory(folder + "/" + eng::RunQueue::NewName(eng::RunQueue::kMaxRuns + 3));
+  std::ofstream(folder + "/notes.txt") << "x";
+  eng::LogCapture log;
+  eng::RunQueue q(folder);
+  q.Scan();
+  ASSERT_EQ(q.names().size(), eng::RunQueue::kMaxRuns);
+  EXPECT_EQ(q.front(), names[2]);  // the two oldest went at the bound
+  EXPECT_EQ(q.names().back(), names.back());
+  EXPECT_EQ(q.dropped(), 2u);
+  EXPECT_EQ(log.Count("oldest runs are dropped"), 1);
+  EXPECT_EQ(log.Count("set aside"), 3);
+  EXPECT_EQ(Read(dir / "elsewhere"), "mine");
+  std::string bytes;
+  EXPECT_TRUE(q.Read(q.front(), bytes));
+  EXPECT_EQ(bytes, "2");
+  q.Remove(q.front());
+  eng::RunQueue again(folder);
+  again.Scan();
+  EXPECT_EQ(again.names().size(), eng::RunQueue::kMaxRuns - 1);
+  EXPECT_EQ(log.Count("set aside"), 3);  // what was set aside stays aside
+}
+
+TEST(SaveSlot, KeepsWhereTheDeviceStandsThroughARestartAndStartsAnewFromADamagedFile) {
+  orvtest::TempFolder dir;
+  const std::string file = dir / "save.json";
+  {
+    eng::SaveSlot slot(file);
+    EXPECT_EQ(slot.version(), 0);
+    slot.Want();
+  }
+  EXPECT_EQ(Mode(file), 0600u);
+  EXPECT_TRUE(eng::SaveSlot(file).pending());
+  eng::SaveSlot(file).Received(7, 120, false);
+  eng::SaveSlot read(file);
+  EXPECT_EQ(read.version(), 7);
+  EXPECT_EQ(read.base(), 120);
+  EXPECT_FALSE(read.pending());
+  std::ofstream(file) << "{\"version\": 7, \"base\": -5, \"pending\": false}";
+  eng::LogCapture log;
+  eng::SaveSlot damaged(file);
+  EXPECT_EQ(damaged.base(), 0);
+  EXPECT_EQ(log.Count("set aside"), 1);
 }
 
 TEST(ServiceAccount, IsKeptReadableByThePlayerOnlyAndNeverThroughALink) {
