@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "DriveServices.h"
 #include "FakeHttpServer.h"
 #include "backends/local/LocalGameService.h"
 #include "backends/online/OnlineGameService.h"
@@ -94,15 +95,7 @@ struct Device {
   /// the service's time each turn.
   template <class Pred>
   bool Until(Pred done, double seconds = 20) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      mainThread.Drain();
-      if (done()) return true;
-      online->Advance(0.05);
-      local->Advance(0.05);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return orvtest::DriveServicesUntil(mainThread, *online, *local, done, seconds);
   }
 
   /// Signs in and waits for the answer; the status heard, and whether it came on the main thread.

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "DriveServices.h"
 #include "backends/local/LocalGameService.h"
 #include "backends/online/OnlineGameService.h"
 #include "backends/online/RunQueue.h"
@@ -88,15 +89,7 @@ struct Device {
 
   template <class Pred>
   bool Until(Pred done, double seconds = 30) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      mainThread.Drain();
-      if (done()) return true;
-      online->Advance(0.05);
-      local->Advance(0.05);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return orvtest::DriveServicesUntil(mainThread, *online, *local, done, seconds);
   }
 
   int SignIn() {
